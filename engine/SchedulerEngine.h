@@ -1,0 +1,98 @@
+// The scheduler's state and operations, free of any window: the task table, the counters and
+// flags, the activity log, the remembered dialog defaults and the wake delay. The window owns one
+// engine and reaches it through these members; the engine reaches the window only through
+// SchedulerHost.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "StoreFile.h"
+#include "TaskTable.h"
+
+// What the window provides to the engine. Every hook has a harmless default so the engine also
+// runs without a window (tests, the command-line tool).
+class SchedulerHost {
+public:
+    virtual ~SchedulerHost() = default;
+    // Redraw the task list from the table. Must not change m_nCurrentRow.
+    virtual void FillTaskList() {}
+    // The activity log gained a line (or was cleared and gained one).
+    virtual void LogChanged() {}
+    // Wake the computer and its screen before a run.
+    virtual void WakeComputer() {}
+    // Wait until more than `seconds` whole seconds have passed; a window keeps painting here.
+    virtual void WaitWakeDelay(int seconds);
+};
+
+// Runs one stored task (a copy of its row) and gives back its result text.
+using TaskRunner = std::function<std::string(const TaskRow& row, const std::string& workDir)>;
+
+class SchedulerEngine {
+public:
+    SchedulerEngine();
+    virtual ~SchedulerEngine() = default;
+
+    // ---- store file ----
+    // Reads m_strStorePath's file; on "damaged" nothing in memory changes.
+    StoreLoadResult LoadStore();
+    // Writes the whole state; on failure the old file stays untouched.
+    StoreSaveResult SaveStore();
+    // m_strBaseDir + "/Programs/Archive.txt".
+    std::string StorePath() const;
+
+    // ---- rows ----
+    void SetTaskCount(int count);
+    // Appends a row (schedule cells given); false when the table is full.
+    bool AppendTaskRow(const TaskRow& cells);
+    // Removes row k (1..m_nTaskCount); rows after it move up, the freed row becomes "NoData".
+    void RemoveTaskRow(int k);
+
+    // ---- state (names as the window has always used them) ----
+    std::string m_strStorePath;
+    std::string m_strWorkDir;
+    std::string m_strBaseDir;
+    std::string m_strLogLine;
+    std::string m_strLastResult;
+    std::string m_strRefreshPending;
+    std::string m_strSuspendAll;
+    std::string m_strLogEvent;
+    std::string m_strEditing;
+    TaskTable m_taskTable;
+    std::string m_strTaskCount;
+    std::string m_strLogCount;
+    std::string m_strRowSeparator;
+    int m_nTaskCount = 0;
+    int m_nCurrentRow = 0;
+    int m_nLogCount = 0;
+    std::vector<std::string> m_logLines;  // the activity log, oldest first
+    std::string m_strFormatTag;
+    RememberedValues m_remembered;
+    std::string m_strWakeDelay;
+    int m_nWakeDelay = 0;
+
+    // Remembered dialog defaults, by their member names.
+    std::string& m_strAccessPath = m_remembered.accessPath;
+    std::string& m_strExcelPath = m_remembered.excelPath;
+    std::string& m_strWordPath = m_remembered.wordPath;
+    std::string& m_strPowerPointPath = m_remembered.powerPointPath;
+    std::string& m_strLotus123Path = m_remembered.lotus123Path;
+    std::string& m_strWordProPath = m_remembered.wordProPath;
+    std::string& m_strMailServer = m_remembered.mailServer;
+    std::string& m_strProxyServer = m_remembered.proxyServer;
+
+    SchedulerEngine(const SchedulerEngine&) = delete;
+    SchedulerEngine& operator=(const SchedulerEngine&) = delete;
+
+protected:
+    SchedulerHost* m_host;
+
+private:
+    SchedulerHost m_noHost;
+
+public:
+    void SetHost(SchedulerHost* host) { m_host = host ? host : &m_noHost; }
+};

@@ -1,0 +1,65 @@
+// The store file format: a plain sequence of length-prefixed texts (StoreString) in a fixed
+// order. Reading never trusts a length or count: everything is bounded by the bytes left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TaskTable.h"
+
+inline constexpr const char* kFormatTag = "VantrellWin10";
+inline constexpr const char* kStoreFileName = "Archive.txt";
+
+struct RememberedValues {
+    std::string accessPath;
+    std::string excelPath;
+    std::string wordPath;
+    std::string powerPointPath;
+    std::string lotus123Path;
+    std::string wordProPath;
+    std::string mailServer;
+    std::string proxyServer;
+};
+
+// Everything one store file holds, in file order.
+struct StoreContents {
+    std::string formatTag;
+    std::string taskCount;
+    std::string suspendAll;
+    TaskTable table;
+    std::string rowSeparator;  // the last one read; never checked
+    std::string logCount;
+    std::vector<std::string> logLines;
+    RememberedValues remembered;
+    std::string wakeDelay;
+};
+
+// Appends one value in its length-prefixed form (1, 3 or 7 length bytes).
+void AppendStoreString(std::string& out, const std::string& text);
+
+enum class StoreOutcome { New, Loaded, Damaged };
+
+struct StoreLoadResult {
+    StoreOutcome outcome = StoreOutcome::New;
+    std::string file;
+    std::uint64_t offset = 0;  // where the value that could not be read starts
+    std::string expected;      // what was expected there
+    std::string message;       // one line for the user: file, offset and reason
+};
+
+struct StoreSaveResult {
+    bool ok = true;
+    std::string message;  // file and the system's reason when !ok
+};
+
+// Parses a whole store image. Damaged input yields outcome Damaged and leaves `out` untouched.
+StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out);
+// Serialises contents exactly in file order (no "NoData" fill, no password protection: the
+// engine does both before calling this).
+std::string SerializeStore(const StoreContents& contents);
+
+// Reads and parses a file. A missing or empty file is a new installation.
+StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out);
+// Writes bytes durably: temporary file in the same directory, fsync, rename, fsync directory.
+StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes);
