@@ -43,6 +43,9 @@ public:
     StoreSaveResult SaveStore();
     // m_strBaseDir + "/Programs/Archive.txt".
     std::string StorePath() const;
+    // The same two operations on any file (the command-line tool works on named files).
+    StoreLoadResult LoadStoreFile(const std::string& path);
+    StoreSaveResult SaveStoreFile(const std::string& path);
 
     // ---- rows ----
     void SetTaskCount(int count);

@@ -1,0 +1,131 @@
+#include "SchedulerEngine.h"
+
+#include <unistd.h>
+
+#include <ctime>
+
+#include "PasswordProtection.h"
+
+namespace {
+
+bool IsFtpRow(const TaskRow& row) { return row[TaskType] == kTypeFtp; }
+
+bool HoldsPassword(const std::string& cell) { return !cell.empty() && cell != kNoData; }
+
+}  // namespace
+
+void SchedulerHost::WaitWakeDelay(int seconds) {
+    const std::time_t start = std::time(nullptr);
+    while (std::time(nullptr) - start <= seconds) usleep(50 * 1000);
+}
+
+SchedulerEngine::SchedulerEngine() : m_host(&m_noHost) {}
+
+std::string SchedulerEngine::StorePath() const {
+    return m_strBaseDir + "/Programs/" + kStoreFileName;
+}
+
+StoreLoadResult SchedulerEngine::LoadStore() {
+    m_strStorePath = StorePath();
+    return LoadStoreFile(m_strStorePath);
+}
+
+StoreSaveResult SchedulerEngine::SaveStore() {
+    m_strStorePath = StorePath();
+    return SaveStoreFile(m_strStorePath);
+}
+
+StoreLoadResult SchedulerEngine::LoadStoreFile(const std::string& path) {
+    StoreContents read;
+    StoreLoadResult result = ReadStoreFile(path, read);
+    if (result.outcome == StoreOutcome::New) {
+        if (m_strTaskCount.empty()) SetTaskCount(0);
+        m_strWakeDelay = "1";
+        return result;
+    }
+    if (result.outcome == StoreOutcome::Damaged) return result;
+
+    m_strFormatTag = read.formatTag;
+    // A count outside 0..99 cannot be true of this table; the bounded value is what every
+    // operation (and the next save) uses.
+    m_nTaskCount = BoundedTaskCount(read.taskCount);
+    m_strTaskCount = DecimalValue(read.taskCount) == m_nTaskCount ? read.taskCount
+                                                                  : std::to_string(m_nTaskCount);
+    m_strSuspendAll = read.suspendAll;
+    m_taskTable = read.table;
+    for (TaskRow& row : m_taskTable.rows) {
+        if (IsFtpRow(row) && HoldsPassword(row[Param8])) {
+            // A protected value that cannot be opened (key lost) stays as it is: it is never
+            // taken for a clear-text password, and the next save writes it back unchanged.
+            if (auto clear = RevealPassword(row[Param8])) row[Param8] = *clear;
+        }
+    }
+    m_strRowSeparator = read.rowSeparator;
+    m_strLogCount = read.logCount;
+    m_nLogCount = static_cast<int>(read.logLines.size());
+    m_logLines.insert(m_logLines.end(), std::make_move_iterator(read.logLines.begin()),
+                      std::make_move_iterator(read.logLines.end()));
+    m_remembered = read.remembered;
+    m_strWakeDelay = read.wakeDelay;
+    m_host->LogChanged();
+    return result;
+}
+
+StoreSaveResult SchedulerEngine::SaveStoreFile(const std::string& path) {
+    m_strRowSeparator = "\n";
+    m_nTaskCount = BoundedTaskCount(m_strTaskCount);
+    for (TaskRow& row : m_taskTable.rows) {
+        for (std::string& cell : row) {
+            if (cell.empty()) cell = kNoData;
+        }
+    }
+    m_nLogCount = static_cast<int>(m_logLines.size());
+    m_strLogCount = std::to_string(m_nLogCount);
+
+    StoreContents out;
+    out.formatTag = m_strFormatTag;
+    out.taskCount = m_strTaskCount;
+    out.suspendAll = m_strSuspendAll;
+    out.table = m_taskTable;
+    out.rowSeparator = m_strRowSeparator;
+    out.logCount = m_strLogCount;
+    out.logLines = m_logLines;
+    out.remembered = m_remembered;
+    out.wakeDelay = m_strWakeDelay;
+    for (TaskRow& row : out.table.rows) {
+        std::string& password = row[Param8];
+        if (!IsFtpRow(row) || !HoldsPassword(password) || IsProtectedPassword(password)) continue;
+        std::string why;
+        auto protectedForm = ProtectPassword(password, &why);
+        if (!protectedForm) {
+            // Never fall back to writing the password in the clear.
+            StoreSaveResult failed;
+            failed.ok = false;
+            failed.message = path + ": not saved, the FTP password cannot be protected: " + why;
+            return failed;
+        }
+        password = *protectedForm;
+    }
+    return WriteFileDurably(path, SerializeStore(out));
+}
+
+void SchedulerEngine::SetTaskCount(int count) {
+    m_nTaskCount = count;
+    m_strTaskCount = std::to_string(count);
+}
+
+bool SchedulerEngine::AppendTaskRow(const TaskRow& cells) {
+    if (m_nTaskCount >= kMaxTasks) return false;
+    SetTaskCount(m_nTaskCount + 1);
+    m_nCurrentRow = m_nTaskCount;
+    m_taskTable[m_nCurrentRow] = cells;
+    m_taskTable.cell(m_nCurrentRow, TaskNumber) = m_strTaskCount;
+    return true;
+}
+
+void SchedulerEngine::RemoveTaskRow(int k) {
+    if (k < 1 || k > m_nTaskCount) return;
+    for (int row = k; row < m_nTaskCount; ++row) m_taskTable[row] = m_taskTable[row + 1];
+    m_taskTable[m_nTaskCount] = NoDataRow();
+    SetTaskCount(m_nTaskCount - 1);
+}

@@ -1,0 +1,323 @@
+#include "StoreFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+void AppendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Reads values from an in-memory image, remembering where the failing value began.
+class StoreReader {
+public:
+    explicit StoreReader(const std::string& bytes) : m_bytes(bytes) {}
+
+    bool ok() const { return m_failed.empty(); }
+    std::uint64_t failOffset() const { return m_failOffset; }
+    const std::string& failReason() const { return m_failed; }
+    std::size_t left() const { return m_bytes.size() - m_pos; }
+    bool atEnd() const { return m_pos == m_bytes.size(); }
+
+    // Reads one StoreString; `what` names the value for the error report.
+    bool Read(std::string& out, const std::string& what) {
+        if (!ok()) return false;
+        std::size_t start = m_pos;
+        std::uint64_t length = 0;
+        bool wide = false;
+        if (!ReadLength(length, wide)) return Fail(start, what, "a length prefix");
+        std::uint64_t byteCount = wide ? length * 2 : length;
+        if (byteCount > left()) {
+            std::ostringstream why;
+            why << what << " of " << byteCount << " bytes, but only " << left() << " remain";
+            return Fail(start, why.str(), "");
+        }
+        const char* data = m_bytes.data() + m_pos;
+        m_pos += static_cast<std::size_t>(byteCount);
+        if (!wide) {
+            out.assign(data, static_cast<std::size_t>(length));
+            return true;
+        }
+        out = Utf16ToUtf8(data, static_cast<std::size_t>(length));
+        return true;
+    }
+
+private:
+    bool Byte(std::uint8_t& b) {
+        if (m_pos >= m_bytes.size()) return false;
+        b = static_cast<std::uint8_t>(m_bytes[m_pos++]);
+        return true;
+    }
+    bool Little(std::uint64_t& value, int bytes) {
+        value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            std::uint8_t b;
+            if (!Byte(b)) return false;
+            value |= static_cast<std::uint64_t>(b) << (8 * i);
+        }
+        return true;
+    }
+    // 1 byte below 0xFF; else 0xFF + 16 bits; 0xFFFF escapes to 32 bits; 0xFFFE marks a
+    // 16-bit-character text whose own length follows.
+    bool ReadLength(std::uint64_t& length, bool& wide) {
+        std::uint8_t first;
+        if (!Byte(first)) return false;
+        if (first < 0xFF) {
+            length = first;
+            return true;
+        }
+        std::uint64_t word;
+        if (!Little(word, 2)) return false;
+        if (word == 0xFFFE) {
+            if (wide) return false;  // a marker only ever comes once
+            wide = true;
+            return ReadLength(length, wide);
+        }
+        if (word < 0xFFFF) {
+            length = word;
+            return true;
+        }
+        return Little(length, 4);
+    }
+    static std::string Utf16ToUtf8(const char* data, std::size_t units) {
+        std::string out;
+        out.reserve(units);
+        auto unit = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<std::uint8_t>(data[2 * i])) |
+                   (static_cast<std::uint32_t>(static_cast<std::uint8_t>(data[2 * i + 1])) << 8);
+        };
+        for (std::size_t i = 0; i < units; ++i) {
+            std::uint32_t u = unit(i);
+            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+                std::uint32_t low = unit(i + 1);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+            if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;  // unpaired surrogate
+            AppendUtf8(out, u);
+        }
+        return out;
+    }
+    bool Fail(std::size_t offset, const std::string& what, const std::string& expected) {
+        m_failOffset = offset;
+        m_failed = expected.empty() ? "expected " + what
+                                    : "expected " + expected + " of " + what +
+                                          (m_pos >= m_bytes.size() ? " before the end of the file"
+                                                                   : "");
+        return false;
+    }
+
+    const std::string& m_bytes;
+    std::size_t m_pos = 0;
+    std::uint64_t m_failOffset = 0;
+    std::string m_failed;
+};
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+void AppendStoreString(std::string& out, const std::string& text) {
+    std::uint64_t length = text.size();
+    if (length < 0xFF) {
+        AppendLittleEndian(out, length, 1);
+    } else if (length < 0xFFFE) {
+        out.push_back(static_cast<char>(0xFF));
+        AppendLittleEndian(out, length, 2);
+    } else {
+        out.append("\xFF\xFF\xFF", 3);
+        AppendLittleEndian(out, length, 4);
+    }
+    out += text;
+}
+
+StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out) {
+    StoreLoadResult result;
+    if (bytes.empty()) return result;  // a new installation
+
+    StoreContents read;
+    StoreReader reader(bytes);
+    reader.Read(read.formatTag, "the format tag");
+    reader.Read(read.taskCount, "the task count");
+    reader.Read(read.suspendAll, "the suspend flag");
+    for (int row = 0; row < kTableRows && reader.ok(); ++row) {
+        for (int col = 0; col < kRowCells; ++col) {
+            reader.Read(read.table.cell(row, col),
+                        "cell " + std::to_string(col) + " of row " + std::to_string(row));
+        }
+        reader.Read(read.rowSeparator, "the separator after row " + std::to_string(row));
+    }
+    reader.Read(read.logCount, "the activity-log count");
+    if (reader.ok()) {
+        // Every line takes at least one byte, so a count beyond the bytes left cannot be true;
+        // it must not drive the allocation.
+        long long count = DecimalValue(read.logCount);
+        if (count < 0) count = 0;
+        if (static_cast<unsigned long long>(count) > reader.left()) count = static_cast<long long>(reader.left());
+        read.logLines.resize(static_cast<std::size_t>(count));
+        for (long long i = 0; i < count && reader.ok(); ++i) {
+            reader.Read(read.logLines[static_cast<std::size_t>(i)],
+                        "activity-log line " + std::to_string(i + 1));
+        }
+    }
+    RememberedValues& r = read.remembered;
+    reader.Read(r.accessPath, "the remembered Access path");
+    reader.Read(r.excelPath, "the remembered Excel path");
+    reader.Read(r.wordPath, "the remembered Word path");
+    reader.Read(r.powerPointPath, "the remembered PowerPoint path");
+    reader.Read(r.lotus123Path, "the remembered Lotus 1-2-3 path");
+    reader.Read(r.wordProPath, "the remembered Word Pro path");
+    reader.Read(r.mailServer, "the remembered mail server");
+    reader.Read(r.proxyServer, "the remembered proxy server");
+    reader.Read(read.wakeDelay, "the wake delay");
+
+    if (!reader.ok()) {
+        result.outcome = StoreOutcome::Damaged;
+        result.offset = reader.failOffset();
+        result.expected = reader.failReason();
+        return result;
+    }
+    if (!reader.atEnd()) {
+        result.outcome = StoreOutcome::Damaged;
+        result.offset = bytes.size() - reader.left();
+        result.expected = "the end of the file after the wake delay, but " +
+                          std::to_string(reader.left()) + " more bytes follow";
+        return result;
+    }
+    result.outcome = StoreOutcome::Loaded;
+    out = std::move(read);
+    return result;
+}
+
+std::string SerializeStore(const StoreContents& c) {
+    std::string out;
+    std::size_t estimate = 64 + 30000 + c.logLines.size() * 64;
+    out.reserve(estimate);
+    AppendStoreString(out, c.formatTag);
+    AppendStoreString(out, c.taskCount);
+    AppendStoreString(out, c.suspendAll);
+    for (const TaskRow& row : c.table.rows) {
+        for (const std::string& cell : row) AppendStoreString(out, cell);
+        AppendStoreString(out, c.rowSeparator);
+    }
+    AppendStoreString(out, c.logCount);
+    for (const std::string& line : c.logLines) AppendStoreString(out, line);
+    const RememberedValues& r = c.remembered;
+    for (const std::string* value : {&r.accessPath, &r.excelPath, &r.wordPath, &r.powerPointPath,
+                                     &r.lotus123Path, &r.wordProPath, &r.mailServer,
+                                     &r.proxyServer, &c.wakeDelay}) {
+        AppendStoreString(out, *value);
+    }
+    return out;
+}
+
+StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out) {
+    StoreLoadResult result;
+    result.file = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT) return result;  // a new installation
+        result.outcome = StoreOutcome::Damaged;
+        result.expected = "a readable file (" + SystemReason(errno) + ")";
+        result.message = path + ": cannot be read: " + SystemReason(errno);
+        return result;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        result.outcome = StoreOutcome::Damaged;
+        result.expected = "a readable file";
+        result.message = path + ": read error";
+        return result;
+    }
+    StoreLoadResult parsed = ParseStore(bytes, out);
+    parsed.file = path;
+    if (parsed.outcome == StoreOutcome::Damaged) {
+        parsed.message = path + ": damaged at byte offset " + std::to_string(parsed.offset) +
+                         ": " + parsed.expected;
+    }
+    return parsed;
+}
+
+StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes) {
+    StoreSaveResult result;
+    auto fail = [&](const std::string& step, int error) {
+        result.ok = false;
+        result.message = path + ": " + step + ": " + SystemReason(error);
+        return result;
+    };
+    std::string dir = ".";
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return fail("cannot create a temporary file beside it", errno);
+    // mkstemp creates 0600; the store keeps the usual mode of a user's file.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            close(fd);
+            unlink(temp.c_str());
+            return fail("write failed", error);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (fsync(fd) != 0) {
+        int error = errno;
+        close(fd);
+        unlink(temp.c_str());
+        return fail("flush to disk failed", error);
+    }
+    if (close(fd) != 0) {
+        int error = errno;
+        unlink(temp.c_str());
+        return fail("close failed", error);
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        unlink(temp.c_str());
+        return fail("cannot replace the file", error);
+    }
+    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return result;
+}

@@ -1,0 +1,21 @@
+// Protected form of a stored password: encrypted with a per-user key kept in a file of mode
+// 0600, created on first need. The form is deterministic (the nonce is a keyed hash of the
+// password) so saving the same state twice gives identical files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+inline constexpr const char* kProtectedPasswordPrefix = "vtpw1:";
+
+// Where the key lives: $VANTRELL_KEY_FILE, else ${XDG_CONFIG_HOME:-$HOME/.config}/vantrell/store.key.
+std::string PasswordKeyPath();
+
+bool IsProtectedPassword(const std::string& stored);
+
+// The protected form of a clear password; nullopt (with the reason) when no key can be had.
+std::optional<std::string> ProtectPassword(const std::string& clear, std::string* error = nullptr);
+
+// The clear password of a protected form; a value not in the protected form is a clear-text
+// password already and comes back as it is. nullopt when a protected value cannot be opened.
+std::optional<std::string> RevealPassword(const std::string& stored);

@@ -1,0 +1,23 @@
+// Commands of vantrell-tool: each takes the arguments after its name and returns the exit code
+// (0 success, 1 failure, 2 bad arguments).
+#pragma once
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "SchedulerEngine.h"
+
+using ToolArgs = std::vector<std::string>;
+
+struct ToolCommand {
+    const char* name;
+    const char* usage;  // the arguments, for the usage message
+    int (*run)(const ToolArgs& args);
+};
+
+// Loads a store the way the program does; prints the reason and returns false when it is damaged.
+bool LoadForTool(SchedulerEngine& engine, const std::string& path);
+
+// Prints the usage message and returns 2.
+int ToolUsage(std::ostream& out = std::cerr);

@@ -1,0 +1,160 @@
+// vantrell-tool: inspect, check and repair store files from a terminal.
+#include <cstdio>
+#include <ostream>
+#include <iostream>
+#include <sstream>
+
+#include "TaskTable.h"
+#include "ToolCommands.h"
+
+namespace {
+
+const char* const kColumnNames[kRowCells] = {
+    "TaskNumber", "TaskTitle", "TaskType", "TaskStatus", "NextRun", "PreviousRun", "StartTime",
+    "EndTime", "RepeatEvery", "RunMode", "ExceptOn", "EndOn", "RepeatUnit", "ExceptCodes",
+    "ExceptText", "Reserved15", "Reserved16", "Reserved17", "Reserved18", "Reserved19", "Param1",
+    "Param2", "Param3", "Param4", "Param5", "Param6", "Param7", "Param8", "Param9", "Reserved29",
+    "Reserved30", "Reserved31", "Reserved32", "Reserved33", "Reserved34", "Reserved35",
+    "Reserved36", "Reserved37", "Reserved38", "Reserved39"};
+
+std::string Json(const std::string& text) {
+    std::ostringstream out;
+    out << '"';
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out << "\\\""; break;
+            case '\\': out << "\\\\"; break;
+            case '\n': out << "\\n"; break;
+            case '\r': out << "\\r"; break;
+            case '\t': out << "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out << buf;
+                } else {
+                    out << static_cast<char>(c);
+                }
+        }
+    }
+    out << '"';
+    return out.str();
+}
+
+int Dump(const ToolArgs& args) {
+    SchedulerEngine engine;
+    if (!LoadForTool(engine, args[0])) return 1;
+    std::ostream& out = std::cout;
+    out << "{\n  \"formatTag\": " << Json(engine.m_strFormatTag)
+        << ",\n  \"taskCount\": " << Json(engine.m_strTaskCount)
+        << ",\n  \"suspendAll\": " << Json(engine.m_strSuspendAll) << ",\n  \"tasks\": [";
+    for (int row = 1; row <= engine.m_nTaskCount; ++row) {
+        const TaskRow& cells = engine.m_taskTable[row];
+        out << (row > 1 ? ",\n" : "\n") << "    {\"row\": " << row;
+        for (int col = 0; col < kRowCells; ++col) {
+            std::string value = cells[col];
+            if (col == Param8 && cells[TaskType] == kTypeFtp && !value.empty() && value != kNoData)
+                value = "********";
+            out << ", " << Json(kColumnNames[col]) << ": " << Json(value);
+        }
+        out << "}";
+    }
+    out << (engine.m_nTaskCount > 0 ? "\n  ],\n" : "],\n") << "  \"activityLog\": [";
+    for (std::size_t i = 0; i < engine.m_logLines.size(); ++i)
+        out << (i ? ",\n    " : "\n    ") << Json(engine.m_logLines[i]);
+    out << (engine.m_logLines.empty() ? "],\n" : "\n  ],\n");
+    const std::pair<const char*, const std::string*> remembered[] = {
+        {"m_strAccessPath", &engine.m_strAccessPath},
+        {"m_strExcelPath", &engine.m_strExcelPath},
+        {"m_strWordPath", &engine.m_strWordPath},
+        {"m_strPowerPointPath", &engine.m_strPowerPointPath},
+        {"m_strLotus123Path", &engine.m_strLotus123Path},
+        {"m_strWordProPath", &engine.m_strWordProPath},
+        {"m_strMailServer", &engine.m_strMailServer},
+        {"m_strProxyServer", &engine.m_strProxyServer}};
+    out << "  \"remembered\": {";
+    bool first = true;
+    for (const auto& [name, value] : remembered) {
+        out << (first ? "\n    " : ",\n    ") << Json(name) << ": " << Json(*value);
+        first = false;
+    }
+    out << "\n  },\n  \"wakeDelay\": " << Json(engine.m_strWakeDelay) << "\n}\n";
+    return 0;
+}
+
+int Check(const ToolArgs& args) {
+    SchedulerEngine engine;
+    if (!LoadForTool(engine, args[0])) return 1;
+    std::cout << args[0] << ": complete, " << engine.m_nTaskCount << " tasks, "
+              << engine.m_logLines.size() << " activity-log lines\n";
+    return 0;
+}
+
+int Copy(const ToolArgs& args) {
+    SchedulerEngine engine;
+    if (!LoadForTool(engine, args[0])) return 1;
+    StoreSaveResult saved = engine.SaveStoreFile(args[1]);
+    if (!saved.ok) {
+        std::cerr << saved.message << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+
+}  // namespace
+
+
+namespace {
+const ToolCommand kCommands[] = {
+    {"dump", "FILE", Dump},
+    {"check", "FILE", Check},
+    {"copy", "IN OUT", Copy},
+};
+const std::size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
+
+std::size_t ArgumentCount(const char* usage) {
+    std::istringstream words(usage);
+    std::size_t count = 0;
+    for (std::string word; words >> word;) {
+        if (word[0] != '[' && word[0] != '-') ++count;
+    }
+    return count;
+}
+}  // namespace
+
+bool LoadForTool(SchedulerEngine& engine, const std::string& path) {
+    StoreLoadResult loaded = engine.LoadStoreFile(path);
+    if (loaded.outcome == StoreOutcome::Damaged) {
+        std::cerr << loaded.message << "\n";
+        return false;
+    }
+    return true;
+}
+
+int ToolUsage(std::ostream& out) {
+    out << "usage:\n";
+    for (std::size_t i = 0; i < kCommandCount; ++i)
+        out << "  vantrell-tool " << kCommands[i].name << " " << kCommands[i].usage << "\n";
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    ToolArgs args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << "vantrell-tool: inspect, check and repair Vantrell store files.\n";
+        ToolUsage(std::cout);
+        return 0;
+    }
+    if (args.empty()) return ToolUsage();
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        const ToolCommand& command = kCommands[i];
+        if (args[0] != command.name) continue;
+        ToolArgs rest(args.begin() + 1, args.end());
+        // Commands with options check their own arguments; the others take exactly theirs.
+        bool hasOptions = std::string(command.usage).find('-') != std::string::npos;
+        if (!hasOptions && rest.size() != ArgumentCount(command.usage)) return ToolUsage();
+        return command.run(rest);
+    }
+    return ToolUsage();
+}
