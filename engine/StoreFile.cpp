@@ -46,17 +46,24 @@ public:
     bool atEnd() const { return m_pos == m_bytes.size(); }
 
     // Reads one StoreString; `what` names the value for the error report.
-    bool Read(std::string& out, const std::string& what) {
+    bool Read(std::string& out, const char* what) {
+        return Read(out, [what] { return std::string(what); });
+    }
+    // The description is only built when the read fails: a load reads thousands of values.
+    template <class Describe>
+    bool Read(std::string& out, Describe describe) {
         if (!ok()) return false;
         std::size_t start = m_pos;
         std::uint64_t length = 0;
         bool wide = false;
-        if (!ReadLength(length, wide)) return Fail(start, what, "a length prefix");
+        if (!ReadLength(length, wide)) {
+            return Fail(start, "expected the length of " + describe() +
+                                   ", found the end of the file");
+        }
         std::uint64_t byteCount = wide ? length * 2 : length;
         if (byteCount > left()) {
-            std::ostringstream why;
-            why << what << " of " << byteCount << " bytes, but only " << left() << " remain";
-            return Fail(start, why.str(), "");
+            return Fail(start, "expected " + describe() + " of " + std::to_string(byteCount) +
+                                   " bytes, but only " + std::to_string(left()) + " remain");
         }
         const char* data = m_bytes.data() + m_pos;
         m_pos += static_cast<std::size_t>(byteCount);
@@ -127,12 +134,9 @@ private:
         }
         return out;
     }
-    bool Fail(std::size_t offset, const std::string& what, const std::string& expected) {
+    bool Fail(std::size_t offset, std::string reason) {
         m_failOffset = offset;
-        m_failed = expected.empty() ? "expected " + what
-                                    : "expected " + expected + " of " + what +
-                                          (m_pos >= m_bytes.size() ? " before the end of the file"
-                                                                   : "");
+        m_failed = std::move(reason);
         return false;
     }
 
@@ -171,10 +175,12 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out) {
     reader.Read(read.suspendAll, "the suspend flag");
     for (int row = 0; row < kTableRows && reader.ok(); ++row) {
         for (int col = 0; col < kRowCells; ++col) {
-            reader.Read(read.table.cell(row, col),
-                        "cell " + std::to_string(col) + " of row " + std::to_string(row));
+            reader.Read(read.table.cell(row, col), [&] {
+                return "cell " + std::to_string(col) + " of row " + std::to_string(row);
+            });
         }
-        reader.Read(read.rowSeparator, "the separator after row " + std::to_string(row));
+        reader.Read(read.rowSeparator,
+                    [&] { return "the separator after row " + std::to_string(row); });
     }
     reader.Read(read.logCount, "the activity-log count");
     if (reader.ok()) {
@@ -186,7 +192,7 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out) {
         read.logLines.resize(static_cast<std::size_t>(count));
         for (long long i = 0; i < count && reader.ok(); ++i) {
             reader.Read(read.logLines[static_cast<std::size_t>(i)],
-                        "activity-log line " + std::to_string(i + 1));
+                        [&] { return "activity-log line " + std::to_string(i + 1); });
         }
     }
     RememberedValues& r = read.remembered;
@@ -209,7 +215,7 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out) {
     if (!reader.atEnd()) {
         result.outcome = StoreOutcome::Damaged;
         result.offset = bytes.size() - reader.left();
-        result.expected = "the end of the file after the wake delay, but " +
+        result.expected = "expected the end of the file after the wake delay, but " +
                           std::to_string(reader.left()) + " more bytes follow";
         return result;
     }

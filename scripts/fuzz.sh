@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Fuzzes the store reader for a bounded number of runs (argument; default 50000). A crash is
+# kept under tests/fuzz/regressions/ so that it becomes a regression case.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${1:-50000}
+FUZZ_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVANTRELL_FUZZ=ON -DVANTRELL_BUILD_UI=OFF -DVANTRELL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$FUZZ_DIR" -j"$(nproc)" --target store_fuzzer
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp tests/fuzz/seed-store.bin tests/fuzz/regressions/* "$corpus"/ 2>/dev/null || true
+"$FUZZ_DIR"/tests/fuzz/store_fuzzer -runs="$RUNS" -max_len=40000 \
+  -artifact_prefix=tests/fuzz/regressions/ "$corpus"
+echo "fuzz: $RUNS runs of the store reader, no crash"
