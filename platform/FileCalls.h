@@ -1,0 +1,24 @@
+// File operations with the contracts the archive tasks are written against: a copy that can
+// refuse to replace its target, a move that never replaces one, a delete of files only, a
+// create-or-empty, and a directory creation whose parent must exist. Each returns true on
+// success and leaves errno set on failure. Paths are used exactly as given; nothing passes
+// through a shell.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Copies a regular file. With failIfExists the copy fails when the target exists; otherwise the
+// target is replaced, and only once the new contents are complete on disk.
+bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
+// Moves a file or a directory; fails when the target exists (within one file system).
+bool MoveFile(const std::string& source, const std::string& target);
+// Deletes a file (not a directory).
+bool DeleteFile(const std::string& path);
+// Creates the file, or empties it when it exists.
+bool CreateOrEmptyFile(const std::string& path);
+// Creates one directory; fails when its parent is missing or it exists already.
+bool CreateDirectory(const std::string& path);
+
+}  // namespace platform
