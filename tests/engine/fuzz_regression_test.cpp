@@ -8,11 +8,11 @@
 #include "StoreTestSupport.h"
 
 TEST(StoreFuzzRegressions, EveryKeptInputLoadsOrIsDamaged) {
-    const std::filesystem::path dir = std::filesystem::path(VANTRELL_FIXTURE_DIR) / "../fuzz";
+    const std::filesystem::path dir = std::filesystem::path(VANTRELL_FUZZ_CASES_DIR);
     int seen = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file() || entry.path().extension() == ".cpp" ||
-            entry.path().filename() == "CMakeLists.txt")
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || ext == ".cpp" || ext == ".md" || ext == ".txt")
             continue;
         StoreContents contents;
         StoreLoadResult result = ParseStore(ReadAll(entry.path().string()), contents);
