@@ -1,0 +1,18 @@
+#include "DialogTemplate.h"
+
+// One line per dialog: each template lives in dialogs/Dialog<id>.cpp.
+extern const DialogTemplate kDialog102;
+
+namespace {
+const DialogTemplate* const kDialogTemplates[] = {
+    &kDialog102,
+};
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id)
+{
+    for (const DialogTemplate* t : kDialogTemplates)
+        if (t->id == id)
+            return t;
+    return nullptr;
+}

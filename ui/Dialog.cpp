@@ -1,0 +1,535 @@
+#include "Dialog.h"
+
+#include "DataExchange.h"
+#include "DialogTemplate.h"
+#include "DialogUnits.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "Menu.h"
+#include "MessageBox.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::vector<CDialog*>& ModalStack()
+{
+    static std::vector<CDialog*> stack;
+    return stack;
+}
+
+const DialogTemplate& TemplateOrDie(int id)
+{
+    const DialogTemplate* t = FindDialogTemplate(id);
+    if (!t)
+        qFatal("no dialog template %d", id);
+    return *t;
+}
+
+// A multiline edit that leaves Enter to the dialog unless it was made to want it.
+class DialogTextEdit : public QPlainTextEdit {
+public:
+    DialogTextEdit(bool wantReturn, QWidget* parent) : QPlainTextEdit(parent), m_wantReturn(wantReturn) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!m_wantReturn && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            e->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+private:
+    bool m_wantReturn;
+};
+
+bool InTabOrderByDefault(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Static:
+    case ControlKind::CenteredStatic:
+    case ControlKind::RightStatic:
+    case ControlKind::GroupBox:
+    case ControlKind::Clock:
+    case ControlKind::RadioButton:  // only the first of a group, see CreateControls
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+CDialog::CDialog(int templateId, QWidget* parent) : CDialog(TemplateOrDie(templateId), parent) {}
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), m_template(&dialogTemplate)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_template->style & MinimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    CreateControls();
+}
+
+CDialog::~CDialog()
+{
+    auto& stack = ModalStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+}
+
+int CDialog::TemplateId() const
+{
+    return m_template->id;
+}
+
+CDialog* CDialog::ActiveModal()
+{
+    return ModalStack().empty() ? nullptr : ModalStack().back();
+}
+
+void CDialog::CreateControls()
+{
+    delete m_client;
+    delete m_menuBar;
+    m_menuBar = nullptr;
+    m_items.clear();
+    m_defaultButtonId = 0;
+
+    setWindowTitle(QString::fromUtf8(m_template->caption));
+    const QFont font = DialogFont(*m_template);
+    setFont(font);
+    const DialogBaseUnits units = MeasureBaseUnits(font);
+    const QSize client = MapDialogRect(QRect(0, 0, m_template->width, m_template->height), units).size();
+
+    int menuHeight = 0;
+    if (m_template->menuId) {
+        if (const MenuTemplate* menu = FindMenuTemplate(m_template->menuId)) {
+            m_menuBar = BuildMenuBar(*menu, this, [this](int id) { SendCommand(id); });
+            menuHeight = m_menuBar->sizeHint().height();
+            m_menuBar->setGeometry(0, 0, client.width(), menuHeight);
+        }
+    }
+    m_client = new QWidget(this);
+    m_client->setGeometry(0, menuHeight, client.width(), client.height());
+    setFixedSize(client.width(), client.height() + menuHeight);
+
+    QWidget* previousInTabOrder = nullptr;
+    QButtonGroup* radioGroup = nullptr;
+    std::vector<QWidget*> groupBoxes;
+    for (const ControlTemplate& c : m_template->controls) {
+        QWidget* w = CreateControl(c);
+        QRect r = MapDialogRect(QRect(c.x, c.y, c.w, c.h), units);
+        if (c.kind == ControlKind::ComboBox) {
+            // The template's height is that of the open list; the closed box is one line.
+            static_cast<QComboBox*>(w)->setMaxVisibleItems(std::max(1, c.h / 8));
+            r.setHeight(w->sizeHint().height());
+        }
+        w->setGeometry(r);
+        w->setEnabled(!(c.style & Disabled));
+        w->setVisible(!(c.style & Hidden));
+
+        const bool startsGroup = (c.style & Group) || !radioGroup;
+        if (c.kind == ControlKind::RadioButton) {
+            auto* radio = static_cast<QRadioButton*>(w);
+            if (startsGroup) {
+                radioGroup = new QButtonGroup(m_client);
+                radioGroup->setExclusive(true);
+            }
+            radio->setAutoExclusive(false);
+            radioGroup->addButton(radio);
+        } else {
+            radioGroup = nullptr;
+        }
+
+        bool tabStop = InTabOrderByDefault(c.kind);
+        if (c.kind == ControlKind::RadioButton && startsGroup)
+            tabStop = true;
+        if (c.style & TabStop)
+            tabStop = true;
+        if (c.style & NoTabStop)
+            tabStop = false;
+        if (w->focusPolicy() != Qt::NoFocus) {
+            w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            if (previousInTabOrder)
+                QWidget::setTabOrder(previousInTabOrder, w);
+            previousInTabOrder = w;
+        }
+        if (c.kind == ControlKind::GroupBox)
+            groupBoxes.push_back(w);
+        m_items.push_back({c.id, w});
+    }
+    // A group box is only a frame: keep it under the controls drawn inside it.
+    for (QWidget* box : groupBoxes)
+        box->lower();
+}
+
+QWidget* CDialog::CreateControl(const ControlTemplate& c)
+{
+    const QString text = QString::fromUtf8(c.text ? c.text : "");
+    switch (c.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* b = new QPushButton(text, m_client);
+        // Enter is handled by the dialog, which knows the template's default button.
+        b->setAutoDefault(false);
+        if (c.kind == ControlKind::DefPushButton) {
+            b->setDefault(true);
+            m_defaultButtonId = c.id;
+        }
+        connect(b, &QPushButton::clicked, this, [this, id = c.id] { SendCommand(id); });
+        return b;
+    }
+    case ControlKind::Edit: {
+        if (c.style & Multiline) {
+            auto* e = new DialogTextEdit((c.style & WantReturn) != 0, m_client);
+            e->setTabChangesFocus(true);
+            e->setReadOnly(c.style & ReadOnly);
+            e->setPlainText(text);
+            return e;
+        }
+        auto* e = new QLineEdit(text, m_client);
+        if (c.style & Password)
+            e->setEchoMode(QLineEdit::Password);
+        e->setReadOnly(c.style & ReadOnly);
+        if (c.style & Number)
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+        return e;
+    }
+    case ControlKind::Static:
+    case ControlKind::CenteredStatic:
+    case ControlKind::RightStatic:
+    case ControlKind::Clock: {
+        auto* l = new QLabel(text, m_client);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(c.kind != ControlKind::Clock);
+        Qt::Alignment h = Qt::AlignLeft;
+        if (c.kind == ControlKind::CenteredStatic || c.kind == ControlKind::Clock)
+            h = Qt::AlignHCenter;
+        else if (c.kind == ControlKind::RightStatic)
+            h = Qt::AlignRight;
+        l->setAlignment(h | (c.kind == ControlKind::Clock ? Qt::AlignVCenter : Qt::AlignTop));
+        return l;
+    }
+    case ControlKind::CheckBox: {
+        auto* b = new QCheckBox(text, m_client);
+        if (c.style & LeftText)
+            b->setLayoutDirection(Qt::RightToLeft);
+        connect(b, &QCheckBox::clicked, this, [this, id = c.id] { SendCommand(id); });
+        return b;
+    }
+    case ControlKind::RadioButton: {
+        auto* b = new QRadioButton(text, m_client);
+        connect(b, &QRadioButton::clicked, this, [this, id = c.id] { SendCommand(id); });
+        return b;
+    }
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, m_client);
+    case ControlKind::ComboBox:
+        return new QComboBox(m_client);
+    case ControlKind::ListBox: {
+        auto* l = new QListWidget(m_client);
+        l->setSelectionMode((c.style & MultipleSel) ? QAbstractItemView::MultiSelection
+                                                    : QAbstractItemView::SingleSelection);
+        l->setSortingEnabled(c.style & Sort);
+        l->setUniformItemSizes(true);
+        return l;
+    }
+    case ControlKind::ListView: {
+        auto* v = new QTreeWidget(m_client);
+        v->setColumnCount(0);
+        v->setRootIsDecorated(false);
+        v->setUniformRowHeights(true);
+        v->setAllColumnsShowFocus(true);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setSelectionMode((c.style & SingleSel) ? QAbstractItemView::SingleSelection
+                                                  : QAbstractItemView::ExtendedSelection);
+        return v;
+    }
+    case ControlKind::Calendar:
+        return new QCalendarWidget(m_client);
+    case ControlKind::DateTime:
+        return new QDateTimeEdit(m_client);
+    }
+    return new QWidget(m_client);
+}
+
+int CDialog::DoModal()
+{
+    if (m_running) {
+        qWarning("CDialog %d: DoModal while already running", TemplateId());
+        return -1;
+    }
+    CreateControls();
+    m_ended = false;
+    m_result = 0;
+    m_running = true;
+    ModalStack().push_back(this);
+    const bool focusFirst = OnInitDialog();
+    if (!m_ended) {
+        if (focusFirst) {
+            for (const Item& item : m_items) {
+                QWidget* w = item.widget;
+                if (w->isEnabled() && !w->isHidden() && w->focusPolicy() == Qt::StrongFocus) {
+                    w->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+        }
+        // Window modal: the help viewer and other top-level windows stay usable. Our own loop,
+        // so that EndDialog ends the run also while the dialog is hidden (e.g. in the tray).
+        setWindowModality(Qt::WindowModal);
+        QEventLoop loop;
+        m_loop = &loop;
+        show();
+        loop.exec(QEventLoop::DialogExec);
+        m_loop = nullptr;
+        hide();
+    }
+    m_running = false;
+    auto& stack = ModalStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    return m_result;
+}
+
+bool CDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+bool CDialog::UpdateData(bool saveAndValidate)
+{
+    CDataExchange dx(*this, saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+    if (m_loop)
+        m_loop->exit();
+}
+
+void CDialog::done(int result)
+{
+    EndDialog(result);
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+QWidget* CDialog::GetDlgItem(int id) const
+{
+    if (id == -1)
+        return nullptr;
+    for (const Item& item : m_items)
+        if (item.id == id)
+            return item.widget;
+    return nullptr;
+}
+
+QWidget* CDialog::ReplaceDlgItem(int id, QWidget* replacement)
+{
+    for (Item& item : m_items) {
+        if (item.id != id)
+            continue;
+        QWidget* old = item.widget;
+        replacement->setParent(m_client);
+        replacement->setGeometry(old->geometry());
+        replacement->setEnabled(old->isEnabled());
+        replacement->setVisible(!old->isHidden());
+        if (old->focusPolicy() != Qt::NoFocus && replacement->focusPolicy() != Qt::NoFocus) {
+            replacement->setFocusPolicy(old->focusPolicy());
+            QWidget::setTabOrder(old, replacement);
+        }
+        item.widget = replacement;
+        delete old;
+        return replacement;
+    }
+    qWarning("CDialog %d: no control %d to replace", TemplateId(), id);
+    delete replacement;
+    return nullptr;
+}
+
+std::string CDialog::GetDlgItemText(int id) const
+{
+    QWidget* w = GetDlgItem(id);
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        text = e->text();
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        text = t->toPlainText();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        text = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        text = c->currentText();
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        text = g->title();
+    return text.toStdString();
+}
+
+void CDialog::SetDlgItemText(int id, const std::string& value)
+{
+    QWidget* w = GetDlgItem(id);
+    const QString text = QString::fromStdString(value);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        t->setPlainText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setCurrentIndex(c->findText(text));
+    else
+        qWarning("CDialog %d: no text control %d", TemplateId(), id);
+}
+
+void CDialog::SetWindowText(const std::string& caption)
+{
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+std::string CDialog::GetWindowText() const
+{
+    return windowTitle().toStdString();
+}
+
+std::vector<QAbstractButton*> CDialog::RadioGroup(int id) const
+{
+    auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(id));
+    if (!radio || !radio->group())
+        return {};
+    const QList<QAbstractButton*> buttons = radio->group()->buttons();
+    return {buttons.begin(), buttons.end()};
+}
+
+void CDialog::OnCommand(int id, std::function<void()> handler)
+{
+    m_handlers[id] = std::move(handler);
+}
+
+void CDialog::SendCommand(int id)
+{
+    if (auto it = m_handlers.find(id); it != m_handlers.end() && it->second) {
+        it->second();
+        return;
+    }
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+    else if (id == ID_HELP)
+        OpenHelp(HID_BASE_RESOURCE + static_cast<unsigned>(TemplateId()));
+}
+
+int CDialog::MessageBox(const std::string& text, const std::string& caption, unsigned type)
+{
+    return ShowMessageBox(this, text, caption, type);
+}
+
+void CDialog::accept()
+{
+    SendCommand(IDOK);
+}
+
+void CDialog::reject()
+{
+    SendCommand(IDCANCEL);
+}
+
+void CDialog::PressEnter()
+{
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
+    if (m_defaultButtonId) {
+        if (auto* b = GetDlgItemAs<QPushButton>(m_defaultButtonId); b && b->isEnabled())
+            b->click();
+        return;
+    }
+    SendCommand(IDOK);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain) {
+            PressEnter();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (plain) {
+            SendCommand(IDCANCEL);
+            return;
+        }
+        break;
+    case Qt::Key_F1:
+        if (plain) {
+            OpenHelp(HID_BASE_RESOURCE + static_cast<unsigned>(TemplateId()));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_ended || !m_running) {
+        event->accept();
+        return;
+    }
+    // The close box asks the dialog to cancel; only EndDialog closes it.
+    event->ignore();
+    SendCommand(IDCANCEL);
+}

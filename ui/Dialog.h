@@ -1,0 +1,121 @@
+// CDialog: a dialog built from a dialog template (resources/), whose controls are found by their
+// numeric ids. It keeps the shape of the classic framework: DoModal, OnInitDialog,
+// DoDataExchange/UpdateData, EndDialog, OnOK/OnCancel, and commands by id.
+//
+// The controls are built from the template when the object is made and built afresh at every
+// DoModal, so each opening starts from the template's state: look controls up by id (or bind
+// them in DoDataExchange with DDX_Control) instead of keeping widget pointers across openings.
+//
+// Keys work as in a Windows dialog: Enter presses the focused push button, else the default push
+// button, else sends IDOK; Escape and the close box send IDCANCEL; F1 opens the dialog's help
+// topic (HID_BASE_RESOURCE + template id).
+#pragma once
+
+#include "Afx.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CDataExchange;
+class QAbstractButton;
+class QButtonGroup;
+class QEventLoop;
+class QMenuBar;
+struct ControlTemplate;
+struct DialogTemplate;
+
+class CDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // templateId must name a template known to FindDialogTemplate.
+    explicit CDialog(int templateId, QWidget* parent = nullptr);
+    // A template of the caller's own (it must outlive the dialog), e.g. in tests.
+    explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+    ~CDialog() override;
+
+    int TemplateId() const;
+    const DialogTemplate& Template() const { return *m_template; }
+
+    // Rebuilds the controls, calls OnInitDialog and runs the dialog modally until EndDialog;
+    // returns the code given to EndDialog (-1 if the dialog is already running).
+    int DoModal();
+    bool IsRunningModal() const { return m_running; }
+    // The innermost dialog whose DoModal is running, or nullptr.
+    static CDialog* ActiveModal();
+
+    // Called before the dialog is shown. The base shows the members in the controls
+    // (UpdateData(false)) and returns true: focus goes to the first control in the Tab order.
+    // Return false after setting the focus yourself.
+    virtual bool OnInitDialog();
+    // Exchanges members with controls through the DDX_/DDV_ functions.
+    virtual void DoDataExchange(CDataExchange& dx);
+    // true: controls to members, with the checks; stops at the first failed check (after its
+    // message) and returns false. false: members to controls.
+    bool UpdateData(bool saveAndValidate = true);
+    void EndDialog(int result);
+    // IDOK: UpdateData(true), and EndDialog(IDOK) when it succeeds. IDCANCEL: EndDialog(IDCANCEL).
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    // The control with this id, or nullptr.
+    QWidget* GetDlgItem(int id) const;
+    template <class W>
+    W* GetDlgItemAs(int id) const { return qobject_cast<W*>(GetDlgItem(id)); }
+    // Puts replacement (the dialog takes ownership) where control id is: same geometry, Tab
+    // position, visibility and enabled state; the old control is deleted. Returns replacement.
+    QWidget* ReplaceDlgItem(int id, QWidget* replacement);
+    // Text of an edit, static, button or combo box (UTF-8).
+    std::string GetDlgItemText(int id) const;
+    void SetDlgItemText(int id, const std::string& text);
+    void SetWindowText(const std::string& caption);
+    std::string GetWindowText() const;
+    // The menu bar built from the template's menu, or nullptr.
+    QMenuBar* GetMenu() const { return m_menuBar; }
+    // The radio buttons of the group that control id belongs to, in template order.
+    std::vector<QAbstractButton*> RadioGroup(int id) const;
+
+    // Handler for command id: a click of button id, or menu item id. Replaces an earlier one.
+    // Without a handler IDOK calls OnOK, IDCANCEL OnCancel and ID_HELP opens the help topic.
+    void OnCommand(int id, std::function<void()> handler);
+    // Acts as if control or menu item id had been used.
+    void SendCommand(int id);
+
+    // A message box owned by this dialog (caption: the application name when empty).
+    int MessageBox(const std::string& text, const std::string& caption = {}, unsigned type = MB_OK);
+
+public slots:
+    // Routed through the commands, so Qt's own accept/reject paths behave like IDOK/IDCANCEL.
+    void accept() override;
+    void reject() override;
+    void done(int result) override;  // same as EndDialog
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Item {
+        int id;
+        QWidget* widget;
+    };
+
+    void CreateControls();
+    QWidget* CreateControl(const ControlTemplate& c);
+    void PressEnter();
+
+    const DialogTemplate* m_template;
+    QWidget* m_client = nullptr;  // parent of the controls, below the menu bar
+    QMenuBar* m_menuBar = nullptr;
+    std::vector<Item> m_items;    // template order
+    std::map<int, std::function<void()>> m_handlers;
+    int m_defaultButtonId = 0;
+    QEventLoop* m_loop = nullptr;
+    bool m_running = false;
+    bool m_ended = false;
+    int m_result = 0;
+};

@@ -1,0 +1,52 @@
+// The file-open (or save) dialog, with a hook that lets tests choose the file.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+inline constexpr unsigned OFN_OVERWRITEPROMPT = 0x2;
+inline constexpr unsigned OFN_HIDEREADONLY = 0x4;
+inline constexpr unsigned OFN_PATHMUSTEXIST = 0x800;
+inline constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
+
+struct FileDialogRequest {
+    bool open;
+    std::string title;
+    std::string defaultExt;
+    std::string fileName;
+    std::string filter;  // "Text|*.txt|All Files *.*|*.*||"
+    unsigned flags;
+};
+
+// When set, every file dialog asks the responder instead of showing itself: a path is the
+// user's choice, nullopt a cancel.
+using FileDialogResponder = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+void SetFileDialogResponder(FileDialogResponder responder);
+
+class CFileDialog {
+public:
+    // filter: pairs of description and patterns, each followed by '|', ended by "||".
+    explicit CFileDialog(bool openFileDialog, std::string defaultExt = {}, std::string fileName = {},
+                         unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         std::string filter = {}, QWidget* parent = nullptr);
+
+    std::string m_title;  // the dialog's caption; empty: "Open" or "Save As"
+
+    // IDOK when a file was chosen, IDCANCEL otherwise.
+    int DoModal();
+    std::string GetPathName() const { return m_path; }   // full path
+    std::string GetFileName() const;                     // name without directory
+    std::string GetFileExt() const;                      // extension without the dot
+    std::string GetFileTitle() const;                    // name without directory and extension
+
+private:
+    FileDialogRequest m_request;
+    QWidget* m_parent;
+    std::string m_path;
+};
+
+// Qt name filters from a "desc|patterns|...||" filter. "*.*" means every file.
+std::string QtNameFilters(const std::string& filter);

@@ -1,0 +1,109 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string& AppName()
+{
+    static std::string name = "Vantrell";
+    return name;
+}
+
+MessageBoxResponder& Responder()
+{
+    static MessageBoxResponder responder;
+    return responder;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+std::vector<ButtonSpec> ButtonsOf(unsigned type)
+{
+    using B = QMessageBox;
+    switch (type & 0xF) {
+    case MB_OKCANCEL: return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE: return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL: return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{B::Yes, IDYES}, {B::No, IDNO}};
+    case MB_RETRYCANCEL: return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
+    default: return {{B::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned type)
+{
+    switch (type & 0xF0) {
+    case MB_ICONSTOP: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+std::string AfxGetAppName()
+{
+    return AppName();
+}
+
+void AfxSetAppName(std::string name)
+{
+    AppName() = std::move(name);
+}
+
+void SetMessageBoxResponder(MessageBoxResponder responder)
+{
+    Responder() = std::move(responder);
+}
+
+int MessageBoxCancelResult(unsigned type)
+{
+    switch (type & 0xF) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;  // a Yes/No box has no Cancel: closing it says No
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+    }
+}
+
+int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type)
+{
+    const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type};
+    if (Responder())
+        return Responder()(request);
+
+    if (!parent)
+        parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                    : QApplication::activeWindow();
+    QMessageBox box(IconOf(type), QString::fromUtf8(request.caption), QString::fromUtf8(text),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    const std::vector<ButtonSpec> buttons = ButtonsOf(type);
+    for (const ButtonSpec& b : buttons)
+        box.addButton(b.button);
+    box.setDefaultButton(buttons.front().button);
+    box.exec();
+    const auto* clicked = box.clickedButton();
+    for (const ButtonSpec& b : buttons)
+        if (clicked == box.button(b.button))
+            return b.result;
+    return MessageBoxCancelResult(type);
+}
+
+int AfxMessageBox(const std::string& text, unsigned type)
+{
+    return ShowMessageBox(nullptr, text, AfxGetAppName(), type);
+}

@@ -1,0 +1,30 @@
+// Message boxes, and the hook that lets tests answer them without showing anything.
+#pragma once
+
+#include "Afx.h"
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+struct MessageBoxRequest {
+    std::string text;
+    std::string caption;
+    unsigned type;  // MB_ buttons | MB_ icon
+};
+
+// When set, every message box goes to the responder instead of the screen; its return value
+// (IDOK, IDYES, ...) is the box's answer.
+using MessageBoxResponder = std::function<int(const MessageBoxRequest&)>;
+void SetMessageBoxResponder(MessageBoxResponder responder);
+
+// Shows text in a box captioned caption (the application name when empty) with the buttons of
+// type; returns the button chosen. parent may be null (then the active window is used).
+int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type);
+
+// A box captioned with the application name.
+int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
+
+// The answer a box of this type gives when it is closed without a choice (Escape, close box).
+int MessageBoxCancelResult(unsigned type);
