@@ -1,0 +1,35 @@
+// The shape every task kind's dialog shares: shown, it edits a task's parameters; not shown, it
+// runs the task for the scheduler. The scheduler always runs a stored task through a fresh
+// object of its own, so a run never disturbs a dialog the user has open.
+#pragma once
+
+#include <string>
+
+#include "Dialog.h"
+#include "TaskTable.h"
+
+class CTaskDialog : public CDialog {
+    Q_OBJECT
+
+public:
+    using CDialog::CDialog;
+
+    std::string m_strTitle;               // the task's title
+    std::string m_strEditMode = "false";  // "true" while an existing task is edited
+    std::string m_strResult;              // "Schedule" after the Schedule button, else empty
+    std::string m_strRunResult;           // result text of the last RunTask
+    std::string m_strWorkDir;             // the program's directory, for kinds that need it
+
+    // Performs the task from the members without showing anything; leaves m_strRunResult.
+    virtual void RunTask() = 0;
+    // Title, type identifier and parameters into the row (TaskTitle, TaskType, Param1...).
+    virtual void WriteTaskColumns(TaskRow& row) const = 0;
+    // Title and parameters of the row into the members.
+    virtual void LoadTaskColumns(const TaskRow& row) = 0;
+    // The program path or server of this kind that the main window remembers between uses,
+    // or nullptr when the kind has none.
+    virtual std::string* RememberedValue() { return nullptr; }
+};
+
+// A stored parameter cell as a runner reads it: "NoData" is empty.
+inline std::string StoredText(const std::string& cell) { return cell == kNoData ? "" : cell; }
