@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,4 +99,54 @@ private:
 
 public:
     void SetHost(SchedulerHost* host) { m_host = host ? host : &m_noHost; }
+
+    // ==== scheduling: next runs, exceptions, the pass, dispatch, list and log texts ====
+    // (implemented in Scheduler.cpp and Exceptions.cpp)
+
+    // Sorts rows 1..m_nTaskCount by next run (stable; a next run without a valid time sorts
+    // first) and renumbers them.
+    void SortTaskTable();
+    // Moves NextRun of row m_nCurrentRow on by one interval; PreviousRun = the old NextRun.
+    void AdvanceNextRun();
+    // Sets TaskStatus of row m_nCurrentRow from its exceptions and new NextRun.
+    void ApplyExceptions();
+    // One pass over all tasks. Returns at once while a pass is already running (a window event
+    // loop spun during the wake delay or a run may deliver a timer tick).
+    void CheckTasks();
+    // Wakes, waits the wake delay and runs the task in row m_nCurrentRow through its runner.
+    void RunDueTask();
+    // Appends the line for m_strLogEvent to the activity log.
+    void AddLogLine();
+    // Removes every log line, then logs the clearing (the window asks the user first).
+    void ClearLog();
+
+    // While this is true, a pass is running and may be waiting inside the host: every command
+    // that adds, removes, moves or edits rows must check it first and refuse (or wait).
+    bool PassInProgress() const { return m_bPassInProgress; }
+
+    // The runner of one task type; false for a text that is not one of the task types.
+    bool RegisterRunner(const std::string& type, TaskRunner runner);
+    // True for the types whose runner is handed m_strWorkDir.
+    static bool TypeTakesWorkDir(const std::string& type);
+
+    // The clock that gives "now" (seconds since the epoch); time(nullptr) by default.
+    void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
+    // The present local time as a date-time text, and its time value (start of the minute).
+    std::string CurrentDateTimeText() const;
+    std::time_t CurrentMinute() const;
+
+    // Catch-up takes whole stretches of regular steps at once (default) or one step at a time;
+    // both give the same result.
+    void SetFastCatchUp(bool fast) { m_bFastCatchUp = fast; }
+
+private:
+    void CatchUpTask(std::time_t now);
+    // Moves NextRun of row m_nCurrentRow on by as many whole steps as can be taken in one
+    // go before `now`; gives the new time value, or nothing when no step was taken.
+    std::optional<std::time_t> SkipRegularSteps(std::time_t now);
+
+    std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
+    std::map<std::string, TaskRunner> m_runners;
+    bool m_bPassInProgress = false;
+    bool m_bFastCatchUp = true;
 };

@@ -1,0 +1,239 @@
+// The scheduler pass and what it relies on: sorting, moving next runs on, catch-up, dispatch to
+// the runners, and the activity log.
+#include <algorithm>
+#include <vector>
+
+#include "DateTime.h"
+#include "LocalTime.h"
+#include "SchedulerEngine.h"
+#include "TaskListText.h"
+
+namespace {
+
+constexpr std::int64_t kDaySeconds = 86400;
+
+// Sort order of next runs: by time value, a next run without one first.
+bool SortsBefore(const TimeValue& a, const TimeValue& b) {
+    if (!a || !b) return !a && b;
+    return *a < *b;
+}
+
+}  // namespace
+
+// ---- clock ----
+
+std::string SchedulerEngine::CurrentDateTimeText() const { return DateTimeTextAt(m_clock()); }
+
+std::time_t SchedulerEngine::CurrentMinute() const {
+    const std::time_t clock = m_clock();
+    const TimeValue now = TimeValueOfText(DateTimeTextAt(clock));
+    return now ? *now : clock - clock % 60;
+}
+
+// ---- table order ----
+
+void SchedulerEngine::SortTaskTable() {
+    const int count = std::min(m_nTaskCount, kMaxTasks);
+    if (count < 2) return;
+    // A stable sort gives exactly what repeated exchanges of neighbours whose first is later
+    // give: equal next runs keep their order.
+    std::vector<std::pair<TimeValue, TaskRow>> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int r = 1; r <= count; ++r)
+        rows.emplace_back(TimeValueOfText(m_taskTable[r][NextRun]), std::move(m_taskTable[r]));
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return SortsBefore(a.first, b.first); });
+    for (int r = 1; r <= count; ++r) {
+        m_taskTable[r] = std::move(rows[static_cast<std::size_t>(r - 1)].second);
+        m_taskTable[r][TaskNumber] = r < count ? std::to_string(r) : m_strTaskCount;
+    }
+}
+
+// ---- next runs ----
+
+void SchedulerEngine::AdvanceNextRun() {
+    TaskRow& task = m_taskTable[m_nCurrentRow];
+    task[PreviousRun] = task[NextRun];
+    task[NextRun] = AdvanceDateTime(task[NextRun], task[RepeatEvery], task[RepeatUnit]);
+    m_strRefreshPending = "Yes";
+}
+
+std::optional<std::time_t> SchedulerEngine::SkipRegularSteps(std::time_t now) {
+    TaskRow& task = m_taskTable[m_nCurrentRow];
+    const std::string& unit = task[RepeatUnit];
+    const std::int64_t step = RegularStepSeconds(unit, DecimalValue(task[RepeatEvery]));
+    if (step == 0) return std::nullopt;
+    const DateTimeFields fields = ParseDateTime(task[NextRun]);
+    const TimeValue start = TimeValueOf(fields);
+    if (!start || *start >= now || (now - *start) / step < 3) return std::nullopt;
+
+    // Within a stretch of one UTC offset, each step of these units lasts exactly `step`
+    // seconds, so K steps land at start + K * step, with the texts and weekdays the calendar
+    // gives there. That holds where the calendar reads every wall time of the stretch back
+    // to the same instant: not in a stretch too short to tell its offset apart from its
+    // neighbours', not in the hour repeated after the clocks went back (its wall times are
+    // read as their first occurrence), and, for minutes and hours, not from a text that
+    // names a time the clocks skipped. Near an offset change the ordinary steps take over.
+    const auto stretch = OffsetStretchAt(*start, now);
+    if (!stretch || stretch->end - stretch->start < 4 * kDaySeconds) return std::nullopt;
+    const std::time_t regularFrom =
+        stretch->start + std::max<long>(0, stretch->offsetBefore - stretch->offset);
+    if (*start < regularFrom) return std::nullopt;
+    if ((unit == "Minute" || unit == "Hour") &&
+        WallFromFields(fields.year, fields.month, fields.day, fields.hour, fields.minute, 0) !=
+            *start + stretch->offset)
+        return std::nullopt;
+
+    // Every skipped step stays before the offset changes and before now, so the ordinary
+    // steps would have taken each of them and the loop goes on from the last.
+    const std::time_t limit = std::min(stretch->end, now);
+    const std::int64_t steps = (limit - 1 - *start) / step;
+    if (steps < 2) return std::nullopt;
+    const std::time_t target = static_cast<std::time_t>(*start + steps * step);
+    task[NextRun] = FormatDateTime(FieldsAt(target));
+    return target;
+}
+
+// Passes over the runs of row m_nCurrentRow that lie before now, without running them.
+void SchedulerEngine::CatchUpTask(std::time_t now) {
+    TimeValue next = TimeValueOfText(m_taskTable[m_nCurrentRow][NextRun]);
+    while (next && *next < now) {
+        if (m_bFastCatchUp) {
+            if (const auto skipped = SkipRegularSteps(now)) next = *skipped;
+        }
+        m_strRefreshPending = "Yes";
+        AdvanceNextRun();
+        ApplyExceptions();
+        const TimeValue moved = TimeValueOfText(m_taskTable[m_nCurrentRow][NextRun]);
+        // An interval that does not move the next run forward (every 0, an unknown unit)
+        // ends this task's catch-up for this pass.
+        if (!moved || *moved <= *next) break;
+        next = moved;
+    }
+}
+
+// ---- the pass ----
+
+void SchedulerEngine::CheckTasks() {
+    if (m_bPassInProgress) return;
+    m_bPassInProgress = true;
+    struct PassEnd {
+        bool& inProgress;
+        ~PassEnd() { inProgress = false; }
+    } passEnd{m_bPassInProgress};
+
+    const std::time_t now = CurrentMinute();
+    if (m_strRefreshPending == "Yes") {
+        SortTaskTable();
+        m_host->FillTaskList();
+    }
+    m_strRefreshPending = "No";
+
+    // Rows stay where they are during the loop; the sort that skipped and suspended runs ask
+    // for is made once after it. So every task present now is examined exactly once, in this
+    // order, and a runner's list refresh finds m_nCurrentRow unchanged.
+    const int count = std::min(m_nTaskCount, kMaxTasks);
+    bool sortAfter = false;
+    for (int row = 1; row <= count && row <= m_nTaskCount; ++row) {
+        m_nCurrentRow = row;
+        TaskRow& task = m_taskTable[row];
+        if (task[TaskStatus] == kStatusExpired) continue;
+        const TimeValue next = TimeValueOfText(task[NextRun]);
+        // A next run without a date (a damaged cell) is never due and has nothing to catch up.
+        if (!next) continue;
+        if (*next == now) {
+            const std::string status = task[TaskStatus];
+            if (status == kStatusOnSchedule) {
+                m_strRefreshPending = "Yes";
+                AdvanceNextRun();
+                ApplyExceptions();
+                if (task[RunMode] == "1") task[TaskStatus] = kStatusExpired;
+                if (task[EndOn] == "1" &&
+                    IsEarlier(TimeValueOfText(task[EndTime]), TimeValueOfText(task[NextRun])))
+                    task[TaskStatus] = kStatusExpired;
+                m_strLogEvent = "Ran Task";
+                RunDueTask();
+            } else if (status == kStatusSkipNextRun) {
+                AdvanceNextRun();
+                ApplyExceptions();
+                sortAfter = true;
+            } else if (status == kStatusSuspended) {
+                AdvanceNextRun();
+                sortAfter = true;
+            }
+        } else if (*next < now) {
+            CatchUpTask(now);
+        }
+    }
+    if (sortAfter) {
+        SortTaskTable();
+        m_host->FillTaskList();
+    }
+}
+
+// ---- dispatch ----
+
+bool SchedulerEngine::TypeTakesWorkDir(const std::string& type) {
+    return type == kTypeExecutable || type == kTypeAlarms || type == kTypeMessage ||
+           type == kTypeEmail || type == kTypeWww;
+}
+
+bool SchedulerEngine::RegisterRunner(const std::string& type, TaskRunner runner) {
+    if (std::find(kTaskTypesInDispatchOrder.begin(), kTaskTypesInDispatchOrder.end(), type) ==
+        kTaskTypesInDispatchOrder.end())
+        return false;
+    if (runner)
+        m_runners[type] = std::move(runner);
+    else
+        m_runners.erase(type);
+    return true;
+}
+
+void SchedulerEngine::RunDueTask() {
+    const int row = m_nCurrentRow;
+    m_host->WakeComputer();
+    m_nWakeDelay = DecimalValue(m_strWakeDelay);
+    m_host->WaitWakeDelay(m_nWakeDelay);
+    // The host may have handled window events while waiting; the run stays on its row.
+    m_nCurrentRow = row;
+    const TaskRow task = m_taskTable[row];
+    const auto runner = m_runners.find(task[TaskType]);
+    if (runner == m_runners.end()) return;  // unknown type: nothing runs, nothing is logged
+    std::string result =
+        runner->second(task, TypeTakesWorkDir(task[TaskType]) ? m_strWorkDir : std::string());
+    m_nCurrentRow = row;
+    m_strLastResult = std::move(result);
+    AddLogLine();
+    m_host->FillTaskList();
+}
+
+// ---- activity log ----
+
+void SchedulerEngine::AddLogLine() {
+    const std::string stamp = LogStampText(CurrentMinute());
+    if (m_strLastResult.empty()) m_strLastResult = "None";
+    std::string line;
+    if (m_strLogEvent == "Ran Task") {
+        const TaskRow& task = m_taskTable[m_nCurrentRow];
+        line = stamp + "Ran " + task[TaskType] + " Task '" + task[TaskTitle] +
+               "' : Error Message: " + m_strLastResult;
+    } else if (m_strLogEvent == "Startup") {
+        line = stamp + " Vantrell Started";
+    } else if (m_strLogEvent == "Shutdown") {
+        line = stamp + " Vantrell Shut Down";
+    } else if (m_strLogEvent == "Clear Log") {
+        line = stamp + " Cleared Log";
+    } else {
+        return;  // no such event: nothing to record
+    }
+    m_strLogLine = line;
+    m_logLines.push_back(std::move(line));
+    m_nLogCount = static_cast<int>(m_logLines.size());
+    m_host->LogChanged();
+}
+
+void SchedulerEngine::ClearLog() {
+    m_logLines.clear();
+    m_strLogEvent = "Clear Log";
+    AddLogLine();
+}
