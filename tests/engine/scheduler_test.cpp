@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "ScheduleTestSupport.h"
+
+namespace {
+
+struct RunRecord {
+    std::string title;
+    std::string workDir;
+    std::string nextRun;  // as the runner saw it
+    std::string status;
+};
+
+// An engine in New York time with a settable clock and a recording runner for every type.
+class SchedulerPass : public ::testing::Test {
+protected:
+    ScopedTimeZone zone{"America/New_York"};
+    SchedulerEngine engine;
+    RecordingHost host;
+    std::time_t now = 0;
+    std::vector<RunRecord> runs;
+
+    void SetUp() override {
+        engine.SetHost(&host);
+        engine.SetClock([this] { return now; });
+        engine.m_strWorkDir = "/opt/vantrell/bin";
+        engine.m_strWakeDelay = "0";
+        for (const char* type : kTaskTypesInDispatchOrder)
+            engine.RegisterRunner(type, [this](const TaskRow& row, const std::string& dir) {
+                runs.push_back({row[TaskTitle], dir, row[NextRun], row[TaskStatus]});
+                return std::string("No Error");
+            });
+    }
+    void Add(Schedule s) { ASSERT_TRUE(engine.AppendTaskRow(RowOf(s))); }
+    void PassAt(const std::string& text, int seconds = 0) {
+        now = At(text) + seconds;
+        engine.CheckTasks();
+    }
+    const TaskRow& Row(int r) { return engine.m_taskTable[r]; }
+};
+
+TEST_F(SchedulerPass, DueTaskRunsOnceInItsMinute) {
+    Schedule s;
+    s.nextRun = "Mon Mar 22 10:00:00 1999";
+    Add(s);
+    PassAt("Mon Mar 22 09:59:00 1999", 59);
+    EXPECT_TRUE(runs.empty());
+    PassAt("Mon Mar 22 10:00:00 1999", 59);
+    ASSERT_EQ(runs.size(), 1u);
+    // moved on and re-tested before the run
+    EXPECT_EQ(runs[0].nextRun, "Mon Mar 22 11:00:00 1999");
+    EXPECT_EQ(runs[0].status, "On Schedule");
+    EXPECT_EQ(Row(1)[PreviousRun], "Mon Mar 22 10:00:00 1999");
+    ASSERT_EQ(engine.m_logLines.size(), 1u);
+    EXPECT_EQ(engine.m_logLines[0],
+              "Mon, 03/22/1999, 10:00 AM : Ran FTP Task 'Nightly upload' : Error Message: No Error");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"wake", "wait 0", "log", "fill"}));
+    PassAt("Mon Mar 22 10:00:00 1999", 59);
+    EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(SchedulerPass, TwoTasksInTheSameMinuteRunInTableOrder) {
+    Schedule a, b;
+    a.title = "first";
+    b.title = "second";
+    a.nextRun = b.nextRun = "Mon Mar 22 10:00:00 1999";
+    b.type = "Executable";
+    Add(a);
+    Add(b);
+    PassAt("Mon Mar 22 10:00:00 1999");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].title, "first");
+    EXPECT_EQ(runs[0].workDir, "");  // FTP is not handed the working directory
+    EXPECT_EQ(runs[1].title, "second");
+    EXPECT_EQ(runs[1].workDir, "/opt/vantrell/bin");
+}
+
+TEST_F(SchedulerPass, CatchUpPassesMissedRunsWithoutRunningThem) {
+    struct Case {
+        int startMinute, startSecond;
+        const char* next;
+        const char* previous;
+    } cases[] = {
+        {0, 20, "Mon Mar 22 12:00:00 1999", "Mon Mar 22 11:00:00 1999"},
+        {5, 0, "Mon Mar 22 13:00:00 1999", "Mon Mar 22 12:00:00 1999"},
+    };
+    for (const Case& c : cases) {
+        SchedulerEngine fresh;
+        fresh.SetHost(&host);
+        fresh.SetClock([this] { return now; });
+        int ran = 0;
+        fresh.RegisterRunner("FTP", [&](const TaskRow&, const std::string&) {
+            ++ran;
+            return std::string();
+        });
+        Schedule s;
+        s.nextRun = "Mon Mar 22 10:00:00 1999";
+        s.status = "Suspended";  // a catch-up makes a suspended task active again
+        fresh.AppendTaskRow(RowOf(s));
+        now = At("Mon Mar 22 12:00:00 1999") + c.startMinute * 60 + c.startSecond;
+        fresh.CheckTasks();
+        EXPECT_EQ(fresh.m_taskTable[1][NextRun], c.next);
+        EXPECT_EQ(fresh.m_taskTable[1][PreviousRun], c.previous);
+        EXPECT_EQ(fresh.m_taskTable[1][TaskStatus], "On Schedule");
+        EXPECT_EQ(fresh.m_strRefreshPending, "Yes");
+        EXPECT_EQ(ran, 0);
+        EXPECT_TRUE(fresh.m_logLines.empty());
+        if (c.startMinute == 0) {
+            now += 30;  // the timer's first pass, 12:00:50, runs it
+            fresh.CheckTasks();
+            EXPECT_EQ(ran, 1);
+            EXPECT_EQ(fresh.m_taskTable[1][NextRun], "Mon Mar 22 13:00:00 1999");
+        }
+    }
+}
+
+TEST_F(SchedulerPass, SingleRunInThePastRunsAtItsNextFutureTimeAndExpires) {
+    Schedule s;
+    s.nextRun = "Mon Mar 22 08:00:00 1999";
+    s.runMode = "1";
+    Add(s);
+    PassAt("Mon Mar 22 10:30:00 1999");
+    EXPECT_EQ(Row(1)[NextRun], "Mon Mar 22 11:00:00 1999");
+    EXPECT_EQ(Row(1)[TaskStatus], "On Schedule");
+    PassAt("Mon Mar 22 11:00:00 1999");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].status, "Task Expired");  // set just before the run
+    PassAt("Mon Mar 22 12:00:00 1999");
+    PassAt("Tue Mar 23 12:00:00 1999");
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_EQ(Row(1)[NextRun], "Mon Mar 22 12:00:00 1999");  // an expired task is left alone
+}
+
+TEST_F(SchedulerPass, EndTimeIsComparedWithTheNewNextRun) {
+    Schedule s;
+    s.nextRun = "Mon Mar 22 10:00:00 1999";
+    s.endOn = "1";
+    s.endTime = "Mon Mar 22 11:00:00 1999";
+    Add(s);
+    PassAt("Mon Mar 22 10:00:00 1999");
+    EXPECT_EQ(Row(1)[TaskStatus], "On Schedule");  // end equals the new next run: runs once more
+    PassAt("Mon Mar 22 11:00:00 1999");
+    EXPECT_EQ(Row(1)[TaskStatus], "Task Expired");
+    EXPECT_EQ(runs.size(), 2u);
+    // The end time is only read when it is active.
+    Schedule open = s;
+    open.endOn = "0";
+    open.endTime = "Sun Mar 21 11:00:00 1999";
+    open.nextRun = "Mon Mar 22 12:00:00 1999";
+    Add(open);
+    PassAt("Mon Mar 22 12:00:00 1999");
+    EXPECT_EQ(engine.m_taskTable[2][TaskStatus], "On Schedule");
+}
+
+TEST_F(SchedulerPass, DueSkippedAndSuspendedRunsAreConsumedSilently) {
+    struct Case {
+        const char* status;
+        const char* codes;
+        const char* after;
+    } cases[] = {
+        {"Skip Next Run", "", "On Schedule"},
+        {"Skip Next Run", "5", "Skip Next Run"},  // Mondays: the following run is skipped too
+        {"Suspended", "", "Suspended"},
+        {"Task Expired", "", "Task Expired"},
+    };
+    for (const Case& c : cases) {
+        SchedulerEngine fresh;
+        fresh.SetClock([this] { return now; });
+        int ran = 0;
+        fresh.RegisterRunner("FTP", [&](const TaskRow&, const std::string&) {
+            ++ran;
+            return std::string();
+        });
+        Schedule s;
+        s.nextRun = "Mon Mar 22 10:00:00 1999";
+        s.status = c.status;
+        s.exceptOn = "1";
+        s.codes = c.codes;
+        fresh.AppendTaskRow(RowOf(s));
+        now = At("Mon Mar 22 10:00:00 1999");
+        fresh.CheckTasks();
+        const bool expired = std::string(c.status) == "Task Expired";
+        EXPECT_EQ(fresh.m_taskTable[1][NextRun],
+                  expired ? "Mon Mar 22 10:00:00 1999" : "Mon Mar 22 11:00:00 1999")
+            << c.status;
+        EXPECT_EQ(fresh.m_taskTable[1][TaskStatus], c.after) << c.status << c.codes;
+        EXPECT_EQ(ran, 0);
+        EXPECT_TRUE(fresh.m_logLines.empty());
+    }
+}
+
+TEST_F(SchedulerPass, EveryTaskIsExaminedOnceWhateverTheSortsDo) {
+    // Row 1 is skipped and moves behind row 2; sorting right away would put row 2 where row 1
+    // was and let the pass miss it.
+    Schedule skipped, due;
+    skipped.title = "skipped";
+    skipped.status = "Skip Next Run";
+    skipped.nextRun = due.nextRun = "Mon Mar 22 10:00:00 1999";
+    due.title = "due";
+    due.every = "2";
+    Add(skipped);
+    Add(due);
+    PassAt("Mon Mar 22 10:00:00 1999");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].title, "due");
+    // sorted after the loop: the skipped task's 11:00 comes before the run task's 12:00
+    EXPECT_EQ(Row(1)[TaskTitle], "skipped");
+    EXPECT_EQ(Row(1)[NextRun], "Mon Mar 22 11:00:00 1999");
+    EXPECT_EQ(Row(2)[NextRun], "Mon Mar 22 12:00:00 1999");
+}
+
+TEST_F(SchedulerPass, PendingRefreshSortsAtTheStartOfThePass) {
+    Schedule late, early;
+    late.title = "late";
+    late.nextRun = "Mon Mar 22 12:00:00 1999";
+    early.title = "early";
+    early.nextRun = "Mon Mar 22 11:00:00 1999";
+    Add(late);
+    Add(early);
+    engine.m_strRefreshPending = "Yes";
+    PassAt("Mon Mar 22 10:00:00 1999");
+    EXPECT_EQ(Row(1)[TaskTitle], "early");
+    EXPECT_EQ(engine.m_strRefreshPending, "No");
+    EXPECT_EQ(host.calls, std::vector<std::string>{"fill"});
+}
+
+TEST_F(SchedulerPass, CatchUpEndsWhenTheNextRunCannotMove) {
+    struct Case {
+        const char* every;
+        const char* unit;
+        const char* next;
+    } cases[] = {
+        {"0", "Minute", "Mon Mar 22 08:00:00 1999"},
+        {"1", "Fortnight", "Mon Mar 22 08:00:00 1999"},
+        {"-5", "Day", "Mon Mar 22 08:00:00 1999"},
+        {"1", "Hour", "NoData"},
+    };
+    for (const Case& c : cases) {
+        for (bool fast : {true, false}) {
+            SchedulerEngine fresh;
+            fresh.SetFastCatchUp(fast);
+            fresh.SetClock([this] { return now; });
+            Schedule s;
+            s.nextRun = c.next;
+            s.every = c.every;
+            s.unit = c.unit;
+            fresh.AppendTaskRow(RowOf(s));
+            now = At("Mon Mar 22 10:00:00 1999");
+            fresh.CheckTasks();
+            fresh.CheckTasks();
+            const std::string next = fresh.m_taskTable[1][NextRun];
+            EXPECT_TRUE(next == c.next || !IsEarlier(TimeValueOfText(c.next),
+                                                     TimeValueOfText(next)))
+                << c.every << " " << c.unit << " -> " << next;
+        }
+    }
+}
+
+TEST_F(SchedulerPass, UnknownTypeIsMovedOnWokenButNotRunOrLogged) {
+    Schedule s;
+    s.type = "Gopher";
+    s.nextRun = "Mon Mar 22 10:00:00 1999";
+    Add(s);
+    engine.m_strWakeDelay = "7";
+    PassAt("Mon Mar 22 10:00:00 1999");
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(engine.m_logLines.empty());
+    EXPECT_EQ(Row(1)[NextRun], "Mon Mar 22 11:00:00 1999");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"wake", "wait 7"}));
+    EXPECT_EQ(engine.m_nWakeDelay, 7);
+    EXPECT_FALSE(engine.RegisterRunner("Gopher", [](const TaskRow&, const std::string&) {
+        return std::string();
+    }));
+}
+
+TEST_F(SchedulerPass, APassStartedDuringTheWakeDelayDoesNothing) {
+    Schedule a, b;
+    a.nextRun = b.nextRun = "Mon Mar 22 10:00:00 1999";
+    b.title = "second";
+    Add(a);
+    Add(b);
+    bool sawGuard = false;
+    host.duringWait = [&] {
+        sawGuard = engine.PassInProgress();
+        engine.m_nCurrentRow = 2;  // a window event picked another row meanwhile
+        engine.CheckTasks();
+    };
+    PassAt("Mon Mar 22 10:00:00 1999");
+    EXPECT_TRUE(sawGuard);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].title, "Nightly upload");
+    EXPECT_EQ(runs[1].title, "second");
+    EXPECT_EQ(engine.m_logLines.size(), 2u);
+    EXPECT_FALSE(engine.PassInProgress());
+}
+
+TEST_F(SchedulerPass, DailyTaskFollowsElapsedDaysAcrossTheChange) {
+    Schedule s;
+    s.nextRun = "Sat Mar 07 09:00:00 2026";
+    s.unit = "Day";
+    Add(s);
+    PassAt("Sat Mar 07 09:00:00 2026");
+    EXPECT_EQ(Row(1)[NextRun], "Sun Mar 08 10:00:00 2026");
+    PassAt("Sun Mar 08 10:00:00 2026");
+    EXPECT_EQ(Row(1)[NextRun], "Mon Mar 09 10:00:00 2026");
+    EXPECT_EQ(runs.size(), 2u);
+}
+
+TEST_F(SchedulerPass, HourlyTaskKeepsRunningThroughTheNightTheClocksGoBack) {
+    Schedule s;
+    s.nextRun = "Sun Nov 01 22:00:00 2026";
+    Add(s);
+    for (const char* minute : {"Sun Nov 01 22:00:00 2026", "Sun Nov 01 23:00:00 2026",
+                               "Mon Nov 02 00:00:00 2026", "Mon Nov 02 01:00:00 2026"}) {
+        PassAt(minute);
+        PassAt(minute, 30);
+    }
+    EXPECT_EQ(runs.size(), 4u);
+    EXPECT_EQ(Row(1)[NextRun], "Mon Nov 02 02:00:00 2026");
+}
+
+}  // namespace
