@@ -1,10 +1,12 @@
 #include "DialogTemplate.h"
 
 // One line per dialog: each template lives in dialogs/Dialog<id>.cpp.
+extern const DialogTemplate kDialog100;
 extern const DialogTemplate kDialog102;
 
 namespace {
 const DialogTemplate* const kDialogTemplates[] = {
+    &kDialog100,
     &kDialog102,
 };
 }  // namespace
