@@ -95,10 +95,18 @@ DateTimeFields ParseDateTime(const std::string& text) {
     return fields;
 }
 
+namespace {
+
+// Whether the fields name a date at all (a valid month, digits for day and year).
+bool NamesADate(const DateTimeFields& fields) {
+    return fields.month >= 1 && fields.month <= 12 && HasDigits(fields.dayText) &&
+           HasDigits(fields.yearText);
+}
+
+}  // namespace
+
 TimeValue TimeValueOf(const DateTimeFields& fields) {
-    if (fields.month < 1 || fields.month > 12 || !HasDigits(fields.dayText) ||
-        !HasDigits(fields.yearText))
-        return std::nullopt;
+    if (!NamesADate(fields)) return std::nullopt;
     return TimeFromWall(
         WallFromFields(fields.year, fields.month, fields.day, fields.hour, fields.minute, 0));
 }
@@ -133,7 +141,9 @@ DateTimeFields AddDays(const DateTimeFields& fields, std::int64_t days) {
 std::string AdvanceDateTime(const std::string& text, const std::string& every,
                             const std::string& unit) {
     DateTimeFields fields = ParseDateTime(text);
-    if (!TimeValueOf(fields)) return text;
+    // Without a date there is nothing to move on (a date the calendar cannot represent is
+    // caught where the new value is computed).
+    if (!NamesADate(fields)) return text;
     const std::int64_t n = DecimalValue(every);
 
     std::optional<DateTimeFields> moved;

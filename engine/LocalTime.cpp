@@ -66,12 +66,13 @@ std::optional<std::time_t> TimeFromWall(std::int64_t wall) {
     const auto before = OffsetAt(wall - kOffsetReach);
     const auto after = OffsetAt(wall + kOffsetReach);
     if (!before || !after) return std::nullopt;
+    // The same offset on both sides: no change in between (changes come months apart).
+    if (*before == *after) return static_cast<std::time_t>(wall - *before);
     std::optional<std::int64_t> first;
     for (long offset : {*before, *after}) {
         const std::int64_t candidate = wall - offset;
         const auto actual = OffsetAt(candidate);
         if (actual && *actual == offset && (!first || candidate < *first)) first = candidate;
-        if (*before == *after) break;
     }
     if (!first) first = wall - *before;  // does not exist: moved forward by the change
     return static_cast<std::time_t>(*first);

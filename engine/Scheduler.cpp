@@ -37,14 +37,20 @@ void SchedulerEngine::SortTaskTable() {
     if (count < 2) return;
     // A stable sort gives exactly what repeated exchanges of neighbours whose first is later
     // give: equal next runs keep their order.
-    std::vector<std::pair<TimeValue, TaskRow>> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int r = 1; r <= count; ++r)
-        rows.emplace_back(TimeValueOfText(m_taskTable[r][NextRun]), std::move(m_taskTable[r]));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return SortsBefore(a.first, b.first); });
+    std::vector<TimeValue> keys(static_cast<std::size_t>(count) + 1);
+    std::vector<int> order;
     for (int r = 1; r <= count; ++r) {
-        m_taskTable[r] = std::move(rows[static_cast<std::size_t>(r - 1)].second);
+        keys[static_cast<std::size_t>(r)] = TimeValueOfText(m_taskTable[r][NextRun]);
+        order.push_back(r);
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        return SortsBefore(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+    });
+    std::vector<TaskRow> sorted;
+    sorted.reserve(order.size());
+    for (int r : order) sorted.push_back(std::move(m_taskTable[r]));
+    for (int r = 1; r <= count; ++r) {
+        m_taskTable[r] = std::move(sorted[static_cast<std::size_t>(r - 1)]);
         m_taskTable[r][TaskNumber] = r < count ? std::to_string(r) : m_strTaskCount;
     }
 }
