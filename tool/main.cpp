@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "TaskTable.h"
+#include "ScheduleCommands.h"
 #include "ToolCommands.h"
 
 namespace {
@@ -110,6 +111,9 @@ const ToolCommand kCommands[] = {
     {"dump", "FILE", Dump},
     {"check", "FILE", Check},
     {"copy", "IN OUT", Copy},
+    {"simulate", "FILE --from \"Www Mmm DD HH:MM:SS YYYY\" --to \"Www Mmm DD HH:MM:SS YYYY\" [--out OUT]",
+     SimulateCommand},
+    {"list", "FILE", ListCommand},
 };
 const std::size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "ScheduleTestSupport.h"
+#include "StoreTestSupport.h"
+
+namespace {
+
+struct ToolResult {
+    int exitCode;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+class ScheduleToolTest : public TempDirTest {
+protected:
+    ScopedTimeZone zone{"America/New_York"};
+
+    ToolResult Tool(const std::string& arguments) {
+        const std::string errFile = Path("stderr.txt");
+        const std::string command = "TZ=America/New_York " + std::string(VANTRELL_TOOL_PATH) +
+                                    " " + arguments + " 2>" + errFile;
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadAll(errFile)};
+    }
+
+    // An hourly FTP task due at 10:00 and a single-run reminder at 10:30.
+    void WriteStore(const std::string& path) {
+        SchedulerEngine engine;
+        engine.m_strSuspendAll = "No";
+        engine.m_strWakeDelay = "59";
+        Schedule ftp;
+        ftp.nextRun = "Mon Mar 22 10:00:00 1999";
+        Schedule reminder;
+        reminder.title = "Reminder";
+        reminder.type = "Message";
+        reminder.nextRun = "Mon Mar 22 10:30:00 1999";
+        reminder.runMode = "1";
+        engine.AppendTaskRow(RowOf(ftp));
+        engine.AppendTaskRow(RowOf(reminder));
+        ASSERT_TRUE(engine.SaveStoreFile(path).ok);
+    }
+};
+
+TEST_F(ScheduleToolTest, SimulateRecordsEveryDueRunAndWritesTheResult) {
+    WriteStore(Path("Archive.txt"));
+    const ToolResult run = Tool("simulate " + Path("Archive.txt") +
+                         " --from 'Mon Mar 22 09:59:40 1999' --to 'Mon Mar 22 11:00:10 1999'"
+                         " --out " + Path("out.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Mon, 03/22/1999, 10:00 AM : Ran FTP Task 'Nightly upload' : Error Message: None\n"
+              "Mon, 03/22/1999, 10:30 AM : Ran Message Task 'Reminder' : Error Message: None\n"
+              "Mon, 03/22/1999, 11:00 AM : Ran FTP Task 'Nightly upload' : Error Message: None\n");
+
+    SchedulerEngine after;
+    ASSERT_EQ(after.LoadStoreFile(Path("out.txt")).outcome, StoreOutcome::Loaded);
+    EXPECT_EQ(after.m_logLines.size(), 3u);
+    EXPECT_EQ(after.m_taskTable[1][NextRun], "Mon Mar 22 12:00:00 1999");
+    EXPECT_EQ(after.m_taskTable[2][TaskStatus], "Task Expired");
+    EXPECT_EQ(after.m_strWakeDelay, "59");  // no waiting happened, nothing else changed
+}
+
+TEST_F(ScheduleToolTest, SimulateRefusesBadTimesAndDamagedStores) {
+    WriteStore(Path("Archive.txt"));
+    struct Case {
+        const char* from;
+        const char* complaint;
+    } cases[] = {
+        {"Mon Mar 22 25:00:00 1999", "no such date or time"},
+        {"Tue Mar 22 10:00:00 1999", "that date is a Mon"},
+        {"Mon Mxr 22 10:00:00 1999", "no such month"},
+        {"Mon Mar 22 10:00 1999", "expected Www Mmm DD HH:MM:SS YYYY"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult run = Tool("simulate " + Path("Archive.txt") + " --from '" + c.from +
+                             "' --to 'Mon Mar 22 11:00:00 1999'");
+        EXPECT_EQ(run.exitCode, 1) << c.from;
+        EXPECT_NE(run.err.find(c.complaint), std::string::npos) << run.err;
+    }
+    WriteAll(Path("damaged.txt"), std::string("\x05Vantr", 6));
+    ToolResult damaged = Tool("simulate " + Path("damaged.txt") +
+                       " --from 'Mon Mar 22 10:00:00 1999' --to 'Mon Mar 22 11:00:00 1999'");
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.err.find("damaged.txt"), std::string::npos) << damaged.err;
+    ToolResult missing = Tool("list " + Path("nothing.txt"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(Tool("simulate " + Path("Archive.txt") + " --from 'Mon Mar 22 10:00:00 1999'")
+                  .exitCode,
+              2);
+}
+
+TEST_F(ScheduleToolTest, ListPrintsTheTaskListExport) {
+    WriteStore(Path("Archive.txt"));
+    const ToolResult run = Tool("list " + Path("Archive.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string first = "Nightly upload" + std::string(6, ' ') + "FTP" +
+                              std::string(17, ' ') + "On Schedule" + std::string(9, ' ') +
+                              "Mon, 03/22/99, 10:00 AM" + std::string(7, ' ') +
+                              "No Previous Run" + std::string(15, ' ') + "Every 1 Hours" +
+                              std::string(7, ' ') + "No Exceptions" + std::string(87, ' ') +
+                              "\r\n";
+    ASSERT_EQ(run.out.substr(0, first.size()), first);
+    EXPECT_EQ(run.out.size(), 2 * first.size());
+}
+
+}  // namespace
