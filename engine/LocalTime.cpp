@@ -82,6 +82,7 @@ std::optional<std::time_t> TimeFromWall(std::int64_t wall) {
 
 namespace {
 
+// Offset changes come months apart; two within six hours that cancel out would be missed.
 constexpr std::int64_t kSampleStep = 6 * 3600;
 constexpr std::int64_t kGrowBy = 60 * kDay;  // extend the known range in large pieces
 

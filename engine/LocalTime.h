@@ -38,7 +38,7 @@ std::optional<LocalCivil> LocalCivilAt(std::time_t t);
 std::optional<std::time_t> TimeFromWall(std::int64_t wall);
 
 // A stretch of time in which the local UTC offset does not change, as far as a sampling of the
-// platform calendar every few hours can tell (changes come months apart in every zone the
+// platform calendar every six hours can tell (changes come months apart in every zone the
 // calendar knows). Used only to decide where the catch-up may take many steps at once.
 struct OffsetStretch {
     std::time_t start = 0;  // first second with `offset` (or where the known range begins)

@@ -64,14 +64,12 @@ void SchedulerEngine::AdvanceNextRun() {
     m_strRefreshPending = "Yes";
 }
 
-std::optional<std::time_t> SchedulerEngine::SkipRegularSteps(std::time_t now) {
+std::optional<std::time_t> SchedulerEngine::SkipRegularSteps(std::time_t start, std::time_t now) {
     TaskRow& task = m_taskTable[m_nCurrentRow];
     const std::string& unit = task[RepeatUnit];
     const std::int64_t step = RegularStepSeconds(unit, DecimalValue(task[RepeatEvery]));
-    if (step == 0) return std::nullopt;
+    if (step == 0 || start >= now || (now - start) / step < 3) return std::nullopt;
     const DateTimeFields fields = ParseDateTime(task[NextRun]);
-    const TimeValue start = TimeValueOf(fields);
-    if (!start || *start >= now || (now - *start) / step < 3) return std::nullopt;
 
     // Within a stretch of one UTC offset, each step of these units lasts exactly `step`
     // seconds, so K steps land at start + K * step, with the texts and weekdays the calendar
@@ -80,22 +78,22 @@ std::optional<std::time_t> SchedulerEngine::SkipRegularSteps(std::time_t now) {
     // neighbours', not in the hour repeated after the clocks went back (its wall times are
     // read as their first occurrence), and, for minutes and hours, not from a text that
     // names a time the clocks skipped. Near an offset change the ordinary steps take over.
-    const auto stretch = OffsetStretchAt(*start, now);
+    const auto stretch = OffsetStretchAt(start, now);
     if (!stretch || stretch->end - stretch->start < 4 * kDaySeconds) return std::nullopt;
     const std::time_t regularFrom =
         stretch->start + std::max<long>(0, stretch->offsetBefore - stretch->offset);
-    if (*start < regularFrom) return std::nullopt;
+    if (start < regularFrom) return std::nullopt;
     if ((unit == "Minute" || unit == "Hour") &&
         WallFromFields(fields.year, fields.month, fields.day, fields.hour, fields.minute, 0) !=
-            *start + stretch->offset)
+            start + stretch->offset)
         return std::nullopt;
 
     // Every skipped step stays before the offset changes and before now, so the ordinary
     // steps would have taken each of them and the loop goes on from the last.
     const std::time_t limit = std::min(stretch->end, now);
-    const std::int64_t steps = (limit - 1 - *start) / step;
+    const std::int64_t steps = (limit - 1 - start) / step;
     if (steps < 2) return std::nullopt;
-    const std::time_t target = static_cast<std::time_t>(*start + steps * step);
+    const std::time_t target = static_cast<std::time_t>(start + steps * step);
     task[NextRun] = FormatDateTime(FieldsAt(target));
     return target;
 }
@@ -105,7 +103,7 @@ void SchedulerEngine::CatchUpTask(std::time_t now) {
     TimeValue next = TimeValueOfText(m_taskTable[m_nCurrentRow][NextRun]);
     while (next && *next < now) {
         if (m_bFastCatchUp) {
-            if (const auto skipped = SkipRegularSteps(now)) next = *skipped;
+            if (const auto skipped = SkipRegularSteps(*next, now)) next = *skipped;
         }
         m_strRefreshPending = "Yes";
         AdvanceNextRun();

@@ -141,9 +141,10 @@ public:
 
 private:
     void CatchUpTask(std::time_t now);
-    // Moves NextRun of row m_nCurrentRow on by as many whole steps as can be taken in one
-    // go before `now`; gives the new time value, or nothing when no step was taken.
-    std::optional<std::time_t> SkipRegularSteps(std::time_t now);
+    // Moves NextRun of row m_nCurrentRow (whose time value is `start`) on by as many whole
+    // steps as can be taken in one go before `now`; gives the new time value, or nothing when
+    // no step was taken.
+    std::optional<std::time_t> SkipRegularSteps(std::time_t start, std::time_t now);
 
     std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
     std::map<std::string, TaskRunner> m_runners;
