@@ -46,24 +46,8 @@ const DialogTemplate& TemplateOrDie(int id)
     return *t;
 }
 
-// A multiline edit that leaves Enter to the dialog unless it was made to want it.
-class DialogTextEdit : public QPlainTextEdit {
-public:
-    DialogTextEdit(bool wantReturn, QWidget* parent) : QPlainTextEdit(parent), m_wantReturn(wantReturn) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (!m_wantReturn && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            e->ignore();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(e);
-    }
-
-private:
-    bool m_wantReturn;
-};
+// Marks a multiline edit that keeps Enter for a new line.
+constexpr char kWantReturn[] = "vantrellWantReturn";
 
 bool InTabOrderByDefault(ControlKind kind)
 {
@@ -109,6 +93,11 @@ int CDialog::TemplateId() const
 CDialog* CDialog::ActiveModal()
 {
     return ModalStack().empty() ? nullptr : ModalStack().back();
+}
+
+std::vector<CDialog*> CDialog::RunningModal()
+{
+    return ModalStack();
 }
 
 void CDialog::CreateControls()
@@ -180,6 +169,7 @@ void CDialog::CreateControls()
         }
         if (c.kind == ControlKind::GroupBox)
             groupBoxes.push_back(w);
+        WatchKeys(w);
         m_items.push_back({c.id, w});
     }
     // A group box is only a frame: keep it under the controls drawn inside it.
@@ -205,7 +195,8 @@ QWidget* CDialog::CreateControl(const ControlTemplate& c)
     }
     case ControlKind::Edit: {
         if (c.style & Multiline) {
-            auto* e = new DialogTextEdit((c.style & WantReturn) != 0, m_client);
+            auto* e = new QPlainTextEdit(m_client);
+            e->setProperty(kWantReturn, (c.style & WantReturn) != 0);
             e->setTabChangesFocus(true);
             e->setReadOnly(c.style & ReadOnly);
             e->setPlainText(text);
@@ -380,6 +371,7 @@ QWidget* CDialog::ReplaceDlgItem(int id, QWidget* replacement)
             QWidget::setTabOrder(old, replacement);
         }
         item.widget = replacement;
+        WatchKeys(replacement);
         delete old;
         return replacement;
     }
@@ -480,9 +472,9 @@ void CDialog::reject()
     SendCommand(IDCANCEL);
 }
 
-void CDialog::PressEnter()
+void CDialog::PressEnter(QWidget* from)
 {
-    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+    if (auto* focused = qobject_cast<QPushButton*>(from); focused && focused->isEnabled()) {
         focused->click();
         return;
     }
@@ -494,33 +486,53 @@ void CDialog::PressEnter()
     SendCommand(IDOK);
 }
 
-void CDialog::keyPressEvent(QKeyEvent* event)
+void CDialog::WatchKeys(QWidget* control)
 {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    control->installEventFilter(this);
+    for (QWidget* part : control->findChildren<QWidget*>())
+        part->installEventFilter(this);
+}
+
+// from: the control that has the key (the focus), or nullptr.
+bool CDialog::HandleDialogKey(QKeyEvent* event, QWidget* from)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (plain) {
-            PressEnter();
-            return;
-        }
-        break;
+        PressEnter(from);
+        return true;
     case Qt::Key_Escape:
-        if (plain) {
-            SendCommand(IDCANCEL);
-            return;
-        }
-        break;
+        SendCommand(IDCANCEL);
+        return true;
     case Qt::Key_F1:
-        if (plain) {
-            OpenHelp(HID_BASE_RESOURCE + static_cast<unsigned>(TemplateId()));
-            return;
-        }
-        break;
+        OpenHelp(HID_BASE_RESOURCE + static_cast<unsigned>(TemplateId()));
+        return true;
     default:
-        break;
+        return false;
     }
-    QDialog::keyPressEvent(event);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleDialogKey(event, focusWidget()))
+        QDialog::keyPressEvent(event);
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Drop-down lists are windows of their own; they keep their keys.
+    if (!w || w->window() != this)
+        return false;
+    if (enter && w->property(kWantReturn).toBool())
+        return false;
+    return HandleDialogKey(key, w);
 }
 
 void CDialog::closeEvent(QCloseEvent* event)

@@ -47,6 +47,8 @@ public:
     bool IsRunningModal() const { return m_running; }
     // The innermost dialog whose DoModal is running, or nullptr.
     static CDialog* ActiveModal();
+    // Every dialog whose DoModal is running, outermost first.
+    static std::vector<CDialog*> RunningModal();
 
     // Called before the dialog is shown. The base shows the members in the controls
     // (UpdateData(false)) and returns true: focus goes to the first control in the Tab order.
@@ -97,6 +99,9 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter, Escape and F1 on a control are the dialog's, as in a Windows dialog, unless the
+    // control wants them (a multiline edit made to want Enter, an open drop-down list).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Item {
@@ -106,7 +111,9 @@ private:
 
     void CreateControls();
     QWidget* CreateControl(const ControlTemplate& c);
-    void PressEnter();
+    void PressEnter(QWidget* from);
+    bool HandleDialogKey(QKeyEvent* event, QWidget* from);
+    void WatchKeys(QWidget* control);
 
     const DialogTemplate* m_template;
     QWidget* m_client = nullptr;  // parent of the controls, below the menu bar

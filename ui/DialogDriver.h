@@ -1,5 +1,5 @@
 // Test support: drive dialogs by control id, also while they run modally, and answer message
-// boxes and file dialogs without showing them. For test programs only.
+// boxes and file dialogs without showing them. For test programs only (link Qt6::Test).
 //
 //   MessageBoxScript boxes;                       // records every box, answers IDOK
 //   WhenModal(135, [](CDialog& d) {               // once dialog 135 is running modally...
@@ -10,7 +10,8 @@
 //   QCOMPARE(boxes.Texts(), {...});
 //
 // A step that opens another modal dialog (by clicking) must schedule the step for that dialog
-// before the click, since the click only returns when the inner dialog has closed.
+// before the click, since the click only returns when the inner dialog has closed. When a check
+// inside a step fails, every running dialog is ended with IDABORT so the test does not hang.
 #pragma once
 
 #include "Dialog.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -41,10 +43,17 @@ inline void PollForModal(int templateId, std::function<void(CDialog&)> step, std
     if (top && top->TemplateId() == templateId && top->isVisible()) {
         *ran = true;
         step(*top);
+        if (QTest::currentTestFailed())
+            for (CDialog* d : CDialog::RunningModal())
+                d->EndDialog(IDABORT);
         return;
     }
     if (clock->elapsed() > timeoutMs) {
-        qWarning("WhenModal: dialog %d did not run modally within %d ms", templateId, timeoutMs);
+        const QByteArray what = QByteArray("WhenModal: dialog ") + QByteArray::number(templateId) +
+                                " did not run modally in time";
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+        for (CDialog* d : CDialog::RunningModal())
+            d->EndDialog(IDABORT);
         return;
     }
     QTimer::singleShot(1, [=] { PollForModal(templateId, step, ran, clock, timeoutMs); });

@@ -1,0 +1,105 @@
+// The help viewer: opening at a context, the contents, a missing file, and the anchors of the
+// help file itself.
+#include "DialogDriver.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "ResourceIds.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <set>
+
+class HelpTest : public QObject {
+    Q_OBJECT
+
+    static std::set<QString> AnchorsOf(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(file.readAll()));
+        std::set<QString> anchors;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                for (const QString& name : it.fragment().charFormat().anchorNames())
+                    anchors.insert(name);
+        return anchors;
+    }
+
+private slots:
+    void init() { SetHelpFilePath(VANTRELL_HELP_SOURCE); }
+    void cleanup()
+    {
+        CloseHelp();
+        SetHelpFilePath({});
+    }
+
+    void everyContextHasAnAnchor()
+    {
+        const std::set<QString> anchors = AnchorsOf(VANTRELL_HELP_SOURCE);
+        QVERIFY(anchors.count("contents"));
+        for (unsigned context : kNumberedHelpContexts)
+            QVERIFY2(anchors.count(QString::number(context)), QByteArray::number(context));
+        for (int dialog : kDialogIdsWithHelp)
+            QVERIFY2(anchors.count(QString::number(HID_BASE_RESOURCE + unsigned(dialog))),
+                     QByteArray::number(dialog));
+        QVERIFY(anchors.count("131174"));  // the main window
+    }
+
+    void opensAtTheContextsAnchor()
+    {
+        QVERIFY(OpenHelp(kHelpInternet));  // far down the page
+        QTextBrowser* browser = HelpBrowser();
+        QVERIFY(browser && browser->window()->isVisible());
+        QCOMPARE(browser->source().fragment(), "6");
+        QCOMPARE(browser->source().toLocalFile(), QString(VANTRELL_HELP_SOURCE));
+        const int scrolled = browser->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+
+        QVERIFY(OpenHelpContents());  // the same viewer, back at the top
+        QCOMPARE(HelpBrowser(), browser);
+        QCOMPARE(browser->verticalScrollBar()->value(), 0);
+        QVERIFY(browser->source().fragment().isEmpty());
+    }
+
+    void missingFileFailsToLaunch()
+    {
+        SetHelpFilePath(QDir::temp().filePath("no-such-help-file.html").toStdString());
+        MessageBoxScript boxes;
+        QVERIFY(!OpenHelp(kHelpSchedule));
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Failed to launch help."});
+        QCOMPARE(boxes.shown[0].caption, "Vantrell");
+        QVERIFY(!HelpBrowser());
+    }
+
+    void defaultFileSitsBesideTheExecutable()
+    {
+        SetHelpFilePath({});
+        const QFileInfo exe(QCoreApplication::applicationFilePath());
+        const QString expected = exe.absolutePath() + "/" + exe.completeBaseName() + ".html";
+        QCOMPARE(QString::fromStdString(HelpFilePath()), expected);
+        QVERIFY2(QFileInfo::exists(expected), "the build copies the help file beside the executable");
+        QVERIFY(OpenHelp(0));
+    }
+
+    void dialogHelpOpensTheDialogsTopic()
+    {
+        CDialog dlg(IDD_VANTRELL_DIALOG);
+        Click(dlg, ID_HELP);  // the "&Help" button, standard help command
+        QVERIFY(HelpBrowser());
+        QCOMPARE(HelpBrowser()->source().fragment(), "131174");
+        CloseHelp();
+        QTest::keyClick(dlg.GetDlgItem(IDC_TASK_LIST), Qt::Key_F1);
+        QCOMPARE(HelpBrowser()->source().fragment(), "131174");
+    }
+};
+
+QTEST_MAIN(HelpTest)
+#include "ui_help_test.moc"
