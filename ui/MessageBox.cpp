@@ -21,12 +21,12 @@ MessageBoxResponder& Responder()
     return responder;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     int result;
 };
 
-std::vector<ButtonSpec> ButtonsOf(unsigned type)
+std::vector<ButtonChoice> ButtonsOf(unsigned type)
 {
     using B = QMessageBox;
     switch (type & 0xF) {
@@ -91,13 +91,13 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     QMessageBox box(IconOf(type), QString::fromUtf8(request.caption), QString::fromUtf8(text),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    const std::vector<ButtonSpec> buttons = ButtonsOf(type);
-    for (const ButtonSpec& b : buttons)
+    const std::vector<ButtonChoice> buttons = ButtonsOf(type);
+    for (const ButtonChoice& b : buttons)
         box.addButton(b.button);
     box.setDefaultButton(buttons.front().button);
     box.exec();
     const auto* clicked = box.clickedButton();
-    for (const ButtonSpec& b : buttons)
+    for (const ButtonChoice& b : buttons)
         if (clicked == box.button(b.button))
             return b.result;
     return MessageBoxCancelResult(type);
