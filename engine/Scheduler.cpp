@@ -152,6 +152,11 @@ void SchedulerEngine::CheckTasks() {
                 AdvanceNextRun();
                 ApplyExceptions();
                 if (task[RunMode] == "1") task[TaskStatus] = kStatusExpired;
+                // An interval that cannot move the next run past this minute ("every 0", an
+                // unknown unit) would run the task again at the next pass of the same minute:
+                // it has run its one time.
+                if (!IsEarlier(TimeValue(now), TimeValueOfText(task[NextRun])))
+                    task[TaskStatus] = kStatusExpired;
                 if (task[EndOn] == "1" &&
                     IsEarlier(TimeValueOfText(task[EndTime]), TimeValueOfText(task[NextRun])))
                     task[TaskStatus] = kStatusExpired;

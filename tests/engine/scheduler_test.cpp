@@ -256,6 +256,22 @@ TEST_F(SchedulerPass, CatchUpEndsWhenTheNextRunCannotMove) {
     }
 }
 
+TEST_F(SchedulerPass, DueTaskWhoseIntervalCannotMoveRunsOnlyOnce) {
+    for (const char* unit : {"Minute", "Fortnight"}) {
+        runs.clear();
+        engine.RemoveTaskRow(1);
+        Schedule s;
+        s.nextRun = "Mon Mar 22 10:00:00 1999";
+        s.every = std::string(unit) == "Minute" ? "0" : "1";
+        s.unit = unit;
+        Add(s);
+        PassAt("Mon Mar 22 10:00:00 1999", 5);
+        PassAt("Mon Mar 22 10:00:00 1999", 35);
+        EXPECT_EQ(runs.size(), 1u) << unit;
+        EXPECT_EQ(Row(1)[TaskStatus], "Task Expired") << unit;
+    }
+}
+
 TEST_F(SchedulerPass, UnknownTypeIsMovedOnWokenButNotRunOrLogged) {
     Schedule s;
     s.type = "Gopher";
