@@ -3,11 +3,17 @@
 // One line per dialog: each template lives in dialogs/Dialog<id>.cpp.
 extern const DialogTemplate kDialog100;
 extern const DialogTemplate kDialog102;
+extern const DialogTemplate kDialog135;
+extern const DialogTemplate kDialog146;
+extern const DialogTemplate kDialog147;
 
 namespace {
 const DialogTemplate* const kDialogTemplates[] = {
     &kDialog100,
     &kDialog102,
+    &kDialog135,
+    &kDialog146,
+    &kDialog147,
 };
 }  // namespace
 

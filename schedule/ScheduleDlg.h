@@ -1,0 +1,90 @@
+// The schedule dialog: the start and end date-times, single run or repeat every N units, and the
+// exceptions of a task. Every opening starts from the current local time; "Apply" turns the
+// fields into the schedule texts below and sets m_strResult to "ApplySchedule".
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "Dialog.h"
+
+class QCalendarWidget;
+class QListWidget;
+class QTimer;
+
+class CScheduleDlg : public CDialog {
+    Q_OBJECT
+
+public:
+    explicit CScheduleDlg(QWidget* parent = nullptr);
+
+    // Outputs, read by the caller when m_strResult is "ApplySchedule".
+    std::string m_strEndTime;    // "Www Mmm DD HH:MM:SS YYYY", also when "End?" is unchecked
+    std::string m_strStartTime;  // same form
+    int m_nStartMonth = 1;       // 1..12
+    int m_nEndMonth = 1;
+    std::string m_strUnit;       // "Minute" .. "Year"
+    std::string m_strResult;     // "ApplySchedule" after Apply, else empty
+    std::string m_strExceptCodes;
+    std::string m_strExceptText;
+    std::string m_strEvery;      // repeat count, decimal
+
+    // The list controls of the current opening (rebuilt at every opening).
+    QListWidget* m_lstExcept = nullptr;
+    QListWidget* m_lstUnit = nullptr;
+    QListWidget* m_lstEndMonth = nullptr;
+    QListWidget* m_lstStartMonth = nullptr;
+
+    int m_bEnd = 0;        // 1: the end date-time applies
+    int m_nStartAmPm = 0;  // 0 AM, 1 PM
+    int m_nEndAmPm = 0;
+    std::string m_strTitle;  // input: shown in "Schedule for:"; not carried back
+    int m_bExcept = 0;
+    int m_nRunMode = 0;  // 0 "Run Every:", 1 "Single Run"
+    int m_nEndDay = 0;
+    int m_nStartDay = 0;
+    int m_nEndHour = 0;  // 0..12 on the screen; 0..23 only while Apply runs
+    int m_nEndMinute = 0;
+    int m_nEndYear = 0;
+    int m_nStartHour = 0;
+    int m_nStartMinute = 0;
+    int m_nStartYear = 0;
+    int m_nEvery = 0;
+    QCalendarWidget* m_calendar = nullptr;
+
+    // The current time; tests replace it.
+    std::function<std::time_t()> m_now = [] { return std::time(nullptr); };
+
+    static constexpr int kMinYear = 1999;
+    // Years from kMinYear to this one are accepted: the current year plus 50.
+    int MaxYear() const;
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+    void OnApply();
+    void OnCancelButton();
+    void OnToday();
+    void OnHelp();
+    void OnRunMode();
+    void OnExcept();
+    void OnEnd();
+    // Codes and text of the exceptions selected in the list, in list order.
+    void BuildExceptions();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void ShowClock();
+    void ReadListSelections();
+    // Takes the fields from the screen, enables what the toggle controls, and shows the fields
+    // again; after a failed check the fields are left as the user typed them.
+    void Toggle(const std::function<void()>& enable);
+    void EnableRepeat();
+    void EnableExceptions();
+    void EnableEnd();
+
+    QTimer* m_clockTimer = nullptr;
+};

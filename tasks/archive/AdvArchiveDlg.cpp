@@ -1,0 +1,165 @@
+#include "AdvArchiveDlg.h"
+
+#include "ArchiveDialogSupport.h"
+#include "ArchiveRun.h"
+#include "DataExchange.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "ResourceIds.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// The radio buttons of the operations, in the order of their numbers.
+const int kOperationRadios[] = {IDC_ARCHIVE_CREATE_DIR, IDC_ARCHIVE_COPY, IDC_ARCHIVE_MOVE};
+enum Operation { kCreateDir = 0, kCopy, kMove };
+
+}  // namespace
+
+CAdvArchiveDlg::CAdvArchiveDlg(QWidget* parent) : CTaskDialog(IDD_ADV_ARCHIVE, parent)
+{
+    for (int operation = 0; operation < int(std::size(kOperationRadios)); ++operation)
+        OnCommand(kOperationRadios[operation], [this, operation] { OnOperation(operation); });
+    OnCommand(IDC_ARCHIVE_BROWSE_SOURCE, [this] { OnBrowseSource(); });
+    OnCommand(IDC_ARCHIVE_BROWSE_TARGET, [this] { OnBrowseTarget(); });
+    OnCommand(IDC_ARCHIVE_SCHEDULE, [this] { OnSchedule(); });
+    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(); });
+    OnCommand(IDC_ARCHIVE_HELP, [this] { OnHelp(); });
+    OnCommand(IDC_ARCHIVE_CANCEL, [this] { EndDialog(IDCANCEL); });
+}
+
+bool CAdvArchiveDlg::OnInitDialog()
+{
+    CTaskDialog::OnInitDialog();
+    m_strResult.clear();
+    if (m_strEditMode == "false") {
+        // Title, source and target keep what the dialog last held.
+        m_nOperation = kCreateDir;
+        m_nNameBasis = 0;
+        m_nSubdirBasis = 0;
+        m_bSubdir = 0;
+    } else if (m_strEditMode == "true") {
+        m_nOperation = DecimalValue(m_strOperation);
+        m_nNameBasis = DecimalValue(m_strNameBasis);
+        m_bSubdir = DecimalValue(m_strSubdirOn);
+        m_nSubdirBasis = DecimalValue(m_strSubdirBasis);
+    }
+    EnableForOperation(m_nOperation);
+    LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_ARCHIVE_TITLE));
+    UpdateData(false);
+    return true;
+}
+
+void CAdvArchiveDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_ARCHIVE_TITLE, m_strTitle);
+    DDV_MaxChars(dx, m_strTitle, kArchiveTitleMaxChars);
+    DDX_Text(dx, IDC_ARCHIVE_SOURCE, m_strSource);
+    DDX_Text(dx, IDC_ARCHIVE_TARGET, m_strTarget);
+    DDX_Radio(dx, IDC_ARCHIVE_NAME_MONTH, m_nNameBasis);
+    DDX_Radio(dx, IDC_ARCHIVE_CREATE_DIR, m_nOperation);
+    DDX_Check(dx, IDC_ARCHIVE_SUBDIR, m_bSubdir);
+    DDX_Radio(dx, IDC_ARCHIVE_SUBDIR_MONTH, m_nSubdirBasis);
+}
+
+void CAdvArchiveDlg::EnableForOperation(int operation)
+{
+    if (QWidget* target = GetDlgItem(IDC_ARCHIVE_TARGET))
+        target->setEnabled(operation == kCopy || operation == kMove);
+    if (QWidget* box = GetDlgItem(IDC_ARCHIVE_SUBDIR))
+        box->setEnabled(operation == kCopy);
+}
+
+void CAdvArchiveDlg::OnOperation(int operation)
+{
+    EnableForOperation(operation);
+}
+
+void CAdvArchiveDlg::OnBrowseSource()
+{
+    if (!UpdateData(true))
+        return;
+    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
+        m_strSource = file->path;
+        SetWindowText(file->name);
+        // A directory is chosen through any file inside it.
+        if (m_nOperation == kCreateDir)
+            m_strSource = DirectoryOf(m_strSource);
+        UpdateData(false);
+    }
+}
+
+void CAdvArchiveDlg::OnBrowseTarget()
+{
+    if (!UpdateData(true))
+        return;
+    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
+        m_strTarget = DirectoryOf(file->path);
+        SetWindowText(file->name);
+        UpdateData(false);
+    }
+}
+
+void CAdvArchiveDlg::StoreChoices()
+{
+    // A move never goes into a subdirectory, whatever the box shows.
+    const int subdir = m_nOperation == kMove ? 0 : m_bSubdir;
+    m_strOperation = std::to_string(m_nOperation);
+    m_strNameBasis = std::to_string(m_nNameBasis);
+    m_strSubdirOn = std::to_string(subdir);
+    m_strSubdirBasis = std::to_string(m_nSubdirBasis);
+}
+
+void CAdvArchiveDlg::OnSchedule()
+{
+    if (!UpdateData(true))
+        return;
+    StoreChoices();
+    m_strResult = "Schedule";
+    EndDialog(IDOK);
+}
+
+void CAdvArchiveDlg::OnTest()
+{
+    if (!UpdateData(true))
+        return;
+    StoreChoices();
+    RunTask();
+    if (m_strRunResult != kArchiveSuccess)
+        MessageBox(m_strRunResult);
+}
+
+void CAdvArchiveDlg::OnHelp()
+{
+    OpenHelp(kHelpAdvArchive);
+}
+
+void CAdvArchiveDlg::RunTask()
+{
+    m_strRunResult = RunAdvArchive(
+        {m_strOperation, m_strSource, m_strTarget, m_strNameBasis, m_strSubdirOn, m_strSubdirBasis}, m_now());
+}
+
+void CAdvArchiveDlg::WriteTaskColumns(TaskRow& row) const
+{
+    row[TaskTitle] = m_strTitle;
+    row[TaskType] = kTypeAdvArchive;
+    row[Param1] = m_strOperation;
+    row[Param2] = m_strSource;
+    row[Param3] = m_strTarget;
+    row[Param4] = m_strNameBasis;
+    row[Param5] = m_strSubdirOn;
+    row[Param6] = m_strSubdirBasis;
+}
+
+void CAdvArchiveDlg::LoadTaskColumns(const TaskRow& row)
+{
+    m_strTitle = row[TaskTitle];
+    m_strOperation = row[Param1];
+    m_strSource = row[Param2];
+    m_strTarget = row[Param3];
+    m_strNameBasis = row[Param4];
+    m_strSubdirOn = row[Param5];
+    m_strSubdirBasis = row[Param6];
+}

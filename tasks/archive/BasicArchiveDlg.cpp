@@ -1,0 +1,149 @@
+#include "BasicArchiveDlg.h"
+
+#include "ArchiveDialogSupport.h"
+#include "ArchiveRun.h"
+#include "DataExchange.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "ResourceIds.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// The radio buttons of the operations, in the order of their numbers.
+const int kOperationRadios[] = {IDC_ARCHIVE_COPY, IDC_ARCHIVE_CREATE_FILE, IDC_ARCHIVE_DELETE,
+                                IDC_ARCHIVE_MOVE, IDC_ARCHIVE_RENAME, IDC_ARCHIVE_CREATE_DIR};
+enum Operation { kCopy = 0, kCreateFile, kDelete, kMove, kRename, kCreateDir };
+
+}  // namespace
+
+CBasicArchiveDlg::CBasicArchiveDlg(QWidget* parent) : CTaskDialog(IDD_BASIC_ARCHIVE, parent)
+{
+    for (int operation = 0; operation < int(std::size(kOperationRadios)); ++operation)
+        OnCommand(kOperationRadios[operation], [this, operation] { OnOperation(operation); });
+    OnCommand(IDC_ARCHIVE_BROWSE_SOURCE, [this] { OnBrowseSource(); });
+    OnCommand(IDC_ARCHIVE_BROWSE_TARGET, [this] { OnBrowseTarget(); });
+    OnCommand(IDC_ARCHIVE_SCHEDULE, [this] { OnSchedule(); });
+    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(); });
+    OnCommand(IDC_ARCHIVE_HELP, [this] { OnHelp(); });
+    OnCommand(IDC_ARCHIVE_CANCEL, [this] { EndDialog(IDCANCEL); });
+}
+
+bool CBasicArchiveDlg::OnInitDialog()
+{
+    CTaskDialog::OnInitDialog();
+    m_strResult.clear();
+    if (m_strEditMode == "false") {
+        // Title, source and target keep what the dialog last held.
+        m_nOperation = kCopy;
+        m_bNoOverwrite = 1;
+    } else if (m_strEditMode == "true") {
+        m_nOperation = DecimalValue(m_strOperation);
+        m_bNoOverwrite = DecimalValue(m_strNoOverwrite);
+    }
+    EnableForOperation(m_nOperation);
+    LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_ARCHIVE_TITLE));
+    UpdateData(false);
+    return true;
+}
+
+void CBasicArchiveDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_ARCHIVE_TITLE, m_strTitle);
+    DDV_MaxChars(dx, m_strTitle, kArchiveTitleMaxChars);
+    DDX_Text(dx, IDC_ARCHIVE_SOURCE, m_strSource);
+    DDX_Text(dx, IDC_ARCHIVE_TARGET, m_strTarget);
+    DDX_Radio(dx, IDC_ARCHIVE_COPY, m_nOperation);
+    DDX_Check(dx, IDC_ARCHIVE_NO_OVERWRITE, m_bNoOverwrite);
+}
+
+void CBasicArchiveDlg::EnableForOperation(int operation)
+{
+    const bool usesTarget = operation == kCopy || operation == kMove || operation == kRename;
+    if (QWidget* target = GetDlgItem(IDC_ARCHIVE_TARGET))
+        target->setEnabled(usesTarget);
+    if (QWidget* box = GetDlgItem(IDC_ARCHIVE_NO_OVERWRITE))
+        box->setEnabled(operation == kCopy);
+}
+
+void CBasicArchiveDlg::OnOperation(int operation)
+{
+    EnableForOperation(operation);
+}
+
+void CBasicArchiveDlg::OnBrowseSource()
+{
+    if (!UpdateData(true))
+        return;
+    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
+        m_strSource = file->path;
+        SetWindowText(file->name);
+        UpdateData(false);
+    }
+}
+
+void CBasicArchiveDlg::OnBrowseTarget()
+{
+    if (!UpdateData(true))
+        return;
+    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
+        m_strTarget = file->path;
+        SetWindowText(file->name);
+        UpdateData(false);
+    }
+}
+
+void CBasicArchiveDlg::StoreChoices()
+{
+    m_strNoOverwrite = m_bNoOverwrite == 1 ? "1" : "0";
+    m_strOperation = std::to_string(m_nOperation);
+}
+
+void CBasicArchiveDlg::OnSchedule()
+{
+    if (!UpdateData(true))
+        return;
+    StoreChoices();
+    m_strResult = "Schedule";
+    EndDialog(IDOK);
+}
+
+void CBasicArchiveDlg::OnTest()
+{
+    if (!UpdateData(true))
+        return;
+    StoreChoices();
+    RunTask();
+    if (m_strRunResult != kArchiveSuccess)
+        MessageBox(m_strRunResult);
+}
+
+void CBasicArchiveDlg::OnHelp()
+{
+    OpenHelp(kHelpBasicArchive);
+}
+
+void CBasicArchiveDlg::RunTask()
+{
+    m_strRunResult = RunBasicArchive({m_strOperation, m_strSource, m_strTarget, m_strNoOverwrite});
+}
+
+void CBasicArchiveDlg::WriteTaskColumns(TaskRow& row) const
+{
+    row[TaskTitle] = m_strTitle;
+    row[TaskType] = kTypeBasicArchive;
+    row[Param1] = m_strOperation;
+    row[Param2] = m_strSource;
+    row[Param3] = m_strTarget;
+    row[Param4] = m_strNoOverwrite;
+}
+
+void CBasicArchiveDlg::LoadTaskColumns(const TaskRow& row)
+{
+    m_strTitle = row[TaskTitle];
+    m_strOperation = row[Param1];
+    m_strSource = row[Param2];
+    m_strTarget = row[Param3];
+    m_strNoOverwrite = row[Param4];
+}
