@@ -1,0 +1,535 @@
+// The schedule dialog: defaults at each opening, the 24-hour conversion and date normalisation
+// of Apply, the exception values, the field checks and the ways the dialog closes.
+#include "DialogDriver.h"
+#include "Help.h"
+#include "ResourceIds.h"
+#include "ScheduleDlg.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+// Monday 3 June 2024 at the given time.
+std::time_t June3(int hour, int minute)
+{
+    return LocalTime(2024, 6, 3, hour, minute);
+}
+
+std::vector<int> SelectedRows(CDialog& d, int id)
+{
+    std::vector<int> rows;
+    auto* list = d.GetDlgItemAs<QListWidget>(id);
+    for (int i = 0; list && i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows.push_back(i);
+    return rows;
+}
+
+// A mouse click on a list item, as the user makes it (in the exceptions list it toggles).
+void ClickItem(CDialog& d, int id, int row)
+{
+    auto* list = d.GetDlgItemAs<QListWidget>(id);
+    QVERIFY(list);
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void PressKey(CDialog& d, int focusId, Qt::Key key)
+{
+    QWidget* w = d.GetDlgItem(focusId);
+    w->setFocus();
+    QTest::keyClick(w, key);
+}
+
+}  // namespace
+
+class ScheduleDialogTest : public QObject {
+    Q_OBJECT
+
+    // Opens the dialog at `now`, runs step on it and returns once it has closed.
+    static void Run(CScheduleDlg& dlg, std::time_t now, std::function<void(CDialog&)> step)
+    {
+        dlg.m_now = [now] { return now; };
+        auto ran = WhenModal(IDD_SCHEDULE, std::move(step));
+        dlg.DoModal();
+        QVERIFY(*ran);
+    }
+
+private slots:
+    void cleanup()
+    {
+        CloseHelp();
+        SetHelpFilePath({});
+    }
+
+    void opensOnTheCurrentTimeAndApplyGivesIt_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<QString>("hourShown");
+        QTest::addColumn<bool>("pm");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("00:30") << 0 << 30 << "0" << false << "Mon Jun 03 00:30:00 2024";
+        QTest::newRow("12:05") << 12 << 5 << "12" << true << "Mon Jun 03 12:05:00 2024";
+        QTest::newRow("23:59") << 23 << 59 << "11" << true << "Mon Jun 03 23:59:00 2024";
+    }
+
+    void opensOnTheCurrentTimeAndApplyGivesIt()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(QString, hourShown);
+        QFETCH(bool, pm);
+        QFETCH(QString, start);
+        CScheduleDlg dlg;
+        dlg.m_strTitle = "Backup";
+        Run(dlg, June3(hour, minute), [&](CDialog& d) {
+            QCOMPARE(ItemText(d, IDC_SCHED_TITLE), "Backup");
+            for (int id : {IDC_SCHED_START_HOUR, IDC_SCHED_END_HOUR})
+                QCOMPARE(QString::fromStdString(ItemText(d, id)), hourShown);
+            for (int id : {IDC_SCHED_START_MINUTE, IDC_SCHED_END_MINUTE})
+                QCOMPARE(ItemText(d, id), std::to_string(minute));
+            for (int id : {IDC_SCHED_START_DAY, IDC_SCHED_END_DAY})
+                QCOMPARE(ItemText(d, id), "3");  // no leading zero
+            for (int id : {IDC_SCHED_START_YEAR, IDC_SCHED_END_YEAR})
+                QCOMPARE(ItemText(d, id), "2024");
+            QCOMPARE(IsChecked(d, IDC_SCHED_START_PM), pm);
+            QCOMPARE(IsChecked(d, IDC_SCHED_START_AM), !pm);
+            QCOMPARE(IsChecked(d, IDC_SCHED_END_PM), pm);
+            QCOMPARE(SelectedRows(d, IDC_SCHED_START_MONTH), std::vector<int>{5});
+            QCOMPARE(SelectedRows(d, IDC_SCHED_END_MONTH), std::vector<int>{5});
+            QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_START_MONTH)->count(), 12);
+            QCOMPARE(SelectedRows(d, IDC_SCHED_UNIT), std::vector<int>{2});
+            QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_UNIT)->item(2)->text(), "Day");
+            QCOMPARE(SelectedRows(d, IDC_SCHED_EXCEPT_LIST), std::vector<int>{1});
+            QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_EXCEPT_LIST)->item(2)->text(), "WorkHours:8-5");
+            QCOMPARE(ItemText(d, IDC_SCHED_EVERY), "1");
+            QVERIFY(IsChecked(d, IDC_SCHED_RUN_EVERY));
+            QVERIFY(!IsChecked(d, IDC_SCHED_END));
+            QVERIFY(!IsChecked(d, IDC_SCHED_EXCEPT));
+            for (int id : {IDC_SCHED_EXCEPT_LIST, IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY, IDC_SCHED_END_MONTH,
+                           IDC_SCHED_END_MINUTE, IDC_SCHED_END_HOUR})
+                QVERIFY2(!IsEnabled(d, id), QByteArray::number(id));
+            for (int id : {IDC_SCHED_END_AM, IDC_SCHED_END_PM, IDC_SCHED_EVERY, IDC_SCHED_UNIT})
+                QVERIFY2(IsEnabled(d, id), QByteArray::number(id));
+            QCOMPARE(d.GetDlgItemAs<QCalendarWidget>(IDC_SCHED_CALENDAR)->selectedDate(), QDate(2024, 6, 3));
+            QVERIFY(!d.GetDlgItemAs<QLabel>(IDC_SCHED_CLOCK)->text().isEmpty());
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strResult, "ApplySchedule");
+        QCOMPARE(QString::fromStdString(dlg.m_strStartTime), start);
+        QCOMPARE(QString::fromStdString(dlg.m_strEndTime), start);  // "End?" unchecked: still given
+        QCOMPARE(dlg.m_strEvery, "1");
+        QCOMPARE(dlg.m_strUnit, "Day");
+        QCOMPARE(dlg.m_nRunMode, 0);
+        QCOMPARE(dlg.m_bEnd, 0);
+        QCOMPARE(dlg.m_bExcept, 0);
+        QCOMPARE(dlg.m_strExceptCodes, "");
+        QCOMPARE(dlg.m_strExceptText, "No Exceptions");
+        QCOMPARE(dlg.m_strTitle, "Backup");
+    }
+
+    void everyOpeningStartsAfresh()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(9, 0), [](CDialog& d) {
+            Click(d, IDC_SCHED_END);
+            Click(d, IDC_SCHED_SINGLE_RUN);
+            SetItemText(d, IDC_SCHED_EVERY, "7");
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strResult, "ApplySchedule");
+        Run(dlg, LocalTime(2025, 1, 2, 14, 10), [](CDialog& d) {
+            QCOMPARE(ItemText(d, IDC_SCHED_START_HOUR), "2");
+            QCOMPARE(ItemText(d, IDC_SCHED_EVERY), "1");
+            QVERIFY(IsChecked(d, IDC_SCHED_RUN_EVERY));
+            QVERIFY(!IsChecked(d, IDC_SCHED_END));
+            QVERIFY(!IsEnabled(d, IDC_SCHED_END_DAY));
+            QVERIFY(IsEnabled(d, IDC_SCHED_EVERY));
+            QTest::keyClick(d.GetDlgItem(IDC_SCHED_TITLE), Qt::Key_Escape);
+        });
+        QCOMPARE(dlg.m_strResult, "");  // cleared at the opening, not set by Esc
+    }
+
+    void hoursAreTakenOnTheTwelveHourClock_data()
+    {
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<int>("radio");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("12 AM") << "12" << IDC_SCHED_START_AM << "00:45";
+        QTest::newRow("0 PM") << "0" << IDC_SCHED_START_PM << "12:45";
+        QTest::newRow("12 PM") << "12" << IDC_SCHED_START_PM << "12:45";
+        QTest::newRow("0 AM") << "0" << IDC_SCHED_START_AM << "00:45";
+        QTest::newRow("11 PM") << "11" << IDC_SCHED_START_PM << "23:45";
+        QTest::newRow("7 AM") << "7" << IDC_SCHED_START_AM << "07:45";
+    }
+
+    void hoursAreTakenOnTheTwelveHourClock()
+    {
+        QFETCH(QString, hour);
+        QFETCH(int, radio);
+        QFETCH(QString, time);
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            SetItemText(d, IDC_SCHED_START_HOUR, hour.toStdString());
+            Click(d, radio);
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strResult, "ApplySchedule");
+        QCOMPARE(QString::fromStdString(dlg.m_strStartTime.substr(11, 5)), time);
+        QCOMPARE(QString::fromStdString(dlg.m_strEndTime.substr(11, 5)), "08:45");  // its own AM/PM
+        QCOMPARE(dlg.m_nStartHour, hour.toInt());  // back on the 12-hour clock after closing
+    }
+
+    void datesAreNormalisedAsMktimeDoes_data()
+    {
+        QTest::addColumn<int>("monthRow");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("31 Apr") << 3 << "31" << "Wed May 01 08:45:00 2024";
+        QTest::newRow("0 Mar") << 2 << "0" << "Thu Feb 29 08:45:00 2024";
+        QTest::newRow("31 Feb") << 1 << "31" << "Sat Mar 02 08:45:00 2024";
+        QTest::newRow("31 Dec") << 11 << "31" << "Tue Dec 31 08:45:00 2024";
+    }
+
+    void datesAreNormalisedAsMktimeDoes()
+    {
+        QFETCH(int, monthRow);
+        QFETCH(QString, day);
+        QFETCH(QString, start);
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            ClickItem(d, IDC_SCHED_START_MONTH, monthRow);
+            SetItemText(d, IDC_SCHED_START_DAY, day.toStdString());
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_nStartMonth, monthRow + 1);
+        QCOMPARE(QString::fromStdString(dlg.m_strStartTime), start);
+    }
+
+    void daylightSavingIsDecidedForTheDateScheduled()
+    {
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+        CScheduleDlg dlg;
+        Run(dlg, LocalTime(2024, 1, 15, 10, 0), [](CDialog& d) {  // winter time
+            ClickItem(d, IDC_SCHED_START_MONTH, 6);                // a July start: summer time
+            Click(d, IDC_SCHED_APPLY);
+        });
+        setenv("TZ", "UTC", 1);
+        tzset();
+        QCOMPARE(dlg.m_strStartTime, "Mon Jul 15 10:00:00 2024");
+        QCOMPARE(dlg.m_strEndTime, "Mon Jan 15 10:00:00 2024");
+    }
+
+    void exceptionValuesFollowTheListOrder_data()
+    {
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<QList<int>>("clicks");  // list rows clicked, in this order
+        QTest::addColumn<bool>("uncheck");
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("untouched list") << true << QList<int>{} << false << "1" << "Except Weekends, ";
+        QTest::newRow("Sunday, Saturday, Weekdays")
+            << true << QList<int>{1, 11, 10, 0} << false << "0AB" << "Except Weekdays, Saturdays, Sundays, ";
+        QTest::newRow("Monday, Friday, Saturday")
+            << true << QList<int>{1, 5, 9, 10} << false << "59A" << "Except Mondays, Fridays, Saturdays, ";
+        QTest::newRow("hours") << true << QList<int>{2, 3, 4} << false << "1234"
+                               << "Except Weekends, Workhours, AM hours, PM hours, ";
+        QTest::newRow("all deselected") << true << QList<int>{1} << false << "" << "Except ";
+        QTest::newRow("unchecked after selecting") << true << QList<int>{5, 6} << true << "" << "No Exceptions";
+        QTest::newRow("never checked") << false << QList<int>{} << false << "" << "No Exceptions";
+    }
+
+    void exceptionValuesFollowTheListOrder()
+    {
+        QFETCH(bool, check);
+        QFETCH(QList<int>, clicks);
+        QFETCH(bool, uncheck);
+        QFETCH(QString, codes);
+        QFETCH(QString, text);
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            if (check)
+                Click(d, IDC_SCHED_EXCEPT);
+            QCOMPARE(IsEnabled(d, IDC_SCHED_EXCEPT_LIST), check);
+            for (int row : clicks)
+                ClickItem(d, IDC_SCHED_EXCEPT_LIST, row);
+            if (uncheck) {
+                Click(d, IDC_SCHED_EXCEPT);
+                QVERIFY(!IsEnabled(d, IDC_SCHED_EXCEPT_LIST));
+            }
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strResult, "ApplySchedule");
+        QCOMPARE(dlg.m_bExcept, check && !uncheck ? 1 : 0);
+        QCOMPARE(QString::fromStdString(dlg.m_strExceptCodes), codes);
+        QCOMPARE(QString::fromStdString(dlg.m_strExceptText), text);
+    }
+
+    void selectionChangesRebuildTheExceptionsAtOnce()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            Click(d, IDC_SCHED_EXCEPT);
+            ClickItem(d, IDC_SCHED_EXCEPT_LIST, 7);
+            QCOMPARE(dlg.m_strExceptCodes, "17");
+            QCOMPARE(dlg.m_strExceptText, "Except Weekends, Wednesdays, ");
+            Click(d, IDC_SCHED_CANCEL);
+        });
+        QCOMPARE(dlg.m_strResult, "");
+    }
+
+    void singleRunStillGivesCountAndUnit()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [](CDialog& d) {
+            SetItemText(d, IDC_SCHED_EVERY, "5");
+            ClickItem(d, IDC_SCHED_UNIT, 3);
+            Click(d, IDC_SCHED_SINGLE_RUN);
+            QVERIFY(!IsEnabled(d, IDC_SCHED_EVERY));
+            QVERIFY(!IsEnabled(d, IDC_SCHED_UNIT));
+            QCOMPARE(ItemText(d, IDC_SCHED_EVERY), "5");
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_nRunMode, 1);
+        QCOMPARE(dlg.m_strEvery, "5");
+        QCOMPARE(dlg.m_strUnit, "Week");
+    }
+
+    void runEveryEnablesTheCountAgain()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [](CDialog& d) {
+            Click(d, IDC_SCHED_SINGLE_RUN);
+            Click(d, IDC_SCHED_RUN_EVERY);
+            QVERIFY(IsEnabled(d, IDC_SCHED_EVERY));
+            QVERIFY(IsEnabled(d, IDC_SCHED_UNIT));
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_nRunMode, 0);
+    }
+
+    void endUncheckedStillGivesTheOpeningTimeWithItsOwnAmPm()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(10, 15), [](CDialog& d) {
+            Click(d, IDC_SCHED_END_PM);  // stays enabled while "End?" is unchecked
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_bEnd, 0);
+        QCOMPARE(dlg.m_strStartTime, "Mon Jun 03 10:15:00 2024");
+        QCOMPARE(dlg.m_strEndTime, "Mon Jun 03 22:15:00 2024");
+    }
+
+    void endCheckedTakesTheEndFields()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(10, 15), [](CDialog& d) {
+            Click(d, IDC_SCHED_END);
+            for (int id : {IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY, IDC_SCHED_END_MONTH, IDC_SCHED_END_MINUTE,
+                           IDC_SCHED_END_HOUR})
+                QVERIFY2(IsEnabled(d, id), QByteArray::number(id));
+            ClickItem(d, IDC_SCHED_END_MONTH, 11);
+            SetItemText(d, IDC_SCHED_END_DAY, "24");
+            SetItemText(d, IDC_SCHED_END_YEAR, "2030");
+            SetItemText(d, IDC_SCHED_END_HOUR, "6");
+            SetItemText(d, IDC_SCHED_END_MINUTE, "0");
+            Click(d, IDC_SCHED_END_PM);
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_bEnd, 1);
+        QCOMPARE(dlg.m_nEndMonth, 12);
+        QCOMPARE(dlg.m_strEndTime, "Tue Dec 24 18:00:00 2030");
+    }
+
+    void fieldChecksRefuseApplyWithTheFirstFailuresMessage_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("otherField");  // 0: none
+        QTest::addColumn<QString>("otherValue");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");  // 0: a disabled field, which cannot take the focus
+        const QString years = "Please enter an integer between 1999 and 2074.";  // opened in 2024
+        QTest::newRow("start year past the bound")
+            << int(IDC_SCHED_START_YEAR) << "2075" << 0 << "" << years << int(IDC_SCHED_START_YEAR);
+        QTest::newRow("start year before 1999")
+            << int(IDC_SCHED_START_YEAR) << "1998" << 0 << "" << years << int(IDC_SCHED_START_YEAR);
+        QTest::newRow("end year, disabled, still checked")
+            << int(IDC_SCHED_END_YEAR) << "2100" << 0 << "" << years << 0;
+        QTest::newRow("empty day") << int(IDC_SCHED_START_DAY) << "" << 0 << "" << "Please enter an integer."
+                                   << int(IDC_SCHED_START_DAY);
+        QTest::newRow("letters") << int(IDC_SCHED_START_MINUTE) << "3a" << 0 << ""
+                                 << "Please enter an integer." << int(IDC_SCHED_START_MINUTE);
+        QTest::newRow("hour 13") << int(IDC_SCHED_START_HOUR) << "13" << 0 << ""
+                                 << "Please enter an integer between 0 and 12." << int(IDC_SCHED_START_HOUR);
+        QTest::newRow("count 60") << int(IDC_SCHED_EVERY) << "60" << 0 << ""
+                                  << "Please enter an integer between 0 and 59." << int(IDC_SCHED_EVERY);
+        QTest::newRow("title of 41") << int(IDC_SCHED_TITLE) << QString(41, 'x') << 0 << ""
+                                     << "Please enter no more than 40 characters." << int(IDC_SCHED_TITLE);
+        // End day comes before start day, start day before end hour, the title before them all.
+        QTest::newRow("end day before start day")
+            << int(IDC_SCHED_START_DAY) << "32" << int(IDC_SCHED_END_DAY) << "x"
+            << "Please enter an integer." << 0;
+        QTest::newRow("start day before end hour")
+            << int(IDC_SCHED_END_HOUR) << "13" << int(IDC_SCHED_START_DAY) << "32"
+            << "Please enter an integer between 0 and 31." << int(IDC_SCHED_START_DAY);
+        QTest::newRow("title before the numbers")
+            << int(IDC_SCHED_START_DAY) << "" << int(IDC_SCHED_TITLE) << QString(45, 'y')
+            << "Please enter no more than 40 characters." << int(IDC_SCHED_TITLE);
+    }
+
+    void fieldChecksRefuseApplyWithTheFirstFailuresMessage()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(int, otherField);
+        QFETCH(QString, otherValue);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        CScheduleDlg dlg;
+        MessageBoxScript boxes;
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            SetItemText(d, field, value.toStdString());
+            if (otherField)
+                SetItemText(d, otherField, otherValue.toStdString());
+            Click(d, IDC_SCHED_APPLY);
+            QVERIFY(d.IsRunningModal());
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QCOMPARE(QString::fromStdString(boxes.shown[0].text), message);
+            QCOMPARE(boxes.shown[0].caption, "Vantrell");
+            QVERIFY(boxes.shown[0].type & MB_ICONEXCLAMATION);
+            if (focus)
+                QCOMPARE(d.focusWidget(), d.GetDlgItem(focus));
+            QCOMPARE(dlg.m_strResult, "");
+            PressKey(d, IDC_SCHED_TITLE, Qt::Key_Escape);
+        });
+        QVERIFY(!dlg.IsRunningModal());
+        QCOMPARE(dlg.m_strResult, "");
+        QCOMPARE(boxes.shown.size(), size_t(1));
+    }
+
+    void theYearBoundMovesWithTheCurrentYear()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, LocalTime(2031, 3, 1, 9, 0), [](CDialog& d) {
+            SetItemText(d, IDC_SCHED_START_YEAR, "2081");
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strStartTime, "Sat Mar 01 09:00:00 2081");
+    }
+
+    void cancelAndEnterGoThroughTheChecks_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Enter key") << true;
+    }
+
+    void cancelAndEnterGoThroughTheChecks()
+    {
+        QFETCH(bool, enter);
+        CScheduleDlg dlg;
+        MessageBoxScript boxes;
+        auto close = [enter](CDialog& d) {
+            if (enter)
+                PressKey(d, IDC_SCHED_START_MINUTE, Qt::Key_Return);
+            else
+                Click(d, IDC_SCHED_CANCEL);
+        };
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            SetItemText(d, IDC_SCHED_START_MINUTE, "75");
+            close(d);
+            QVERIFY(d.IsRunningModal());
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter an integer between 0 and 59."});
+            SetItemText(d, IDC_SCHED_START_MINUTE, "15");
+            close(d);
+        });
+        QVERIFY(!dlg.IsRunningModal());
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(dlg.m_strResult, "");
+        QCOMPARE(dlg.m_nStartMinute, 15);
+    }
+
+    void aToggleWithAFailedCheckKeepsWhatWasTyped()
+    {
+        CScheduleDlg dlg;
+        MessageBoxScript boxes;
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            SetItemText(d, IDC_SCHED_START_DAY, "abc");
+            SetItemText(d, IDC_SCHED_START_MINUTE, "20");
+            Click(d, IDC_SCHED_END);
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter an integer."});
+            QVERIFY(IsEnabled(d, IDC_SCHED_END_DAY));
+            QCOMPARE(ItemText(d, IDC_SCHED_START_DAY), "abc");
+            QCOMPARE(ItemText(d, IDC_SCHED_START_MINUTE), "20");
+            PressKey(d, IDC_SCHED_TITLE, Qt::Key_Escape);
+        });
+    }
+
+    void titleFieldRefusesTypingBeyondForty()
+    {
+        CScheduleDlg dlg;
+        dlg.m_strTitle = std::string(35, 'a');
+        Run(dlg, June3(8, 45), [](CDialog& d) {
+            auto* title = d.GetDlgItemAs<QLineEdit>(IDC_SCHED_TITLE);
+            title->setFocus();
+            title->end(false);
+            QTest::keyClicks(title, "bcdefghij");
+            QCOMPARE(title->text(), QString(35, 'a') + "bcdef");
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strResult, "ApplySchedule");
+    }
+
+    void todayBringsTheCalendarBack()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [](CDialog& d) {
+            auto* calendar = d.GetDlgItemAs<QCalendarWidget>(IDC_SCHED_CALENDAR);
+            calendar->setCurrentPage(2020, 1);
+            calendar->setSelectedDate(QDate(2020, 1, 9));
+            Click(d, IDC_SCHED_TODAY);
+            QCOMPARE(calendar->yearShown(), 2024);
+            QCOMPARE(calendar->monthShown(), 6);
+            QCOMPARE(calendar->selectedDate(), QDate(2024, 6, 3));
+            Click(d, IDC_SCHED_CANCEL);
+        });
+    }
+
+    void helpOpensTopicFour()
+    {
+        SetHelpFilePath(VANTRELL_HELP_SOURCE);
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [](CDialog& d) {
+            Click(d, IDC_SCHED_HELP);
+            QVERIFY(HelpBrowser());
+            QCOMPARE(HelpBrowser()->source().fragment(), "4");
+            Click(d, IDC_SCHED_CANCEL);
+        });
+    }
+};
+
+QTEST_MAIN(ScheduleDialogTest)
+#include "schedule_dialog_test.moc"
