@@ -1,0 +1,10 @@
+#include "SchedulerApp.h"
+
+#include "SchedulerDlg.h"
+
+bool CSchedulerApp::InitInstance() {
+    CSchedulerDlg dialog;
+    dialog.DoModal();
+    dialog.OnDestroy();
+    return false;
+}

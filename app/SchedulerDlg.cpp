@@ -1,0 +1,480 @@
+#include "SchedulerDlg.h"
+
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTime>
+#include <QTimer>
+#include <QTreeView>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "AboutDlg.h"
+#include "AppIcon.h"
+#include "DataExchange.h"
+#include "Help.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "TaskListModel.h"
+#include "WakeInput.h"
+
+namespace {
+
+constexpr int kSchedulerTimerMs = 30000;
+constexpr const char* kTableFullMessage =
+    "Vantrell holds at most 99 tasks. Please delete a task before you create a new one.";
+constexpr const char* kSelectHint = "Please use a 'Mouse Click' on the 'Task Title' to select a Task";
+constexpr const char* kUninstallMessage =
+    "Please use \"apt remove vantrell\" from your \"Terminal\" to uninstall Vantrell";
+// A reserved cell marks the task a creation flow just wrote, so the flow can find it again
+// after the pass has sorted the table. Reserved cells are never read otherwise.
+constexpr int kMarkColumn = 39;
+constexpr const char* kNewTaskMark = "\x01new-task";
+
+// Reports clicks on the list's empty space too, which the view itself does not.
+class ClickWatcher : public QObject {
+public:
+    ClickWatcher(QObject* parent, std::function<void()> onClick)
+        : QObject(parent), m_onClick(std::move(onClick)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
+                QTimer::singleShot(0, this, m_onClick);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+std::string LocalStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+}  // namespace
+
+CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, parent) {
+    m_strSystemMessages = "";
+    m_hIcon = LoadAppIcon();
+    setWindowIcon(m_hIcon);
+    SetHost(this);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kSchedulerTimerMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] {
+        if (m_clock) m_clock->setText(QTime::currentTime().toString("hh:mm:ss AP"));
+    });
+
+    OnCommand(IDC_TODAY, [this] { OnToday(); });
+    OnCommand(IDC_CLEAR_LOG, [this] { OnClearLog(); });
+    OnCommand(IDC_DELETE, [this] { OnDelete(); });
+    OnCommand(IDC_SUSPEND, [this] { OnSuspend(); });
+    OnCommand(IDC_SCHEDULE, [this] { OnSchedule(); });
+    OnCommand(IDC_STOP_ALL, [this] { OnStopAll(); });
+    OnCommand(IDC_RESUME_ALL, [this] { OnResumeAll(); });
+    OnCommand(IDC_REFRESH, [this] { OnRefresh(); });
+    OnCommand(IDC_EDIT, [this] { OnEdit(); });
+    OnCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
+    OnCommand(ID_HELP_UNINSTALL, [this] { OnUninstall(); });
+    OnCommand(ID_HELP_ABOUT, [this] { OnAbout(); });
+    OnCommand(ID_OPTIONS_EXIT, [this] { OnExit(); });
+    for (const TaskKind& kind : TaskKinds()) {
+        if (kind.menuCommand) OnCommand(kind.menuCommand, [this, &kind] { OnNewTask(kind); });
+    }
+    RegisterRunners();
+}
+
+CSchedulerDlg::~CSchedulerDlg() { OnDestroy(); }
+
+void CSchedulerDlg::RegisterRunners() {
+    for (const TaskKind& kind : TaskKinds()) {
+        if (!kind.makeDialog) continue;
+        // A scheduled run works on a fresh dialog object, never on one the user has open.
+        RegisterRunner(kind.type, [&kind](const TaskRow& row, const std::string& workDir) {
+            std::unique_ptr<CTaskDialog> dialog = kind.makeDialog();
+            if (kind.getsWorkDir) dialog->m_strWorkDir = workDir;
+            dialog->LoadTaskColumns(row);
+            dialog->RunTask();
+            return dialog->m_strRunResult;
+        });
+    }
+}
+
+CTaskDialog* CSchedulerDlg::TaskDialogOf(const TaskKind& kind) {
+    auto& slot = m_taskDialogs[kind.type];
+    if (!slot && kind.makeDialog) slot = kind.makeDialog();
+    return slot.get();
+}
+
+void CSchedulerDlg::BindViews() {
+    // The template's list controls become model views: the log can hold a million lines.
+    m_taskModel = m_taskModel ? m_taskModel : new TaskListModel(this);
+    m_logModel = m_logModel ? m_logModel : new ActivityLogModel(m_logLines, this);
+
+    auto* tasks = new QTreeView;
+    tasks->setObjectName("taskList");
+    tasks->setRootIsDecorated(false);
+    tasks->setItemsExpandable(false);
+    tasks->setUniformRowHeights(true);
+    tasks->setSelectionMode(QAbstractItemView::SingleSelection);
+    tasks->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tasks->setModel(m_taskModel);
+    const int widths[kListColumns] = {100, 85, 85, 150, 150, 100, 300};
+    for (int column = 0; column < kListColumns; ++column)
+        tasks->header()->resizeSection(column, widths[column]);
+    tasks->header()->setStretchLastSection(false);
+    tasks->viewport()->installEventFilter(new ClickWatcher(tasks, [this] { OnClickTaskList(); }));
+    m_lstTasks = static_cast<QTreeView*>(ReplaceDlgItem(IDC_TASK_LIST, tasks));
+
+    auto* log = new QListView;
+    log->setObjectName("activityLog");
+    log->setUniformItemSizes(true);
+    log->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    log->setModel(m_logModel);
+    m_lstLog = static_cast<QListView*>(ReplaceDlgItem(IDC_ACTIVITY_LOG, log));
+
+    m_calendar = GetDlgItemAs<QCalendarWidget>(IDC_CALENDAR);
+    if (m_calendar) m_calendar->setGridVisible(true);
+    m_clock = GetDlgItemAs<QLabel>(IDC_CLOCK);
+    if (m_clock) {
+        m_clock->setAlignment(Qt::AlignCenter);
+        m_clock->setText(QTime::currentTime().toString("hh:mm:ss AP"));
+    }
+    m_clockTimer->start();
+}
+
+void CSchedulerDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_SYSTEM_MESSAGES, m_strSystemMessages);
+}
+
+bool CSchedulerDlg::OnInitDialog() {
+    BindViews();
+    CDialog::OnInitDialog();
+    setWindowIcon(m_hIcon);
+    OnToday();
+    StartUp();
+    return true;
+}
+
+void CSchedulerDlg::StartUp() {
+    m_strFormatTag = kFormatTag;
+    std::error_code error;
+    m_strWorkDir = std::filesystem::current_path(error).string();
+    const std::size_t slash = m_strWorkDir.rfind('/');
+    m_strBaseDir = slash == std::string::npos ? m_strWorkDir : m_strWorkDir.substr(0, slash);
+    m_timer->start();
+
+    // The store's directory is made when missing, so the first save has a place to go.
+    std::filesystem::create_directories(m_strBaseDir + "/Programs", error);
+    HandleStoreLoad(LoadStore());
+
+    m_strLogEvent = "Startup";
+    AddLogLine();
+    CheckTasks();
+    SortTaskTable();
+    FillTaskList();
+    m_strRefreshPending = "Yes";
+    m_strEditing = "false";
+    std::string state;
+    if (m_strSuspendAll == "Yes") {
+        state = "All Scheduling is Suspended by User";
+    } else {
+        m_strSuspendAll = "No";
+        state = "All Tasks will Run as per Task Status";
+    }
+    m_strSystemMessages =
+        "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" + "\n" + state;
+    UpdateData(false);
+}
+
+void CSchedulerDlg::HandleStoreLoad(const StoreLoadResult& result) {
+    m_storeOutcome = result.outcome;
+    if (result.outcome != StoreOutcome::Damaged) return;
+    // Keep the damaged file under a name that says so; start empty. The shutdown save then
+    // writes a fresh store and never the partial one.
+    const std::string kept = m_strStorePath + ".damaged-" + LocalStamp();
+    std::string message = "Vantrell could not read its task store " + m_strStorePath + "\n" +
+                          result.message + "\n\n";
+    if (std::rename(m_strStorePath.c_str(), kept.c_str()) == 0) {
+        m_strDamagedStoreKept = kept;
+        message += "The file was kept as " + kept +
+                   " and Vantrell starts with an empty task list.";
+    } else {
+        message += "The file could not be moved aside, so Vantrell will not save over it. "
+                   "Vantrell starts with an empty task list.";
+    }
+    SetTaskCount(0);
+    m_strWakeDelay = "1";
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CSchedulerDlg::SaveAndReport() {
+    if (m_storeOutcome == StoreOutcome::Damaged && m_strDamagedStoreKept.empty()) return;
+    StoreSaveResult saved = SaveStore();
+    if (!saved.ok)
+        AfxMessageBox("Vantrell could not save its tasks.\n" + saved.message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CSchedulerDlg::OnDestroy() {
+    if (m_destroyed || m_strFormatTag.empty()) return;  // never started: nothing to save
+    m_destroyed = true;
+    CloseHelp();
+    m_timer->stop();
+    m_clockTimer->stop();
+    m_strLogEvent = "Shutdown";
+    AddLogLine();
+    SaveAndReport();
+}
+
+void CSchedulerDlg::OnTimer() {
+    if (m_strSuspendAll == "No" && m_strEditing == "false") CheckTasks();
+    UpdateData(false);
+}
+
+void CSchedulerDlg::OnToday() {
+    if (!m_calendar) return;
+    m_calendar->setSelectedDate(QDate::currentDate());
+    m_calendar->showToday();
+}
+
+void CSchedulerDlg::FillTaskList() {
+    if (m_taskModel) m_taskModel->Refill(m_taskTable, m_nTaskCount);
+    UpdateData(false);
+}
+
+void CSchedulerDlg::LogChanged() {
+    if (!m_logModel) return;
+    m_logModel->Sync();
+    if (m_lstLog) m_lstLog->scrollToBottom();
+}
+
+void CSchedulerDlg::WakeComputer() { platform::WakeScreen(); }
+
+void CSchedulerDlg::WaitWakeDelay(int seconds) {
+    // The window keeps painting and the clock ticking; user input waits until the run is over,
+    // and the engine refuses a second pass meanwhile.
+    const std::time_t start = std::time(nullptr);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+    tick.start();
+    while (std::time(nullptr) - start <= seconds) loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool CSchedulerDlg::TableIsFree() const { return !PassInProgress(); }
+
+int CSchedulerDlg::SelectedRow() const {
+    if (!m_lstTasks || !m_lstTasks->selectionModel()) return 0;
+    int selected = -1;
+    for (const QModelIndex& index : m_lstTasks->selectionModel()->selectedRows()) {
+        if (index.row() <= m_nTaskCount) selected = std::max(selected, index.row());
+    }
+    return selected < 0 ? 0 : selected + 1;
+}
+
+void CSchedulerDlg::OnClearLog() {
+    if (ShowMessageBox(this, "Select Yes to clear the activity log", "Clear Log?", MB_YESNO) != IDYES)
+        return;
+    ClearLog();
+    if (m_logModel) m_logModel->Reset();
+}
+
+void CSchedulerDlg::OnDelete() {
+    const int row = SelectedRow();
+    if (row == 0 || !TableIsFree()) return;
+    RemoveTaskRow(row);
+    SortTaskTable();
+    FillTaskList();
+}
+
+void CSchedulerDlg::OnSuspend() {
+    const int row = SelectedRow();
+    if (row == 0 || !TableIsFree()) return;
+    m_taskTable.cell(row, TaskStatus) = kStatusSuspended;
+    SortTaskTable();
+    FillTaskList();
+}
+
+void CSchedulerDlg::OnSchedule() {
+    const int row = SelectedRow();
+    if (row == 0 || !TableIsFree()) return;
+    m_taskTable.cell(row, TaskStatus) = kStatusOnSchedule;
+    m_taskTable.cell(row, RunMode) = "0";
+    m_taskTable.cell(row, EndOn) = "0";
+    SortTaskTable();
+    FillTaskList();
+}
+
+void CSchedulerDlg::OnStopAll() {
+    m_strSuspendAll = "Yes";
+    m_strSystemMessages = "\n All Scheduling is Suspended by User";
+    FillTaskList();
+    UpdateData(false);
+}
+
+void CSchedulerDlg::OnResumeAll() {
+    m_strSuspendAll = "No";
+    m_strSystemMessages = "\n All Tasks will Run as per Task Status";
+    FillTaskList();
+    UpdateData(false);
+}
+
+void CSchedulerDlg::OnRefresh() {
+    if (!TableIsFree()) return;
+    SortTaskTable();
+    FillTaskList();
+    UpdateData(false);
+}
+
+void CSchedulerDlg::OnClickTaskList() {
+    if (!m_lstTasks || !m_lstTasks->selectionModel()) return;
+    if (m_lstTasks->selectionModel()->selectedRows().isEmpty()) AfxMessageBox(kSelectHint);
+}
+
+void CSchedulerDlg::OnHelpContents() { OpenHelpContents(); }
+
+void CSchedulerDlg::OnUninstall() { AfxMessageBox(kUninstallMessage); }
+
+void CSchedulerDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.DoModal();
+}
+
+void CSchedulerDlg::OnExit() { OnOK(); }
+
+void CSchedulerDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // There is no system menu to extend under X11; the window's own context menu carries the
+    // About item instead.
+    QMenu menu(this);
+    menu.addAction("&About Vantrell...", this, [this] { OnAbout(); });
+    menu.exec(event->globalPos());
+}
+
+void CSchedulerDlg::FillScheduleCells(TaskRow& row) const {
+    row[TaskStatus] = kStatusOnSchedule;
+    row[NextRun] = m_dlgSchedule.m_strStartTime;
+    row[PreviousRun] = kNotSet;
+    row[StartTime] = m_dlgSchedule.m_strStartTime;
+    row[EndTime] = m_dlgSchedule.m_strEndTime;
+    row[RepeatEvery] = m_dlgSchedule.m_strEvery;
+    row[RunMode] = std::to_string(m_dlgSchedule.m_nRunMode);
+    row[ExceptOn] = m_dlgSchedule.m_bExcept == 1 ? "1" : "0";
+    row[EndOn] = m_dlgSchedule.m_bEnd == 1 ? "1" : "0";
+    row[RepeatUnit] = m_dlgSchedule.m_strUnit;
+    row[ExceptCodes] = m_dlgSchedule.m_strExceptCodes;
+    row[ExceptText] = m_dlgSchedule.m_strExceptText;
+}
+
+void CSchedulerDlg::OnNewTask(const TaskKind& kind) {
+    if (!TableIsFree()) return;
+    if (m_nTaskCount >= kMaxTasks) {
+        AfxMessageBox(kTableFullMessage, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CTaskDialog* dialog = TaskDialogOf(kind);
+    if (!dialog) return;
+    std::string* remembered = kind.remembered ? &(m_remembered.*kind.remembered) : nullptr;
+    if (remembered && kind.rememberedDefault) {
+        if (remembered->empty()) *remembered = kind.rememberedDefault;
+        if (std::string* field = dialog->RememberedValue()) *field = *remembered;
+    }
+    if (kind.getsWorkDir) dialog->m_strWorkDir = m_strWorkDir;
+    dialog->m_strEditMode = "false";
+    dialog->m_strResult.clear();
+    dialog->DoModal();
+    if (dialog->m_strResult != "Schedule") return;
+    if (dialog->m_strTitle.empty()) dialog->m_strTitle = kind.defaultTitle;
+    if (remembered && dialog->RememberedValue()) *remembered = *dialog->RememberedValue();
+
+    m_dlgSchedule.m_strTitle = dialog->m_strTitle;
+    m_dlgSchedule.DoModal();
+    if (m_dlgSchedule.m_strResult != "ApplySchedule") return;
+    // A pass may have run while the dialogs were open; the table still has room, as passes
+    // never add rows.
+    TaskRow row;
+    FillScheduleCells(row);
+    if (!AppendTaskRow(row)) {
+        AfxMessageBox(kTableFullMessage, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    dialog->WriteTaskColumns(m_taskTable[m_nTaskCount]);
+    m_taskTable.cell(m_nTaskCount, kMarkColumn) = kNewTaskMark;
+
+    CheckTasks();
+    for (int r = 1; r <= m_nTaskCount; ++r) {
+        if (m_taskTable.cell(r, kMarkColumn) != kNewTaskMark) continue;
+        m_taskTable.cell(r, kMarkColumn).clear();
+        m_nCurrentRow = r;
+        // A task that already ran and expired in the pass stays expired: testing its exceptions
+        // would put it back on schedule and run it a second time.
+        if (m_taskTable.cell(r, TaskStatus) != kStatusExpired) ApplyExceptions();
+    }
+    SortTaskTable();
+    FillTaskList();
+    SaveAndReport();
+}
+
+void CSchedulerDlg::OnEdit() {
+    if (!TableIsFree()) return;
+    UpdateData(true);
+    m_strEditing = "true";
+    const int oldRow = SelectedRow();
+    m_nCurrentRow = oldRow;
+    const TaskKind* kind = oldRow ? FindTaskKind(m_taskTable.cell(oldRow, TaskType)) : nullptr;
+    CTaskDialog* dialog = kind ? TaskDialogOf(*kind) : nullptr;
+    if (dialog) {
+        dialog->LoadTaskColumns(m_taskTable[oldRow]);
+        if (kind->getsWorkDir) dialog->m_strWorkDir = m_strWorkDir;
+        dialog->m_strEditMode = "true";
+        dialog->m_strResult.clear();
+        dialog->DoModal();
+        if (dialog->m_strResult == "Schedule") {
+            if (dialog->m_strTitle.empty()) dialog->m_strTitle = kind->defaultTitle;
+            if (kind->remembered && dialog->RememberedValue())
+                m_remembered.*kind->remembered = *dialog->RememberedValue();
+            m_dlgSchedule.m_strTitle = dialog->m_strTitle;
+            m_dlgSchedule.DoModal();
+            if (m_dlgSchedule.m_strResult == "ApplySchedule") {
+                // The old row goes first and the edited task becomes the new last row: the same
+                // table as appending then removing, and it also works with 99 tasks.
+                RemoveTaskRow(oldRow);
+                TaskRow row;
+                FillScheduleCells(row);
+                AppendTaskRow(row);
+                dialog->WriteTaskColumns(m_taskTable[m_nTaskCount]);
+                ApplyExceptions();
+                m_dlgSchedule.m_strResult.clear();
+            }
+        }
+    }
+    CheckTasks();
+    SortTaskTable();
+    FillTaskList();
+    UpdateData(false);
+    SaveAndReport();
+    m_strEditing = "false";
+}

@@ -1,0 +1,102 @@
+// The main window: owns the scheduler engine and shows it (system messages, calendar, clock,
+// activity log, task list), runs the commands on the selected task and the creation and edit
+// flows, and drives the scheduler from timer 1.
+#pragma once
+
+#include <QIcon>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Dialog.h"
+#include "ScheduleDlg.h"
+#include "SchedulerEngine.h"
+#include "TaskKinds.h"
+
+class ActivityLogModel;
+class QCalendarWidget;
+class QLabel;
+class QListView;
+class QTimer;
+class QTreeView;
+class TaskListModel;
+
+class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHost {
+    Q_OBJECT
+
+public:
+    explicit CSchedulerDlg(QWidget* parent = nullptr);
+    ~CSchedulerDlg() override;
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    // The shutdown sequence; runs once, whichever way the window was closed.
+    void OnDestroy();
+
+    void OnTimer();
+    void OnToday();
+    void OnClearLog();
+    void OnDelete();
+    void OnSuspend();
+    void OnSchedule();
+    void OnStopAll();
+    void OnResumeAll();
+    void OnRefresh();
+    void OnClickTaskList();
+    void OnHelpContents();
+    void OnUninstall();
+    void OnAbout();
+    void OnExit();
+    void OnEdit();
+    // The creation flow of one kind (the menu commands).
+    void OnNewTask(const TaskKind& kind);
+
+    // The row of the selected list item (item + 1), or 0 when nothing is selected.
+    int SelectedRow() const;
+    QIcon OnQueryDragIcon() const { return m_hIcon; }
+
+    // SchedulerHost
+    void FillTaskList() override;
+    void LogChanged() override;
+    void WakeComputer() override;
+    void WaitWakeDelay(int seconds) override;
+
+    std::string m_strSystemMessages;
+    CScheduleDlg m_dlgSchedule;
+    // What start-up found in the store, and where a damaged store was moved to.
+    StoreOutcome m_storeOutcome = StoreOutcome::New;
+    std::string m_strDamagedStoreKept;
+
+    // Timer 1 (30 s), exposed so tests can drive the ticks themselves.
+    QTimer* SchedulerTimer() const { return m_timer; }
+    TaskListModel* TaskList() const { return m_taskModel; }
+    ActivityLogModel* ActivityLog() const { return m_logModel; }
+    // The long-lived dialog of a kind, made on first use.
+    CTaskDialog* TaskDialogOf(const TaskKind& kind);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BindViews();
+    void RegisterRunners();
+    void StartUp();
+    void HandleStoreLoad(const StoreLoadResult& result);
+    void SaveAndReport();
+    void FillScheduleCells(TaskRow& row) const;
+    // False (with a message) when a pass is running: the table must not change under it.
+    bool TableIsFree() const;
+
+    QIcon m_hIcon;
+    QTimer* m_timer = nullptr;
+    QTimer* m_clockTimer = nullptr;
+    TaskListModel* m_taskModel = nullptr;
+    ActivityLogModel* m_logModel = nullptr;
+    QTreeView* m_lstTasks = nullptr;
+    QListView* m_lstLog = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QLabel* m_clock = nullptr;
+    std::map<std::string, std::unique_ptr<CTaskDialog>> m_taskDialogs;
+    bool m_destroyed = false;
+};

@@ -1,0 +1,64 @@
+#include "TaskListModel.h"
+
+namespace {
+
+const char* const kHeadings[kListColumns] = {"Task Title", "Task Type",  "Task Status", "Next Run",
+                                             "Previous Run", "Frequency", "Except"};
+
+}  // namespace
+
+void TaskListModel::Refill(const TaskTable& table, int count) {
+    beginResetModel();
+    m_lines.clear();
+    for (int row = 1; row <= count && row < kTableRows; ++row)
+        m_lines.push_back(TaskListCellsOf(table[row]));
+    endResetModel();
+}
+
+int TaskListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+}
+
+int TaskListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kListColumns;
+}
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return QString::fromStdString(Line(index.row())[static_cast<std::size_t>(index.column())]);
+}
+
+QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= kListColumns)
+        return {};
+    return QString::fromUtf8(kHeadings[section]);
+}
+
+void ActivityLogModel::Sync() {
+    const int now = static_cast<int>(m_lines.size());
+    if (now > m_shown) {
+        beginInsertRows({}, m_shown, now - 1);
+        m_shown = now;
+        endInsertRows();
+    } else if (now < m_shown) {
+        beginResetModel();
+        m_shown = now;
+        endResetModel();
+    }
+}
+
+int ActivityLogModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_shown;
+}
+
+QVariant ActivityLogModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown) return {};
+    return QString::fromStdString(m_lines[static_cast<std::size_t>(index.row())]);
+}
+
+void ActivityLogModel::Reset() {
+    beginResetModel();
+    m_shown = static_cast<int>(m_lines.size());
+    endResetModel();
+}

@@ -1,0 +1,51 @@
+// The task list as a view of the engine's table: item i shows row i + 1. The texts are built
+// once per refill, so painting never recomputes them.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+#include "TaskListText.h"
+#include "TaskTable.h"
+
+class TaskListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Rebuilds every line from rows 1..count.
+    void Refill(const TaskTable& table, int count);
+    const TaskListCells& Line(int item) const { return m_lines.at(static_cast<std::size_t>(item)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<TaskListCells> m_lines;
+};
+
+// The activity log as a view of the engine's lines; appending only announces the new lines.
+class ActivityLogModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit ActivityLogModel(const std::vector<std::string>& lines, QObject* parent = nullptr)
+        : QAbstractListModel(parent), m_lines(lines) {}
+
+    // Brings the view up to date with the lines: appended lines are inserted, anything else
+    // (a cleared log) resets the view.
+    void Sync();
+    // The lines were replaced (the log was cleared): show them afresh.
+    void Reset();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const std::vector<std::string>& m_lines;
+    int m_shown = 0;
+};

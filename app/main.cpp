@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <QFileInfo>
+
+#include "Afx.h"
+#include "SchedulerApp.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Message boxes are captioned with the executable's base name.
+    const QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
+    QApplication::setApplicationName(name);
+    AfxSetAppName(name.toStdString());
+    CSchedulerApp app;
+    app.InitInstance();
+    return 0;
+}

@@ -1,0 +1,297 @@
+// The main window from start-up to shutdown, on a temporary base directory with a store file.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "DateTime.h"
+#include "DialogDriver.h"
+#include "ResourceIds.h"
+#include "SchedulerDlg.h"
+#include "TaskListModel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 22 March 1999, 14:05 UTC: every test runs with TZ=UTC.
+constexpr std::time_t kNow = 922111500;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TaskRow Task(const std::string& title, const std::string& type, const std::string& nextRun) {
+    TaskRow row;
+    row[TaskTitle] = title;
+    row[TaskType] = type;
+    row[TaskStatus] = kStatusOnSchedule;
+    row[NextRun] = nextRun;
+    row[PreviousRun] = kNotSet;
+    row[StartTime] = nextRun;
+    row[EndTime] = nextRun;
+    row[RepeatEvery] = "1";
+    row[RunMode] = "0";
+    row[ExceptOn] = "0";
+    row[EndOn] = "0";
+    row[RepeatUnit] = "Day";
+    row[ExceptCodes] = "";
+    row[ExceptText] = "No Exceptions";
+    return row;
+}
+
+}  // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+    std::string m_base;
+    std::string m_oldDir;
+
+    std::string StorePath() const { return m_base + "/Programs/Archive.txt"; }
+
+    // Writes a store the way the program saves one.
+    void WriteStore(const std::vector<TaskRow>& tasks, const std::string& suspend = "No",
+                    std::vector<std::string> log = {}) {
+        SchedulerEngine engine;
+        engine.m_strFormatTag = kFormatTag;
+        engine.m_strSuspendAll = suspend;
+        engine.m_strWakeDelay = "0";
+        engine.SetTaskCount(0);
+        for (const TaskRow& row : tasks) engine.AppendTaskRow(row);
+        engine.m_logLines = std::move(log);
+        QVERIFY(engine.SaveStoreFile(StorePath()).ok);
+    }
+
+    // Runs the window modally; `step` acts on it once it is up, then the window is closed the
+    // way `close` says.
+    void RunWindow(CSchedulerDlg& window, std::function<void(CSchedulerDlg&)> step,
+                   std::function<void(CSchedulerDlg&)> close = {}) {
+        window.SetClock([] { return kNow; });
+        auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
+            step(window);
+            if (close) close(window);
+            else window.SendCommand(ID_OPTIONS_EXIT);
+        });
+        window.DoModal();
+        window.OnDestroy();
+        QVERIFY(*ran);
+    }
+
+    std::unique_ptr<SchedulerEngine> LoadSaved() {
+        auto saved = std::make_unique<SchedulerEngine>();
+        saved->LoadStoreFile(StorePath());
+        return saved;
+    }
+
+private slots:
+    void init() {
+        char pattern[] = "/tmp/vantrell-app-XXXXXX";
+        m_base = mkdtemp(pattern);
+        fs::create_directories(m_base + "/Programs");
+        setenv("VANTRELL_KEY_FILE", (m_base + "/store.key").c_str(), 1);
+        m_oldDir = fs::current_path().string();
+        fs::current_path(m_base + "/Programs");
+    }
+    void cleanup() {
+        fs::current_path(m_oldDir);
+        fs::remove_all(m_base);
+    }
+
+    void startUpShowsTheStoreAndLogsTheStart() {
+        WriteStore({Task("Later", kTypeMessage, "Tue Mar 23 09:00:00 1999"),
+                    Task("Sooner", kTypeMessage, "Mon Mar 22 18:00:00 1999"),
+                    Task("Soonest", kTypeMessage, "Mon Mar 22 15:00:00 1999")},
+                   "No", {"an old line"});
+        CSchedulerDlg window;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            QCOMPARE(w.m_strSystemMessages,
+                     std::string("\n Welcome Back \n You have 3 Scheduled Tasks\n"
+                                 "All Tasks will Run as per Task Status"));
+            QCOMPARE(w.GetDlgItemText(IDC_SYSTEM_MESSAGES), w.m_strSystemMessages);
+            QCOMPARE(w.m_strWorkDir, m_base + "/Programs");
+            QCOMPARE(w.m_strBaseDir, m_base);
+            QCOMPARE(w.TaskList()->rowCount(), 3);
+            QCOMPARE(w.TaskList()->Line(0)[0], std::string("Soonest"));
+            QCOMPARE(w.TaskList()->Line(0)[3], std::string("Mon, 03/22/99, 03:00 PM"));
+            QCOMPARE(w.TaskList()->Line(0)[4], std::string("No Previous Run"));
+            QCOMPARE(w.TaskList()->Line(0)[5], std::string("Every 1 Days"));
+            QCOMPARE(w.ActivityLog()->rowCount(), 2);
+            QCOMPARE(w.m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Started"));
+            QVERIFY(w.SchedulerTimer()->isActive());
+            QCOMPARE(w.SchedulerTimer()->interval(), 30000);
+        });
+        auto saved = LoadSaved();
+        QCOMPARE(saved->m_logLines.size(), std::size_t(3));
+        QCOMPARE(saved->m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Shut Down"));
+    }
+
+    void everyWayOfClosingLogsAndSaves() {
+        const std::vector<std::pair<const char*, std::function<void(CSchedulerDlg&)>>> ways = {
+            {"Exit", [](CSchedulerDlg& w) { w.SendCommand(ID_OPTIONS_EXIT); }},
+            {"Escape", [](CSchedulerDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+            {"Enter", [](CSchedulerDlg& w) { w.setFocus(); QTest::keyClick(&w, Qt::Key_Return); }},
+            {"close box", [](CSchedulerDlg& w) { w.close(); }},
+        };
+        for (const auto& [name, close] : ways) {
+            fs::remove(StorePath());
+            CSchedulerDlg window;
+            RunWindow(window, [](CSchedulerDlg&) {}, close);
+            auto saved = LoadSaved();
+            QVERIFY2(saved->m_logLines.size() == 2, name);
+            QVERIFY2(saved->m_logLines.back().ends_with(" Vantrell Shut Down"), name);
+        }
+        // The next start appends its start line after the shut-down line.
+        CSchedulerDlg window;
+        RunWindow(window, [](CSchedulerDlg& w) {
+            QCOMPARE(w.m_logLines.size(), std::size_t(3));
+            QVERIFY(w.m_logLines[1].ends_with(" Vantrell Shut Down"));
+            QVERIFY(w.m_logLines[2].ends_with(" Vantrell Started"));
+        });
+    }
+
+    void suspendedStoreStillMakesTheStartUpPassButNotTheTimerPass() {
+        // A message task due now: without a runner for its kind it is passed over, but its next
+        // run moves on, which shows that the pass ran.
+        WriteStore({Task("Due", kTypeMessage, "Mon Mar 22 14:05:00 1999"),
+                    Task("Next", kTypeMessage, "Mon Mar 22 14:06:00 1999")},
+                   "Yes");
+        CSchedulerDlg window;
+        RunWindow(window, [](CSchedulerDlg& w) {
+            QCOMPARE(w.m_strSystemMessages,
+                     std::string("\n Welcome Back \n You have 2 Scheduled Tasks\n"
+                                 "All Scheduling is Suspended by User"));
+            QCOMPARE(w.m_taskTable.cell(2, PreviousRun), std::string("Mon Mar 22 14:05:00 1999"));
+            // Timer passes do nothing while suspended...
+            w.SetClock([] { return kNow + 60; });
+            w.OnTimer();
+            QCOMPARE(w.m_taskTable.cell(1, NextRun), std::string("Mon Mar 22 14:06:00 1999"));
+            // ... nor while a task is edited; after Resume all they run.
+            w.OnResumeAll();
+            w.m_strEditing = "true";
+            w.OnTimer();
+            QCOMPARE(w.m_taskTable.cell(1, NextRun), std::string("Mon Mar 22 14:06:00 1999"));
+            w.m_strEditing = "false";
+            w.OnTimer();
+            QCOMPARE(w.m_taskTable.cell(1, PreviousRun), std::string("Mon Mar 22 14:06:00 1999"));
+        });
+    }
+
+    void commandsOnTheSelectedTask() {
+        WriteStore({Task("One", kTypeMessage, "Mon Mar 22 15:00:00 1999"),
+                    Task("Two", kTypeMessage, "Mon Mar 22 16:00:00 1999"),
+                    Task("Three", kTypeMessage, "Mon Mar 22 17:00:00 1999")});
+        CSchedulerDlg window;
+        MessageBoxScript boxes;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            auto* list = w.findChild<QTreeView*>("taskList");
+            QVERIFY(list);
+            // Nothing selected: the commands do nothing and say nothing.
+            w.SendCommand(IDC_DELETE);
+            w.SendCommand(IDC_SUSPEND);
+            QCOMPARE(w.m_nTaskCount, 3);
+            QVERIFY(boxes.shown.empty());
+
+            SelectIndex(w, IDC_TASK_LIST, 1);
+            w.SendCommand(IDC_SUSPEND);
+            QCOMPARE(w.m_taskTable.cell(2, TaskStatus), std::string(kStatusSuspended));
+            SelectIndex(w, IDC_TASK_LIST, 1);
+            w.m_taskTable.cell(2, RunMode) = "1";
+            w.m_taskTable.cell(2, EndOn) = "1";
+            w.SendCommand(IDC_SCHEDULE);
+            QCOMPARE(w.m_taskTable.cell(2, TaskStatus), std::string(kStatusOnSchedule));
+            QCOMPARE(w.m_taskTable.cell(2, RunMode), std::string("0"));
+            QCOMPARE(w.m_taskTable.cell(2, EndOn), std::string("0"));
+            SelectIndex(w, IDC_TASK_LIST, 1);
+            w.SendCommand(IDC_DELETE);
+            QCOMPARE(w.m_strTaskCount, std::string("2"));
+            QCOMPARE(w.m_taskTable.cell(2, TaskTitle), std::string("Three"));
+            QCOMPARE(w.m_taskTable[3], NoDataRow());
+            QCOMPARE(w.TaskList()->rowCount(), 2);
+
+            w.SendCommand(IDC_STOP_ALL);
+            QCOMPARE(w.GetDlgItemText(IDC_SYSTEM_MESSAGES),
+                     std::string("\n All Scheduling is Suspended by User"));
+            QCOMPARE(w.m_strSuspendAll, std::string("Yes"));
+            w.SendCommand(IDC_RESUME_ALL);
+            QCOMPARE(w.GetDlgItemText(IDC_SYSTEM_MESSAGES),
+                     std::string("\n All Tasks will Run as per Task Status"));
+
+            // A click that leaves nothing selected gets the hint.
+            list->selectionModel()->clearSelection();
+            w.OnClickTaskList();
+            w.SendCommand(ID_HELP_UNINSTALL);
+            QCOMPARE(boxes.Texts(),
+                     (std::vector<std::string>{
+                         "Please use a 'Mouse Click' on the 'Task Title' to select a Task",
+                         "Please use \"apt remove vantrell\" from your \"Terminal\" to uninstall Vantrell"}));
+            QCOMPARE(boxes.shown[0].caption, std::string("Vantrell"));
+
+            // Clear log: No keeps it, Yes leaves the one clearing line.
+            const std::size_t lines = w.m_logLines.size();
+            boxes.Answer(IDNO);
+            w.SendCommand(IDC_CLEAR_LOG);
+            QCOMPARE(w.m_logLines.size(), lines);
+            boxes.Answer(IDYES);
+            w.SendCommand(IDC_CLEAR_LOG);
+            QCOMPARE(w.m_logLines.size(), std::size_t(1));
+            QVERIFY(w.m_logLines[0].ends_with("  Cleared Log"));
+            QCOMPARE(w.ActivityLog()->rowCount(), 1);
+
+            auto about = WhenModal(IDD_ABOUTBOX, [](CDialog& d) { Click(d, IDOK); });
+            w.SendCommand(ID_HELP_ABOUT);
+            QVERIFY(*about);
+        });
+        // The commands changed memory only; the shutdown saved them.
+        QCOMPARE(LoadSaved()->m_nTaskCount, 2);
+    }
+
+    void damagedStoreIsKeptAsideAndNeverOverwritten() {
+        const std::string damaged = "\x0dVantrellWin10\x01" "1\x02No\x05Nigh";
+        {
+            std::ofstream(StorePath(), std::ios::binary) << damaged;
+        }
+        CSchedulerDlg window;
+        MessageBoxScript boxes;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            QCOMPARE(boxes.shown.size(), std::size_t(1));
+            QVERIFY(boxes.shown[0].text.find(StorePath()) != std::string::npos);
+            QVERIFY(boxes.shown[0].text.find("offset") != std::string::npos);
+            QCOMPARE(w.m_nTaskCount, 0);
+            QVERIFY(w.m_logLines.back().ends_with(" Vantrell Started"));
+        });
+        QCOMPARE(ReadFile(window.m_strDamagedStoreKept), damaged);
+        SchedulerEngine saved;
+        QCOMPARE(saved.LoadStoreFile(StorePath()).outcome, StoreOutcome::Loaded);
+        QCOMPARE(saved.m_logLines.size(), std::size_t(2));
+    }
+
+    void aLogOfAMillionLinesStaysAModel() {
+        CSchedulerDlg window;
+        RunWindow(window, [](CSchedulerDlg& w) {
+            w.m_logLines.resize(1000000, "Mon, 03/22/1999, 02:05 PM :  Vantrell Started");
+            w.LogChanged();
+            QCOMPARE(w.ActivityLog()->rowCount(), 1000000);
+            w.m_strLogEvent = "Startup";
+            w.AddLogLine();
+            QCOMPARE(w.ActivityLog()->rowCount(), 1000001);
+            w.m_logLines.clear();  // keep the shutdown save small
+            w.ActivityLog()->Reset();
+        });
+    }
+};
+
+QTEST_MAIN(AppTest)
+#include "app_test.moc"
