@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
+#include <QTableView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTime>
@@ -148,13 +148,24 @@ void CSchedulerDlg::BindViews() {
     tasks->viewport()->installEventFilter(new ClickWatcher(tasks, [this] { OnClickTaskList(); }));
     m_lstTasks = static_cast<QTreeView*>(ReplaceDlgItem(IDC_TASK_LIST, tasks));
 
-    auto* log = new QListView;
+    // A one-column table: fixed row heights make appending and scrolling independent of the
+    // number of lines (a list view lays out every item again when one is added).
+    auto* log = new QTableView;
     log->setObjectName("activityLog");
-    log->setUniformItemSizes(true);
-    log->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     log->setModel(m_logModel);
-    m_lstLog = static_cast<QListView*>(ReplaceDlgItem(IDC_ACTIVITY_LOG, log));
+    log->setShowGrid(false);
+    log->setWordWrap(false);
+    log->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    log->setSelectionBehavior(QAbstractItemView::SelectRows);
+    log->setSelectionMode(QAbstractItemView::SingleSelection);
+    log->horizontalHeader()->hide();
+    log->verticalHeader()->hide();
+    log->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    log->verticalHeader()->setDefaultSectionSize(log->fontMetrics().height() + 2);
+    // The log scrolls sideways over 1000 pixels, as its lines may be long.
+    log->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    log->horizontalHeader()->resizeSection(0, 1000);
+    m_lstLog = static_cast<QTableView*>(ReplaceDlgItem(IDC_ACTIVITY_LOG, log));
 
     m_calendar = GetDlgItemAs<QCalendarWidget>(IDC_CALENDAR);
     if (m_calendar) m_calendar->setGridVisible(true);

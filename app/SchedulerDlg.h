@@ -17,7 +17,7 @@
 class ActivityLogModel;
 class QCalendarWidget;
 class QLabel;
-class QListView;
+class QTableView;
 class QTimer;
 class QTreeView;
 class TaskListModel;
@@ -94,7 +94,7 @@ private:
     TaskListModel* m_taskModel = nullptr;
     ActivityLogModel* m_logModel = nullptr;
     QTreeView* m_lstTasks = nullptr;
-    QListView* m_lstLog = nullptr;
+    QTableView* m_lstLog = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     QLabel* m_clock = nullptr;
     std::map<std::string, std::unique_ptr<CTaskDialog>> m_taskDialogs;

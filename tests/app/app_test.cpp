@@ -1,7 +1,6 @@
 // The main window from start-up to shutdown, on a temporary base directory with a store file.
 #include <QAbstractButton>
 #include <QLabel>
-#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
