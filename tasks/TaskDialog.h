@@ -29,6 +29,26 @@ public:
     // The program path or server of this kind that the main window remembers between uses,
     // or nullptr when the kind has none.
     virtual std::string* RememberedValue() { return nullptr; }
+
+    // The "Schedule" button: reads the form and hands the task on to the schedule dialog.
+    void OnSchedule() {
+        if (!UpdateData(true)) return;
+        StoreChoices();
+        m_strResult = "Schedule";
+        EndDialog(IDOK);
+    }
+    // The "Test" button: reads the form and runs the task at once; nothing is stored or logged.
+    // A result other than `success` is shown.
+    void OnTest(const std::string& success) {
+        if (!UpdateData(true)) return;
+        StoreChoices();
+        RunTask();
+        if (m_strRunResult != success) MessageBox(m_strRunResult);
+    }
+
+protected:
+    // Turns the form's choices (radio indexes, check boxes) into the texts that are stored.
+    virtual void StoreChoices() {}
 };
 
 // A stored parameter cell as a runner reads it: "NoData" is empty.

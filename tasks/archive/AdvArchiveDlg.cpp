@@ -24,7 +24,7 @@ CAdvArchiveDlg::CAdvArchiveDlg(QWidget* parent) : CTaskDialog(IDD_ADV_ARCHIVE, p
     OnCommand(IDC_ARCHIVE_BROWSE_SOURCE, [this] { OnBrowseSource(); });
     OnCommand(IDC_ARCHIVE_BROWSE_TARGET, [this] { OnBrowseTarget(); });
     OnCommand(IDC_ARCHIVE_SCHEDULE, [this] { OnSchedule(); });
-    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(); });
+    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(kArchiveSuccess); });
     OnCommand(IDC_ARCHIVE_HELP, [this] { OnHelp(); });
     OnCommand(IDC_ARCHIVE_CANCEL, [this] { EndDialog(IDCANCEL); });
 }
@@ -109,25 +109,6 @@ void CAdvArchiveDlg::StoreChoices()
     m_strNameBasis = std::to_string(m_nNameBasis);
     m_strSubdirOn = std::to_string(subdir);
     m_strSubdirBasis = std::to_string(m_nSubdirBasis);
-}
-
-void CAdvArchiveDlg::OnSchedule()
-{
-    if (!UpdateData(true))
-        return;
-    StoreChoices();
-    m_strResult = "Schedule";
-    EndDialog(IDOK);
-}
-
-void CAdvArchiveDlg::OnTest()
-{
-    if (!UpdateData(true))
-        return;
-    StoreChoices();
-    RunTask();
-    if (m_strRunResult != kArchiveSuccess)
-        MessageBox(m_strRunResult);
 }
 
 void CAdvArchiveDlg::OnHelp()

@@ -25,7 +25,7 @@ CBasicArchiveDlg::CBasicArchiveDlg(QWidget* parent) : CTaskDialog(IDD_BASIC_ARCH
     OnCommand(IDC_ARCHIVE_BROWSE_SOURCE, [this] { OnBrowseSource(); });
     OnCommand(IDC_ARCHIVE_BROWSE_TARGET, [this] { OnBrowseTarget(); });
     OnCommand(IDC_ARCHIVE_SCHEDULE, [this] { OnSchedule(); });
-    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(); });
+    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(kArchiveSuccess); });
     OnCommand(IDC_ARCHIVE_HELP, [this] { OnHelp(); });
     OnCommand(IDC_ARCHIVE_CANCEL, [this] { EndDialog(IDCANCEL); });
 }
@@ -98,25 +98,6 @@ void CBasicArchiveDlg::StoreChoices()
 {
     m_strNoOverwrite = m_bNoOverwrite == 1 ? "1" : "0";
     m_strOperation = std::to_string(m_nOperation);
-}
-
-void CBasicArchiveDlg::OnSchedule()
-{
-    if (!UpdateData(true))
-        return;
-    StoreChoices();
-    m_strResult = "Schedule";
-    EndDialog(IDOK);
-}
-
-void CBasicArchiveDlg::OnTest()
-{
-    if (!UpdateData(true))
-        return;
-    StoreChoices();
-    RunTask();
-    if (m_strRunResult != kArchiveSuccess)
-        MessageBox(m_strRunResult);
 }
 
 void CBasicArchiveDlg::OnHelp()

@@ -30,13 +30,11 @@ public:
     void OnOperation(int operation);
     void OnBrowseSource();
     void OnBrowseTarget();
-    void OnSchedule();
-    void OnTest();
     void OnHelp();
 
 private:
     // Target field and no-overwrite box as the operation uses them.
     void EnableForOperation(int operation);
     // The numbers of the form into their stored texts.
-    void StoreChoices();
+    void StoreChoices() override;
 };
