@@ -113,7 +113,7 @@ void CSchedulerDlg::RegisterRunners() {
         // A scheduled run works on a fresh dialog object, never on one the user has open.
         RegisterRunner(kind.type, [&kind](const TaskRow& row, const std::string& workDir) {
             std::unique_ptr<CTaskDialog> dialog = kind.makeDialog();
-            if (kind.getsWorkDir) dialog->m_strWorkDir = workDir;
+            dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
             dialog->LoadTaskColumns(row);
             dialog->RunTask();
             return dialog->m_strRunResult;
@@ -413,7 +413,7 @@ void CSchedulerDlg::OnNewTask(const TaskKind& kind) {
         if (remembered->empty()) *remembered = kind.rememberedDefault;
         if (std::string* field = dialog->RememberedValue()) *field = *remembered;
     }
-    if (kind.getsWorkDir) dialog->m_strWorkDir = m_strWorkDir;
+    if (TypeTakesWorkDir(kind.type)) dialog->m_strWorkDir = m_strWorkDir;
     dialog->m_strEditMode = "false";
     dialog->m_strResult.clear();
     dialog->DoModal();
@@ -459,7 +459,7 @@ void CSchedulerDlg::OnEdit() {
     CTaskDialog* dialog = kind ? TaskDialogOf(*kind) : nullptr;
     if (dialog) {
         dialog->LoadTaskColumns(m_taskTable[oldRow]);
-        if (kind->getsWorkDir) dialog->m_strWorkDir = m_strWorkDir;
+        if (TypeTakesWorkDir(kind->type)) dialog->m_strWorkDir = m_strWorkDir;
         dialog->m_strEditMode = "true";
         dialog->m_strResult.clear();
         dialog->DoModal();

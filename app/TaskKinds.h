@@ -1,6 +1,7 @@
-// The one table of task kinds: what the menus create, how a kind's dialog is made, which kinds
-// get the program's directory, and which value the main window remembers for a kind. The
-// creation and edit flows and the scheduler's runners all read this table.
+// The one table of task kinds: what the menus create, how a kind's dialog is made, and which
+// value the main window remembers for a kind. The creation and edit flows and the scheduler's
+// runners all read this table; which kinds get the program's directory is the engine's rule
+// (SchedulerEngine::TypeTakesWorkDir).
 #pragma once
 
 #include <functional>
@@ -15,7 +16,6 @@ struct TaskKind {
     const char* type;          // TaskType identifier
     const char* defaultTitle;  // given to a task scheduled with an empty title
     int menuCommand;           // 0: cannot be created from the menus
-    bool getsWorkDir;          // the dialog receives the program's directory
     // The remembered program path or server, or nullptr; and its default when empty (nullptr:
     // the value is only ever taken back, never given).
     std::string RememberedValues::*remembered;

@@ -137,6 +137,19 @@ private slots:
         QCOMPARE(saved->m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Shut Down"));
     }
 
+    void aWorkingDirectoryOfAnyLengthWorks() {
+        std::string deep = m_base;
+        for (int i = 0; i < 12; ++i) deep += "/a-rather-long-directory-name-" + std::to_string(i);
+        fs::create_directories(deep + "/Programs");
+        fs::current_path(deep + "/Programs");
+        CSchedulerDlg window;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            QVERIFY(w.m_strWorkDir.size() > 300);
+            QCOMPARE(w.m_strBaseDir, deep);
+        });
+        QVERIFY(fs::exists(deep + "/Programs/Archive.txt"));
+    }
+
     void everyWayOfClosingLogsAndSaves() {
         const std::vector<std::pair<const char*, std::function<void(CSchedulerDlg&)>>> ways = {
             {"Exit", [](CSchedulerDlg& w) { w.SendCommand(ID_OPTIONS_EXIT); }},
