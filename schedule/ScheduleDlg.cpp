@@ -1,5 +1,7 @@
 #include "ScheduleDlg.h"
 
+#include "LocalTime.h"
+
 #include "DataExchange.h"
 #include "DateTime.h"
 #include "Help.h"
@@ -63,18 +65,11 @@ int To24Hour(int hour, int pm)
 }
 
 // The date-time text of the local time made of the fields, normalised as mktime does (day 31 of
-// a 30-day month is the 1st of the next) and with daylight saving decided by it.
+// a 30-day month is the 1st of the next), through the same local-time rule as the scheduler's.
 std::string LocalDateTimeText(int year, int month, int day, int hour, int minute)
 {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = 0;
-    fields.tm_isdst = -1;
-    return DateTimeTextAt(std::mktime(&fields));
+    const std::optional<std::time_t> t = TimeFromWall(WallFromFields(year, month, day, hour, minute, 0));
+    return t ? DateTimeTextAt(*t) : std::string();
 }
 
 int SelectedRow(const QListWidget* list)
