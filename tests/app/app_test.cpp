@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -198,6 +200,35 @@ private slots:
             w.m_strEditing = "false";
             w.OnTimer();
             QCOMPARE(w.m_taskTable.cell(1, PreviousRun), std::string("Mon Mar 22 14:06:00 1999"));
+        });
+    }
+
+    void theWakeDelayKeepsTheWindowAliveAndAllowsNoSecondPass() {
+        WriteStore({Task("Due", kTypeBasicArchive, "Mon Mar 22 14:06:00 1999"),
+                    Task("Other", kTypeBasicArchive, "Mon Mar 22 14:30:00 1999")});
+        CSchedulerDlg window;
+        RunWindow(window, [](CSchedulerDlg& w) {
+            w.m_strWakeDelay = "2";  // the wait lasts between 2 and 3 seconds
+            w.SetClock([] { return kNow + 60; });
+            bool sawPassRunning = false;
+            std::string clockBefore, clockDuring;
+            QTimer::singleShot(200, &w, [&] { clockBefore = w.GetDlgItemText(IDC_CLOCK); });
+            QTimer::singleShot(1500, &w, [&] {
+                // Timer events still arrive: the clock has ticked, and a second pass or a
+                // command that changes the table does nothing.
+                sawPassRunning = w.PassInProgress();
+                clockDuring = w.GetDlgItemText(IDC_CLOCK);
+                w.OnTimer();
+                SelectIndex(w, IDC_TASK_LIST, 1);
+                w.OnDelete();
+            });
+            w.OnTimer();
+            QVERIFY(sawPassRunning);
+            QVERIFY2(clockBefore != clockDuring, (clockBefore + " / " + clockDuring).c_str());
+            QCOMPARE(w.m_nTaskCount, 2);
+            QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
+                                   [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
+                     1);
         });
     }
 
