@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTime>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "AppIcon.h"
 #include "DataExchange.h"
 #include "Help.h"
+#include "Menu.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "TaskListModel.h"
@@ -181,8 +184,23 @@ void CSchedulerDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_SYSTEM_MESSAGES, m_strSystemMessages);
 }
 
+void CSchedulerDlg::DisableUnavailableCommands() {
+    QMenuBar* menu = GetMenu();
+    if (!menu) return;
+    // Kinds whose dialog this build does not have yet, and the list exports, the tray and the
+    // computer configuration: greyed out instead of doing nothing when chosen.
+    std::vector<int> unavailable = {ID_OPTIONS_SAVE_ACTIVITY_LOG, ID_OPTIONS_SAVE_TASK_LIST,
+                                    ID_OPTIONS_RUN_HIDDEN, ID_CONFIGURE_COMPUTER,
+                                    ID_CONFIGURE_INTERNET};
+    for (const TaskKind& kind : TaskKinds())
+        if (kind.menuCommand && !kind.makeDialog) unavailable.push_back(kind.menuCommand);
+    for (int command : unavailable)
+        if (QAction* action = FindMenuAction(*menu, command)) action->setEnabled(false);
+}
+
 bool CSchedulerDlg::OnInitDialog() {
     BindViews();
+    DisableUnavailableCommands();
     CDialog::OnInitDialog();
     setWindowIcon(m_hIcon);
     OnToday();

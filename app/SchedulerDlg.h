@@ -80,6 +80,7 @@ protected:
 
 private:
     void BindViews();
+    void DisableUnavailableCommands();
     void RegisterRunners();
     void StartUp();
     void HandleStoreLoad(const StoreLoadResult& result);

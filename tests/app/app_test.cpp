@@ -1,5 +1,6 @@
 // The main window from start-up to shutdown, on a temporary base directory with a store file.
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,9 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "DateTime.h"
 #include "DialogDriver.h"
+#include "Menu.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
@@ -132,6 +135,11 @@ private slots:
             QCOMPARE(w.ActivityLog()->rowCount(), 2);
             QCOMPARE(w.m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Started"));
             QVERIFY(w.SchedulerTimer()->isActive());
+            // Commands this build does not have are greyed out; the archive kinds are there.
+            QVERIFY(!FindMenuAction(*w.GetMenu(), ID_INTERNET_FTP)->isEnabled());
+            QVERIFY(!FindMenuAction(*w.GetMenu(), ID_OPTIONS_SAVE_TASK_LIST)->isEnabled());
+            QVERIFY(FindMenuAction(*w.GetMenu(), ID_ARCHIVE_BASIC)->isEnabled());
+            QVERIFY(FindMenuAction(*w.GetMenu(), ID_OPTIONS_EXIT)->isEnabled());
             QCOMPARE(w.SchedulerTimer()->interval(), 30000);
         });
         auto saved = LoadSaved();
@@ -211,20 +219,23 @@ private slots:
             w.m_strWakeDelay = "2";  // the wait lasts between 2 and 3 seconds
             w.SetClock([] { return kNow + 60; });
             bool sawPassRunning = false;
-            std::string clockBefore, clockDuring;
-            QTimer::singleShot(200, &w, [&] { clockBefore = w.GetDlgItemText(IDC_CLOCK); });
+            std::set<std::string> clockTexts;  // what the clock showed while the pass waited
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+                if (w.PassInProgress()) clockTexts.insert(w.GetDlgItemText(IDC_CLOCK));
+            });
+            watch.start(100);
             QTimer::singleShot(1500, &w, [&] {
-                // Timer events still arrive: the clock has ticked, and a second pass or a
-                // command that changes the table does nothing.
+                // Timer events still arrive, and a second pass or a command that changes the
+                // table does nothing.
                 sawPassRunning = w.PassInProgress();
-                clockDuring = w.GetDlgItemText(IDC_CLOCK);
                 w.OnTimer();
                 SelectIndex(w, IDC_TASK_LIST, 1);
                 w.OnDelete();
             });
             w.OnTimer();
             QVERIFY(sawPassRunning);
-            QVERIFY2(clockBefore != clockDuring, (clockBefore + " / " + clockDuring).c_str());
+            QVERIFY(clockTexts.size() >= 2);  // the clock ticked during the wait
             QCOMPARE(w.m_nTaskCount, 2);
             QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
                                    [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
