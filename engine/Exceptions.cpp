@@ -39,9 +39,8 @@ bool CodeHolds(int code, const DateTimeFields& next) {
 bool ExceptionsSkipRun(const std::string& codes, const DateTimeFields& next) {
     // A task saved with exceptions on and none selected has "NoData" here after a reload; read
     // as codes it would skip every weekday ("N", "o", ... count as "0").
-    if (codes == kNoData) return false;
     bool skip = false;
-    for (char code : codes) skip = CodeHolds(CodeNumber(code), next) || skip;
+    for (char code : StoredText(codes)) skip = CodeHolds(CodeNumber(code), next) || skip;
     return skip;
 }
 

@@ -83,6 +83,9 @@ struct TaskTable {
     }
 };
 
+// A stored cell as the tasks read it: the "NoData" placeholder is an empty text.
+inline std::string StoredText(const std::string& cell) { return cell == kNoData ? "" : cell; }
+
 // A row as a freed slot holds it: every cell "NoData".
 TaskRow NoDataRow();
 

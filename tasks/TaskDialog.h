@@ -50,6 +50,3 @@ protected:
     // Turns the form's choices (radio indexes, check boxes) into the texts that are stored.
     virtual void StoreChoices() {}
 };
-
-// A stored parameter cell as a runner reads it: "NoData" is empty.
-inline std::string StoredText(const std::string& cell) { return cell == kNoData ? "" : cell; }

@@ -137,10 +137,10 @@ void CAdvArchiveDlg::WriteTaskColumns(TaskRow& row) const
 void CAdvArchiveDlg::LoadTaskColumns(const TaskRow& row)
 {
     m_strTitle = row[TaskTitle];
-    m_strOperation = row[Param1];
-    m_strSource = row[Param2];
-    m_strTarget = row[Param3];
-    m_strNameBasis = row[Param4];
-    m_strSubdirOn = row[Param5];
-    m_strSubdirBasis = row[Param6];
+    m_strOperation = StoredText(row[Param1]);
+    m_strSource = StoredText(row[Param2]);
+    m_strTarget = StoredText(row[Param3]);
+    m_strNameBasis = StoredText(row[Param4]);
+    m_strSubdirOn = StoredText(row[Param5]);
+    m_strSubdirBasis = StoredText(row[Param6]);
 }

@@ -5,16 +5,13 @@
 
 namespace {
 
-// Stored cells that were empty read "NoData" after a save; a path of that name is never meant.
-std::string StoredPath(const std::string& cell) { return cell == kNoData ? "" : cell; }
-
 const char* Result(bool ok) { return ok ? kArchiveSuccess : kArchiveFailure; }
 
 }  // namespace
 
 std::string RunBasicArchive(const BasicArchiveParams& params) {
-    const std::string source = StoredPath(params.source);
-    const std::string target = StoredPath(params.target);
+    const std::string source = StoredText(params.source);
+    const std::string target = StoredText(params.target);
     const bool noOverwrite = DecimalValue(params.noOverwrite) == 1;
     switch (DecimalValue(params.operation)) {
         case 0: return Result(platform::CopyFile(source, target, noOverwrite));
@@ -47,8 +44,8 @@ std::string DatedName(int rule, std::time_t now) {
 }
 
 std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now) {
-    const std::string source = StoredPath(params.source);
-    const std::string targetDir = StoredPath(params.targetDir);
+    const std::string source = StoredText(params.source);
+    const std::string targetDir = StoredText(params.targetDir);
     std::string name = DatedName(DecimalValue(params.nameBasis), now);
     const int subdirRule = DecimalValue(params.subdirBasis);
     if (DecimalValue(params.subdirOn) == 1) {

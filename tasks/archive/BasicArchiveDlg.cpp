@@ -123,8 +123,8 @@ void CBasicArchiveDlg::WriteTaskColumns(TaskRow& row) const
 void CBasicArchiveDlg::LoadTaskColumns(const TaskRow& row)
 {
     m_strTitle = row[TaskTitle];
-    m_strOperation = row[Param1];
-    m_strSource = row[Param2];
-    m_strTarget = row[Param3];
-    m_strNoOverwrite = row[Param4];
+    m_strOperation = StoredText(row[Param1]);
+    m_strSource = StoredText(row[Param2]);
+    m_strTarget = StoredText(row[Param3]);
+    m_strNoOverwrite = StoredText(row[Param4]);
 }

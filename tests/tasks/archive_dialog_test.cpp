@@ -136,6 +136,7 @@ private slots:
         Run(dlg, [](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_ARCHIVE_TITLE), "Old logs");
             QCOMPARE(ItemText(d, IDC_ARCHIVE_SOURCE), "/var/tmp/old.log");
+            QCOMPARE(ItemText(d, IDC_ARCHIVE_TARGET), "");  // an empty cell, not the word NoData
             QVERIFY(IsChecked(d, IDC_ARCHIVE_DELETE));
             QVERIFY(!IsChecked(d, IDC_ARCHIVE_NO_OVERWRITE));
             QVERIFY(!IsEnabled(d, IDC_ARCHIVE_TARGET));
