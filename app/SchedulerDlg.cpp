@@ -218,6 +218,15 @@ void CSchedulerDlg::StartUp() {
 
     // The store's directory is made when missing, so the first save has a place to go.
     std::filesystem::create_directories(m_strBaseDir + "/Programs", error);
+    // A second program on the same store would run every task twice and save over the first.
+    if (!m_storeLock.Acquire(StorePath() + ".lock")) {
+        m_timer->stop();
+        AfxMessageBox("Vantrell is already running with the task store " + StorePath() + ".",
+                      MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return;
+    }
+    m_started = true;
     HandleStoreLoad(LoadStore());
 
     m_strLogEvent = "Startup";
@@ -268,7 +277,7 @@ void CSchedulerDlg::SaveAndReport() {
 }
 
 void CSchedulerDlg::OnDestroy() {
-    if (m_destroyed || m_strFormatTag.empty()) return;  // never started: nothing to save
+    if (m_destroyed || !m_started) return;  // never started: nothing to save
     m_destroyed = true;
     CloseHelp();
     m_timer->stop();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Dialog.h"
+#include "InstanceLock.h"
 #include "ScheduleDlg.h"
 #include "SchedulerEngine.h"
 #include "TaskKinds.h"
@@ -99,5 +100,7 @@ private:
     QCalendarWidget* m_calendar = nullptr;
     QLabel* m_clock = nullptr;
     std::map<std::string, std::unique_ptr<CTaskDialog>> m_taskDialogs;
+    platform::InstanceLock m_storeLock;
+    bool m_started = false;  // the start-up sequence ran: there is something to save
     bool m_destroyed = false;
 };

@@ -332,6 +332,23 @@ private slots:
         QCOMPARE(saved.m_logLines.size(), std::size_t(2));
     }
 
+    void aSecondProgramOnTheSameStoreStopsAtOnce() {
+        WriteStore({Task("Once", kTypeMessage, "Mon Mar 22 15:00:00 1999")});
+        const std::string before = ReadFile(StorePath());
+        CSchedulerDlg first;
+        RunWindow(first, [&](CSchedulerDlg&) {
+            MessageBoxScript boxes;
+            CSchedulerDlg second;
+            second.SetClock([] { return kNow; });
+            second.DoModal();  // ends during its start-up
+            second.OnDestroy();
+            QCOMPARE(boxes.shown.size(), std::size_t(1));
+            QVERIFY(boxes.shown[0].text.starts_with("Vantrell is already running"));
+            QCOMPARE(second.m_logLines.size(), std::size_t(0));
+            QCOMPARE(ReadFile(StorePath()), before);  // the second one saved nothing
+        });
+    }
+
     void aLogOfAMillionLinesStaysAModel() {
         CSchedulerDlg window;
         RunWindow(window, [](CSchedulerDlg& w) {
