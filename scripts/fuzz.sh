@@ -9,8 +9,13 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE
   -DVANTRELL_FUZZ=ON -DVANTRELL_BUILD_UI=OFF -DVANTRELL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$FUZZ_DIR" -j"$(nproc)" --target store_fuzzer
 corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
+log=$(mktemp)
+trap 'rm -rf "$corpus" "$log"' EXIT
 cp tests/fuzz/seed-store.bin tests/fuzz/regressions/* "$corpus"/ 2>/dev/null || true
-"$FUZZ_DIR"/tests/fuzz/store_fuzzer -runs="$RUNS" -max_len=40000 \
-  -artifact_prefix=tests/fuzz/regressions/ "$corpus"
+if ! "$FUZZ_DIR"/tests/fuzz/store_fuzzer -runs="$RUNS" -max_len=40000 \
+  -artifact_prefix=tests/fuzz/regressions/ "$corpus" >"$log" 2>&1; then
+  tail -n 60 "$log"
+  echo "fuzz: the store reader failed; the input is kept in tests/fuzz/regressions/"
+  exit 1
+fi
 echo "fuzz: $RUNS runs of the store reader, no crash"
