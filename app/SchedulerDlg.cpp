@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QTreeView>
@@ -410,6 +412,17 @@ void CSchedulerDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction("&About Vantrell...", this, [this] { OnAbout(); });
     menu.exec(event->globalPos());
+}
+
+void CSchedulerDlg::paintEvent(QPaintEvent* event) {
+    if (!isMinimized()) {
+        CDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const int size = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    painter.fillRect(rect(), palette().window());
+    painter.drawPixmap((width() - size + 1) / 2, (height() - size + 1) / 2, m_hIcon.pixmap(size));
 }
 
 void CSchedulerDlg::FillScheduleCells(TaskRow& row) const {

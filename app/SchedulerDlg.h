@@ -78,6 +78,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Minimised (where the platform paints minimised windows): the icon, centred.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BindViews();

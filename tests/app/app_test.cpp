@@ -1,6 +1,7 @@
 // The main window from start-up to shutdown, on a temporary base directory with a store file.
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,7 @@
 
 #include "DateTime.h"
 #include "DialogDriver.h"
+#include "Help.h"
 #include "Menu.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
@@ -304,12 +306,24 @@ private slots:
             QVERIFY(w.m_logLines[0].ends_with("  Cleared Log"));
             QCOMPARE(w.ActivityLog()->rowCount(), 1);
 
+            // Today brings the calendar back; Refresh re-sorts; the help opens at its contents.
+            auto* calendar = w.GetDlgItemAs<QCalendarWidget>(IDC_CALENDAR);
+            calendar->setSelectedDate(QDate(2001, 1, 1));
+            w.SendCommand(IDC_TODAY);
+            QCOMPARE(calendar->selectedDate(), QDate::currentDate());
+            w.m_taskTable.cell(1, NextRun) = "Fri Dec 31 23:00:00 1999";
+            w.SendCommand(IDC_REFRESH);
+            QCOMPARE(w.TaskList()->Line(1)[0], std::string("One"));
+            w.SendCommand(ID_HELP_CONTENTS);
+            QVERIFY(HelpBrowser() != nullptr);
+
             auto about = WhenModal(IDD_ABOUTBOX, [](CDialog& d) { Click(d, IDOK); });
             w.SendCommand(ID_HELP_ABOUT);
             QVERIFY(*about);
         });
-        // The commands changed memory only; the shutdown saved them.
+        // The commands changed memory only; the shutdown saved them and closed the help.
         QCOMPARE(LoadSaved()->m_nTaskCount, 2);
+        QTRY_VERIFY(HelpBrowser() == nullptr);
     }
 
     void damagedStoreIsKeptAsideAndNeverOverwritten() {
