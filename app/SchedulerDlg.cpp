@@ -39,7 +39,7 @@ constexpr const char* kTableFullMessage =
     "Vantrell holds at most 99 tasks. Please delete a task before you create a new one.";
 constexpr const char* kSelectHint = "Please use a 'Mouse Click' on the 'Task Title' to select a Task";
 constexpr const char* kUninstallMessage =
-    "Please use \"apt remove vantrell\" from your \"Terminal\" to uninstall Vantrell";
+    "Please use \"cmake --build build --target uninstall\" from your \"Vantrell source directory\" to uninstall Vantrell";
 // A reserved cell marks the task a creation flow just wrote, so the flow can find it again
 // after the pass has sorted the table. Reserved cells are never read otherwise.
 constexpr int kMarkColumn = 39;

@@ -292,7 +292,7 @@ private slots:
             QCOMPARE(boxes.Texts(),
                      (std::vector<std::string>{
                          "Please use a 'Mouse Click' on the 'Task Title' to select a Task",
-                         "Please use \"apt remove vantrell\" from your \"Terminal\" to uninstall Vantrell"}));
+                         "Please use \"cmake --build build --target uninstall\" from your \"Vantrell source directory\" to uninstall Vantrell"}));
             QCOMPARE(boxes.shown[0].caption, std::string("Vantrell"));
 
             // Clear log: No keeps it, Yes leaves the one clearing line.
