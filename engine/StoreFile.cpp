@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -249,21 +247,31 @@ std::string SerializeStore(const StoreContents& c) {
 StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out) {
     StoreLoadResult result;
     result.file = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto unreadable = [&](int error) {
+        result.outcome = StoreOutcome::Damaged;
+        result.expected = "a readable file (" + SystemReason(error) + ")";
+        result.message = path + ": cannot be read: " + SystemReason(error);
+        return result;
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT) return result;  // a new installation
-        result.outcome = StoreOutcome::Damaged;
-        result.expected = "a readable file (" + SystemReason(errno) + ")";
-        result.message = path + ": cannot be read: " + SystemReason(errno);
-        return result;
+        return unreadable(errno);
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        result.outcome = StoreOutcome::Damaged;
-        result.expected = "a readable file";
-        result.message = path + ": read error";
-        return result;
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            close(fd);
+            return unreadable(error);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
+    close(fd);
     StoreLoadResult parsed = ParseStore(bytes, out);
     parsed.file = path;
     if (parsed.outcome == StoreOutcome::Damaged) {
