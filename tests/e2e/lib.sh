@@ -1,0 +1,41 @@
+# Shared steps of the end-to-end scripts: an X server of their own, the program started in a
+# fresh Programs directory, closed from the keyboard.
+set -euo pipefail
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+app=
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+programs="$work/Vantrell/Programs"
+store="$programs/Archive.txt"
+mkdir -p "$programs"
+export VANTRELL_KEY_FILE="$work/store.key"
+
+# start_program BINARY: starts it in the Programs directory and waits for its window.
+start_program() {
+  (cd "$programs" && exec "$1" >>"$work/app.log" 2>&1) &
+  app=$!
+  window=$(xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
+  sleep 0.5
+}
+
+# close_program: Escape on the main window; fails when the program does not end.
+close_program() {
+  xdotool windowfocus --sync "$window" key Escape
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app" 2>/dev/null; then
+    echo "the window did not close on Escape"; exit 1
+  fi
+  wait "$app" || true
+  app=
+}
