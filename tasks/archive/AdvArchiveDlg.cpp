@@ -3,7 +3,6 @@
 #include "ArchiveDialogSupport.h"
 #include "ArchiveRun.h"
 #include "DataExchange.h"
-#include "Help.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
 
@@ -17,21 +16,14 @@ enum Operation { kCreateDir = 0, kCopy, kMove };
 
 }  // namespace
 
-CAdvArchiveDlg::CAdvArchiveDlg(QWidget* parent) : CTaskDialog(IDD_ADV_ARCHIVE, parent)
+CAdvArchiveDlg::CAdvArchiveDlg(QWidget* parent)
+    : CArchiveDlg(IDD_ADV_ARCHIVE, kOperationRadios, kHelpAdvArchive, parent)
 {
-    for (int operation = 0; operation < int(std::size(kOperationRadios)); ++operation)
-        OnCommand(kOperationRadios[operation], [this, operation] { OnOperation(operation); });
-    OnCommand(IDC_ARCHIVE_BROWSE_SOURCE, [this] { OnBrowseSource(); });
-    OnCommand(IDC_ARCHIVE_BROWSE_TARGET, [this] { OnBrowseTarget(); });
-    OnCommand(IDC_ARCHIVE_SCHEDULE, [this] { OnSchedule(); });
-    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(kArchiveSuccess); });
-    OnCommand(IDC_ARCHIVE_HELP, [this] { OnHelp(); });
-    OnCommand(IDC_ARCHIVE_CANCEL, [this] { EndDialog(IDCANCEL); });
 }
 
 bool CAdvArchiveDlg::OnInitDialog()
 {
-    CTaskDialog::OnInitDialog();
+    CArchiveDlg::OnInitDialog();
     m_strResult.clear();
     if (m_strEditMode == "false") {
         // Title, source and target keep what the dialog last held.
@@ -71,32 +63,19 @@ void CAdvArchiveDlg::EnableForOperation(int operation)
         box->setEnabled(operation == kCopy);
 }
 
-void CAdvArchiveDlg::OnOperation(int operation)
-{
-    EnableForOperation(operation);
-}
-
 void CAdvArchiveDlg::OnBrowseSource()
 {
-    if (!UpdateData(true))
-        return;
-    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
-        m_strSource = file->path;
-        SetWindowText(file->name);
+    if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         // A directory is chosen through any file inside it.
-        if (m_nOperation == kCreateDir)
-            m_strSource = DirectoryOf(m_strSource);
+        m_strSource = m_nOperation == kCreateDir ? DirectoryOf(file->path) : file->path;
         UpdateData(false);
     }
 }
 
 void CAdvArchiveDlg::OnBrowseTarget()
 {
-    if (!UpdateData(true))
-        return;
-    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
+    if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         m_strTarget = DirectoryOf(file->path);
-        SetWindowText(file->name);
         UpdateData(false);
     }
 }
@@ -109,11 +88,6 @@ void CAdvArchiveDlg::StoreChoices()
     m_strNameBasis = std::to_string(m_nNameBasis);
     m_strSubdirOn = std::to_string(subdir);
     m_strSubdirBasis = std::to_string(m_nSubdirBasis);
-}
-
-void CAdvArchiveDlg::OnHelp()
-{
-    OpenHelp(kHelpAdvArchive);
 }
 
 void CAdvArchiveDlg::RunTask()

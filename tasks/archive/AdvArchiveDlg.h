@@ -7,23 +7,20 @@
 #include <functional>
 #include <string>
 
-#include "TaskDialog.h"
+#include "ArchiveDialogSupport.h"
 
-class CAdvArchiveDlg : public CTaskDialog {
+class CAdvArchiveDlg : public CArchiveDlg {
     Q_OBJECT
 
 public:
     explicit CAdvArchiveDlg(QWidget* parent = nullptr);
 
-    // Stored forms, written by Schedule and Test from the form and read by RunTask.
-    std::string m_strNameBasis;    // "0" month, "1" date, "2" time
-    std::string m_strOperation;    // "0" create directory, "1" copy, "2" move/rename
+    // Operations: 0 create directory, 1 copy, 2 move/rename. The source is the parent file or
+    // directory, the target the directory for the target file.
+    std::string m_strNameBasis;    // stored forms: "0" month, "1" date, "2" time
     std::string m_strSubdirBasis;  // "0" month, "1" date
     std::string m_strSubdirOn;     // "1" or "0"
-    std::string m_strSource;       // parent file or directory
-    std::string m_strTarget;       // directory for the target file
     int m_nNameBasis = -1;
-    int m_nOperation = -1;
     int m_bSubdir = 0;
     int m_nSubdirBasis = -1;
 
@@ -37,14 +34,12 @@ public:
     void WriteTaskColumns(TaskRow& row) const override;
     void LoadTaskColumns(const TaskRow& row) override;
 
-    void OnOperation(int operation);
-    void OnBrowseSource();
-    void OnBrowseTarget();
-    void OnHelp();
+    void OnBrowseSource() override;
+    void OnBrowseTarget() override;
 
 private:
     // Target field and subdirectory box as the operation uses them.
-    void EnableForOperation(int operation);
+    void EnableForOperation(int operation) override;
     // The numbers of the form into their stored texts.
     void StoreChoices() override;
 };

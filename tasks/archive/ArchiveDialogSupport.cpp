@@ -1,7 +1,10 @@
 #include "ArchiveDialogSupport.h"
 
 #include "Afx.h"
+#include "ArchiveRun.h"
 #include "FileDialog.h"
+#include "Help.h"
+#include "ResourceIds.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -27,4 +30,33 @@ void LimitTitleTyping(QLineEdit* title)
         return;
     title->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(kArchiveTitleMaxChars)), title));
+}
+
+CArchiveDlg::CArchiveDlg(int templateId, std::span<const int> operationRadios,
+                         unsigned helpContext, QWidget* parent)
+    : CTaskDialog(templateId, parent), m_helpContext(helpContext)
+{
+    for (int operation = 0; operation < int(operationRadios.size()); ++operation)
+        OnCommand(operationRadios[operation], [this, operation] { OnOperation(operation); });
+    OnCommand(IDC_ARCHIVE_BROWSE_SOURCE, [this] { OnBrowseSource(); });
+    OnCommand(IDC_ARCHIVE_BROWSE_TARGET, [this] { OnBrowseTarget(); });
+    OnCommand(IDC_ARCHIVE_SCHEDULE, [this] { OnSchedule(); });
+    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(kArchiveSuccess); });
+    OnCommand(IDC_ARCHIVE_HELP, [this] { OnHelp(); });
+    OnCommand(IDC_ARCHIVE_CANCEL, [this] { EndDialog(IDCANCEL); });
+}
+
+void CArchiveDlg::OnHelp()
+{
+    OpenHelp(m_helpContext);
+}
+
+std::optional<BrowsedFile> CArchiveDlg::BrowseFromForm()
+{
+    if (!UpdateData(true))
+        return std::nullopt;
+    std::optional<BrowsedFile> file = BrowseArchiveFile(this);
+    if (file)
+        SetWindowText(file->name);
+    return file;
 }

@@ -1,9 +1,12 @@
-// What the two archive dialogs share: the file-open dialog of their browse buttons, the rule
-// that turns a chosen file into its directory, and the limit of the title field.
+// What the two archive dialogs share: their buttons and fields, the file-open dialog of their
+// browse buttons, the rule that turns a chosen file into its directory, and the title limit.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+
+#include "TaskDialog.h"
 
 class QLineEdit;
 class QWidget;
@@ -24,3 +27,34 @@ std::string DirectoryOf(const std::string& path);
 // was loaded is shown whole and refused by the field check.
 inline constexpr int kArchiveTitleMaxChars = 30;
 void LimitTitleTyping(QLineEdit* title);
+
+// The base of both archive dialogs: the operation radios, source and target, and the buttons
+// Schedule, Test, Help, Cancel and the two browse buttons, which have the same ids in both.
+class CArchiveDlg : public CTaskDialog {
+    Q_OBJECT
+
+public:
+    // Stored forms, written by Schedule and Test from the form and read by RunTask.
+    std::string m_strOperation;
+    std::string m_strSource;
+    std::string m_strTarget;
+    int m_nOperation = -1;  // the operation radio group; -1 until the first opening
+
+    void OnOperation(int operation) { EnableForOperation(operation); }
+    virtual void OnBrowseSource() = 0;
+    virtual void OnBrowseTarget() = 0;
+    void OnHelp();
+
+protected:
+    // operationRadios: the radio ids in the order of the operation numbers.
+    CArchiveDlg(int templateId, std::span<const int> operationRadios, unsigned helpContext,
+                QWidget* parent);
+    // Reads the form and lets the user choose a file; the caption becomes its name. Nothing when
+    // the form fails its checks or the user cancels.
+    std::optional<BrowsedFile> BrowseFromForm();
+    // Fields and boxes as the operation uses them.
+    virtual void EnableForOperation(int operation) = 0;
+
+private:
+    unsigned m_helpContext;
+};

@@ -3,7 +3,6 @@
 #include "ArchiveDialogSupport.h"
 #include "ArchiveRun.h"
 #include "DataExchange.h"
-#include "Help.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
 
@@ -18,21 +17,14 @@ enum Operation { kCopy = 0, kCreateFile, kDelete, kMove, kRename, kCreateDir };
 
 }  // namespace
 
-CBasicArchiveDlg::CBasicArchiveDlg(QWidget* parent) : CTaskDialog(IDD_BASIC_ARCHIVE, parent)
+CBasicArchiveDlg::CBasicArchiveDlg(QWidget* parent)
+    : CArchiveDlg(IDD_BASIC_ARCHIVE, kOperationRadios, kHelpBasicArchive, parent)
 {
-    for (int operation = 0; operation < int(std::size(kOperationRadios)); ++operation)
-        OnCommand(kOperationRadios[operation], [this, operation] { OnOperation(operation); });
-    OnCommand(IDC_ARCHIVE_BROWSE_SOURCE, [this] { OnBrowseSource(); });
-    OnCommand(IDC_ARCHIVE_BROWSE_TARGET, [this] { OnBrowseTarget(); });
-    OnCommand(IDC_ARCHIVE_SCHEDULE, [this] { OnSchedule(); });
-    OnCommand(IDC_ARCHIVE_TEST, [this] { OnTest(kArchiveSuccess); });
-    OnCommand(IDC_ARCHIVE_HELP, [this] { OnHelp(); });
-    OnCommand(IDC_ARCHIVE_CANCEL, [this] { EndDialog(IDCANCEL); });
 }
 
 bool CBasicArchiveDlg::OnInitDialog()
 {
-    CTaskDialog::OnInitDialog();
+    CArchiveDlg::OnInitDialog();
     m_strResult.clear();
     if (m_strEditMode == "false") {
         // Title, source and target keep what the dialog last held.
@@ -67,29 +59,18 @@ void CBasicArchiveDlg::EnableForOperation(int operation)
         box->setEnabled(operation == kCopy);
 }
 
-void CBasicArchiveDlg::OnOperation(int operation)
-{
-    EnableForOperation(operation);
-}
-
 void CBasicArchiveDlg::OnBrowseSource()
 {
-    if (!UpdateData(true))
-        return;
-    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
+    if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         m_strSource = file->path;
-        SetWindowText(file->name);
         UpdateData(false);
     }
 }
 
 void CBasicArchiveDlg::OnBrowseTarget()
 {
-    if (!UpdateData(true))
-        return;
-    if (const std::optional<BrowsedFile> file = BrowseArchiveFile(this)) {
+    if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         m_strTarget = file->path;
-        SetWindowText(file->name);
         UpdateData(false);
     }
 }
@@ -98,11 +79,6 @@ void CBasicArchiveDlg::StoreChoices()
 {
     m_strNoOverwrite = m_bNoOverwrite == 1 ? "1" : "0";
     m_strOperation = std::to_string(m_nOperation);
-}
-
-void CBasicArchiveDlg::OnHelp()
-{
-    OpenHelp(kHelpBasicArchive);
 }
 
 void CBasicArchiveDlg::RunTask()

@@ -4,20 +4,16 @@
 
 #include <string>
 
-#include "TaskDialog.h"
+#include "ArchiveDialogSupport.h"
 
-class CBasicArchiveDlg : public CTaskDialog {
+class CBasicArchiveDlg : public CArchiveDlg {
     Q_OBJECT
 
 public:
     explicit CBasicArchiveDlg(QWidget* parent = nullptr);
 
-    // Stored forms, written by Schedule and Test from the form and read by RunTask.
-    std::string m_strNoOverwrite;  // "1" or "0"
-    std::string m_strOperation;    // "0".."5"
-    std::string m_strSource;
-    std::string m_strTarget;
-    int m_nOperation = -1;  // radio group: 0 copy, 1 create, 2 delete, 3 move, 4 rename, 5 mkdir
+    // Operations: 0 copy, 1 create, 2 delete, 3 move, 4 rename, 5 create directory.
+    std::string m_strNoOverwrite;  // stored form: "1" or "0"
     int m_bNoOverwrite = 0;
 
     bool OnInitDialog() override;
@@ -27,14 +23,12 @@ public:
     void WriteTaskColumns(TaskRow& row) const override;
     void LoadTaskColumns(const TaskRow& row) override;
 
-    void OnOperation(int operation);
-    void OnBrowseSource();
-    void OnBrowseTarget();
-    void OnHelp();
+    void OnBrowseSource() override;
+    void OnBrowseTarget() override;
 
 private:
     // Target field and no-overwrite box as the operation uses them.
-    void EnableForOperation(int operation);
+    void EnableForOperation(int operation) override;
     // The numbers of the form into their stored texts.
     void StoreChoices() override;
 };
