@@ -2,7 +2,6 @@
 # fresh Programs directory, closed from the keyboard.
 set -euo pipefail
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
 app=
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
@@ -11,9 +10,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -displayfd lets the server pick a free display, so several runs can share a machine.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-export DISPLAY=$display
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 programs="$work/Vantrell/Programs"
