@@ -18,6 +18,11 @@ public:
     std::string m_strEditMode = "false";  // "true" while an existing task is edited
     std::string m_strResult;              // "Schedule" after the Schedule button, else empty
     std::string m_strRunResult;           // result text of the last RunTask
+    // What the last RunTask has to say beyond its result text, such as the system's reason for a
+    // failure ("No such file or directory: /home/kim/photo.txt"); empty when nothing. The Test
+    // box shows it as a second line and a scheduled run writes it to Programs/runs.log; it
+    // never goes into the activity log or the store.
+    std::string m_strRunReason;
     std::string m_strWorkDir;             // the program's directory, for kinds that need it
 
     // Performs the task from the members without showing anything; leaves m_strRunResult.
@@ -38,12 +43,15 @@ public:
         EndDialog(IDOK);
     }
     // The "Test" button: reads the form and runs the task at once; nothing is stored or logged.
-    // A result other than `success` is shown.
+    // A result other than `success` is shown, with the run's reason on a second line.
     void OnTest(const std::string& success) {
         if (!UpdateData(true)) return;
         StoreChoices();
+        m_strRunReason.clear();
         RunTask();
-        if (m_strRunResult != success) MessageBox(m_strRunResult);
+        if (m_strRunResult == success) return;
+        MessageBox(m_strRunReason.empty() ? m_strRunResult
+                                          : m_strRunResult + "\n" + m_strRunReason);
     }
 
 protected:

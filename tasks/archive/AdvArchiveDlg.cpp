@@ -93,7 +93,8 @@ void CAdvArchiveDlg::StoreChoices()
 void CAdvArchiveDlg::RunTask()
 {
     m_strRunResult = RunAdvArchive(
-        {m_strOperation, m_strSource, m_strTarget, m_strNameBasis, m_strSubdirOn, m_strSubdirBasis}, m_now());
+        {m_strOperation, m_strSource, m_strTarget, m_strNameBasis, m_strSubdirOn, m_strSubdirBasis}, m_now(),
+        &m_strRunReason);
 }
 
 void CAdvArchiveDlg::WriteTaskColumns(TaskRow& row) const

@@ -1,25 +1,81 @@
 #include "ArchiveRun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "FileCalls.h"
+#include "PathRules.h"
 #include "TaskTable.h"
 
 namespace {
 
-const char* Result(bool ok) { return ok ? kArchiveSuccess : kArchiveFailure; }
+// A stored path as a run uses it: "NoData" is empty, "~/" is the home directory.
+std::string RunPath(const std::string& stored) {
+    return platform::ExpandHomePath(StoredText(stored));
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ReasonText(int error, const std::string& path) {
+    return std::string(std::strerror(error)) + ": " + (path.empty() ? "(no path given)" : path);
+}
+
+// The outcome of one file call on one path.
+std::string Outcome(bool ok, const std::string& path, std::string* reason) {
+    if (ok) return kArchiveSuccess;
+    if (reason) *reason = ReasonText(errno, path);
+    return kArchiveFailure;
+}
+
+// The outcome of a call from source to target. The call's errno does not say which of the two
+// paths it is about, so the source is looked at again: a source that is missing, unreadable (for
+// a copy) or in a directory that cannot be changed (for a move) is the one to name.
+std::string TwoPathOutcome(bool ok, bool copy, const std::string& source,
+                           const std::string& target, std::string* reason) {
+    if (ok) return kArchiveSuccess;
+    const int error = errno;
+    if (reason) {
+        struct stat st {};
+        if (lstat(source.c_str(), &st) != 0) {
+            *reason = ReasonText(errno, source);
+        } else if (copy && (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+            *reason = ReasonText(S_ISDIR(st.st_mode) ? EISDIR : error, source);
+        } else if ((error == EACCES || error == EPERM) &&
+                   access(copy ? source.c_str() : DirectoryOf(source).c_str(),
+                          copy ? R_OK : W_OK) != 0) {
+            *reason = ReasonText(error, source);
+        } else {
+            *reason = ReasonText(error, target);
+        }
+    }
+    return kArchiveFailure;
+}
 
 }  // namespace
 
-std::string RunBasicArchive(const BasicArchiveParams& params) {
-    const std::string source = StoredText(params.source);
-    const std::string target = StoredText(params.target);
+std::string RunBasicArchive(const BasicArchiveParams& params, std::string* reason) {
+    if (reason) reason->clear();
+    const std::string source = RunPath(params.source);
+    const std::string target = RunPath(params.target);
     const bool noOverwrite = DecimalValue(params.noOverwrite) == 1;
     switch (DecimalValue(params.operation)) {
-        case 0: return Result(platform::CopyFile(source, target, noOverwrite));
-        case 1: return Result(platform::CreateOrEmptyFile(source));
-        case 2: return Result(platform::DeleteFile(source));
+        case 0:
+            return TwoPathOutcome(platform::CopyFile(source, target, noOverwrite), true, source,
+                                  target, reason);
+        case 1: return Outcome(platform::CreateOrEmptyFile(source), source, reason);
+        case 2: return Outcome(platform::DeleteFile(source), source, reason);
         case 3:
-        case 4: return Result(platform::MoveFile(source, target));
-        case 5: return Result(platform::CreateDirectory(source));
+        case 4:
+            return TwoPathOutcome(platform::MoveFile(source, target), false, source, target,
+                                  reason);
+        case 5: return Outcome(platform::CreateDirectory(source), source, reason);
         default: return kArchiveSuccess;
     }
 }
@@ -43,9 +99,10 @@ std::string DatedName(int rule, std::time_t now) {
     }
 }
 
-std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now) {
-    const std::string source = StoredText(params.source);
-    const std::string targetDir = StoredText(params.targetDir);
+std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now, std::string* reason) {
+    if (reason) reason->clear();
+    const std::string source = RunPath(params.source);
+    const std::string targetDir = RunPath(params.targetDir);
     std::string name = DatedName(DecimalValue(params.nameBasis), now);
     const int subdirRule = DecimalValue(params.subdirBasis);
     if (DecimalValue(params.subdirOn) == 1) {
@@ -58,9 +115,13 @@ std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now) {
     const std::string extension = source.size() >= 4 ? source.substr(source.size() - 4) : source;
     const std::string newPath = targetDir + "/" + name + extension;
     switch (DecimalValue(params.operation)) {
-        case 2: return Result(platform::MoveFile(source, newPath));
-        case 1: return Result(platform::CopyFile(source, newPath, true));
-        case 0: return Result(platform::CreateDirectory(source + "/" + name));
+        case 2:
+            return TwoPathOutcome(platform::MoveFile(source, newPath), false, source, newPath,
+                                  reason);
+        case 1:
+            return TwoPathOutcome(platform::CopyFile(source, newPath, true), true, source, newPath,
+                                  reason);
+        case 0: return Outcome(platform::CreateDirectory(source + "/" + name), source + "/" + name, reason);
         default: return kArchiveSuccess;
     }
 }

@@ -25,10 +25,14 @@ struct AdvArchiveParams {
     std::string subdirBasis;   // "0" month, "1" date
 };
 
-// Runs the operation; gives kArchiveSuccess or kArchiveFailure.
-std::string RunBasicArchive(const BasicArchiveParams& params);
-// Runs the operation with names made from `now` (local time); same results.
-std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now);
+// Runs the operation; gives kArchiveSuccess or kArchiveFailure. Source and target beginning with
+// "~/" are taken from the home directory. After a failure, `reason` (when given) receives the
+// system's reason and the path it is about, e.g. "No such file or directory: /home/kim/photo.txt";
+// after a success it is emptied. The result text itself never carries the reason.
+std::string RunBasicArchive(const BasicArchiveParams& params, std::string* reason = nullptr);
+// Runs the operation with names made from `now` (local time); same results and reason.
+std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now,
+                          std::string* reason = nullptr);
 
 // The dated name for a rule at a local time: 0 "Mar99", 1 "Mar19-99", 2 "1307Mar19-99";
 // any other rule gives "".

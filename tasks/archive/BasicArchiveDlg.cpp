@@ -83,7 +83,8 @@ void CBasicArchiveDlg::StoreChoices()
 
 void CBasicArchiveDlg::RunTask()
 {
-    m_strRunResult = RunBasicArchive({m_strOperation, m_strSource, m_strTarget, m_strNoOverwrite});
+    m_strRunResult =
+        RunBasicArchive({m_strOperation, m_strSource, m_strTarget, m_strNoOverwrite}, &m_strRunReason);
 }
 
 void CBasicArchiveDlg::WriteTaskColumns(TaskRow& row) const

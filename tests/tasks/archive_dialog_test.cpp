@@ -187,7 +187,9 @@ private slots:
             SetItemText(d, IDC_ARCHIVE_SOURCE, Path("a.txt"));
             SetItemText(d, IDC_ARCHIVE_TARGET, Path("b.txt"));
             Click(d, IDC_ARCHIVE_TEST);  // the box is checked: the existing target stays
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"File Manipulation did not work"});
+            // The result text, and the system's reason on a second line.
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"File Manipulation did not work\n"
+                                                             "File exists: " + Path("b.txt")});
             QCOMPARE(boxes.shown[0].caption, "Vantrell");
             QCOMPARE(boxes.shown[0].type & 0xF, MB_OK);
             QCOMPARE(Read(Path("b.txt")), "old");
@@ -402,7 +404,9 @@ private slots:
             QVERIFY(IsDir(Path("backup/Mar99")));
             QCOMPARE(Read(Path("backup/Mar99/Mar19-99.txt")), "chapter");
             Click(d, IDC_ARCHIVE_TEST);  // the same name again: nothing is overwritten
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"File Manipulation did not work"});
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"File Manipulation did not work\n"
+                                                             "File exists: " +
+                                                             Path("backup/Mar99/Mar19-99.txt")});
             Click(d, IDC_ARCHIVE_CANCEL);
         });
         QCOMPARE(dlg.m_strResult, "");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ArchiveRun.h"
+#include "PathRules.h"
 #include "StoreTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,77 @@ TEST_F(ArchiveRunTest, AdvancedCreateDirectoryOncePerPeriod) {
     // A subdirectory that cannot be made makes the copy fail.
     AdvArchiveParams lost{"1", Path("nothing.txt"), Path("no/such"), "0", "1", "0"};
     EXPECT_EQ(RunAdvArchive(lost, March19()), kArchiveFailure);
+}
+
+TEST_F(ArchiveRunTest, FailuresNameTheSystemsReasonAndThePath) {
+    WriteAll(Path("a.txt"), "a");
+    WriteAll(Path("b.txt"), "b");
+    fs::create_directories(Path("dir"));
+    struct Case {
+        const char* what;
+        BasicArchiveParams params;
+        std::string reason;
+    } cases[] = {
+        {"copy of a missing source", {"0", Path("photo.txt"), Path("c.txt"), "0"},
+         "No such file or directory: " + Path("photo.txt")},
+        {"copy onto an existing target", {"0", Path("a.txt"), Path("b.txt"), "1"},
+         "File exists: " + Path("b.txt")},
+        {"copy into a missing directory", {"0", Path("a.txt"), Path("no/c.txt"), "0"},
+         "No such file or directory: " + Path("no/c.txt")},
+        {"copy of a directory", {"0", Path("dir"), Path("c.txt"), "0"},
+         "Is a directory: " + Path("dir")},
+        {"copy with an empty target", {"0", Path("a.txt"), "NoData", "0"},
+         "No such file or directory: (no path given)"},
+        {"move onto an existing target", {"3", Path("a.txt"), Path("b.txt"), "0"},
+         "File exists: " + Path("b.txt")},
+        {"move of a missing source", {"4", Path("gone.txt"), Path("d.txt"), "0"},
+         "No such file or directory: " + Path("gone.txt")},
+        {"delete of a missing file", {"2", Path("gone.txt"), "", "0"},
+         "No such file or directory: " + Path("gone.txt")},
+        {"directory that exists", {"5", Path("dir"), "", "0"}, "File exists: " + Path("dir")},
+        {"create in a missing directory", {"1", Path("no/new.txt"), "", "0"},
+         "No such file or directory: " + Path("no/new.txt")},
+        {"success says nothing", {"0", Path("a.txt"), Path("e.txt"), "1"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string reason = "left over";
+        RunBasicArchive(c.params, &reason);
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+
+    std::string reason;
+    AdvArchiveParams twice{"1", Path("a.txt"), Path("dir"), "1", "0", "0"};
+    EXPECT_EQ(RunAdvArchive(twice, March19(), &reason), kArchiveSuccess);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(RunAdvArchive(twice, March19(), &reason), kArchiveFailure);
+    EXPECT_EQ(reason, "File exists: " + Path("dir/Mar19-99.txt"));
+}
+
+// Paths beginning with "~/" are the home directory's, in both kinds; other tildes stay.
+TEST_F(ArchiveRunTest, TildeSlashIsTheHomeDirectory) {
+    const char* savedHome = std::getenv("HOME");
+    const std::string saved = savedHome ? savedHome : "";
+    setenv("HOME", Path("").c_str(), 1);  // the test directory, with its trailing slash
+    WriteAll(Path("photo.txt"), "picture");
+    fs::create_directories(Path("backup"));
+
+    EXPECT_EQ(RunBasicArchive({"0", "~/photo.txt", "~/copy.txt", "1"}), kArchiveSuccess);
+    EXPECT_EQ(ReadAll(Path("copy.txt")), "picture");
+    AdvArchiveParams dated{"1", "~/photo.txt", "~/backup", "0", "0", "0"};
+    EXPECT_EQ(RunAdvArchive(dated, March19()), kArchiveSuccess);
+    EXPECT_EQ(ReadAll(Path("backup/Mar99.txt")), "picture");
+    std::string reason;
+    EXPECT_EQ(RunBasicArchive({"2", "~/missing.txt", "", "0"}, &reason), kArchiveFailure);
+    EXPECT_EQ(reason, "No such file or directory: " + Path("missing.txt"));
+
+    EXPECT_EQ(platform::ExpandHomePath("~"), Path("").substr(0, Path("").size() - 1));
+    EXPECT_EQ(platform::ExpandHomePath("~kim/photo.txt"), "~kim/photo.txt");
+    EXPECT_EQ(platform::ExpandHomePath("a/~/b"), "a/~/b");
+    EXPECT_EQ(platform::ExpandHomePath("NoData"), "NoData");
+    setenv("HOME", "/", 1);
+    EXPECT_EQ(platform::ExpandHomePath("~/x"), "/x");
+
+    if (savedHome) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
 }
 
 }  // namespace
