@@ -18,6 +18,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -223,8 +224,7 @@ void CSchedulerDlg::StartUp() {
     // A second program on the same store would run every task twice and save over the first.
     if (!m_storeLock.Acquire(StorePath() + ".lock")) {
         m_timer->stop();
-        AfxMessageBox("Vantrell is already running with the task store " + StorePath() + ".",
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LockFailureText(), MB_OK | MB_ICONEXCLAMATION);
         EndDialog(IDCANCEL);
         return;
     }
@@ -248,6 +248,15 @@ void CSchedulerDlg::StartUp() {
     m_strSystemMessages =
         "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" + "\n" + state;
     UpdateData(false);
+}
+
+std::string CSchedulerDlg::LockFailureText() const {
+    if (m_storeLock.HeldElsewhere())
+        return "Vantrell is already running with the task store " + StorePath() + ".";
+    // Without the lock a second program could run every task twice: the program does not
+    // start, and says what to mend.
+    return "Vantrell cannot lock its task store " + StorePath() + ": the lock file " +
+           StorePath() + ".lock cannot be used: " + std::strerror(m_storeLock.Error()) + ".";
 }
 
 void CSchedulerDlg::HandleStoreLoad(const StoreLoadResult& result) {

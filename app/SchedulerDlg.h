@@ -87,6 +87,8 @@ private:
     void RegisterRunners();
     void StartUp();
     void HandleStoreLoad(const StoreLoadResult& result);
+    // Why the store lock was not taken, as the start-up message says it.
+    std::string LockFailureText() const;
     void SaveAndReport();
     void FillScheduleCells(TaskRow& row) const;
     // False (with a message) when a pass is running: the table must not change under it.

@@ -4,7 +4,36 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The descriptor to lock: the lock file, read-write when possible, else read-only (flock
+// needs no write access); the directory when the file is missing and cannot be made there.
+int OpenLockTarget(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd >= 0) return fd;
+    const int createError = errno;
+    if (createError != EACCES && createError != EPERM && createError != EROFS) return -1;
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) return -1;
+    // No lock file, and none can be made: every program on this store meets here instead.
+    fd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    errno = createError;
+    return -1;
+}
+
+}  // namespace
 
 InstanceLock::~InstanceLock() {
     if (m_fd >= 0) close(m_fd);  // closing releases the lock
@@ -12,9 +41,20 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::Acquire(const std::string& path) {
     if (m_fd >= 0) return true;
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    m_heldElsewhere = false;
+    m_error = 0;
+    const int fd = OpenLockTarget(path);
+    if (fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    int locked;
+    do {
+        locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        m_error = errno;
+        m_heldElsewhere = m_error == EWOULDBLOCK;
         close(fd);
         return false;
     }

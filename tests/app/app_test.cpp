@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <ctime>
@@ -361,6 +363,23 @@ private slots:
             QCOMPARE(second.m_logLines.size(), std::size_t(0));
             QCOMPARE(ReadFile(StorePath()), before);  // the second one saved nothing
         });
+    }
+
+    void aLockThatCannotBeTakenSaysWhyAndStops() {
+        WriteStore({Task("Once", kTypeMessage, "Mon Mar 22 15:00:00 1999")});
+        const std::string before = ReadFile(StorePath());
+        fs::create_directory(StorePath() + ".lock");  // no file can be locked there
+        MessageBoxScript boxes;
+        CSchedulerDlg window;
+        window.SetClock([] { return kNow; });
+        window.DoModal();  // ends during its start-up
+        window.OnDestroy();
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        const std::string& text = boxes.shown[0].text;
+        QVERIFY2(text.starts_with("Vantrell cannot lock its task store " + StorePath()), text.c_str());
+        QVERIFY2(text.find(std::strerror(EISDIR)) != std::string::npos, text.c_str());
+        QCOMPARE(ReadFile(StorePath()), before);
+        fs::remove(StorePath() + ".lock");
     }
 
     void aLogOfAMillionLinesStaysAModel() {
