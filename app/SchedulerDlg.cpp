@@ -3,7 +3,6 @@
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -32,6 +31,7 @@
 #include "ResourceIds.h"
 #include "TaskListModel.h"
 #include "WakeInput.h"
+#include "WorkerRun.h"
 
 namespace {
 
@@ -114,17 +114,22 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
 CSchedulerDlg::~CSchedulerDlg() { OnDestroy(); }
 
 void CSchedulerDlg::RegisterRunners() {
-    for (const TaskKind& kind : TaskKinds()) {
-        if (!kind.makeDialog) continue;
-        // A scheduled run works on a fresh dialog object, never on one the user has open.
-        RegisterRunner(kind.type, [&kind](const TaskRow& row, const std::string& workDir) {
-            std::unique_ptr<CTaskDialog> dialog = kind.makeDialog();
-            dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
-            dialog->LoadTaskColumns(row);
-            dialog->RunTask();
-            return dialog->m_strRunResult;
-        });
-    }
+    for (const TaskKind& kind : TaskKinds())
+        if (kind.makeDialog) RegisterDialogRunner(kind.type, kind.makeDialog);
+}
+
+void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
+                                         std::function<std::unique_ptr<CTaskDialog>()> makeDialog) {
+    // A scheduled run works on a fresh dialog object, never on one the user has open. The object
+    // is made, filled and destroyed here on the UI thread; only RunTask goes to the worker.
+    RegisterRunner(type, [makeDialog = std::move(makeDialog)](const TaskRow& row,
+                                                              const std::string& workDir) {
+        std::unique_ptr<CTaskDialog> dialog = makeDialog();
+        dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
+        dialog->LoadTaskColumns(row);
+        RunAwayFromUiThread([&] { dialog->RunTask(); });
+        return dialog->m_strRunResult;
+    });
 }
 
 CTaskDialog* CSchedulerDlg::TaskDialogOf(const TaskKind& kind) {
@@ -326,12 +331,7 @@ void CSchedulerDlg::WaitWakeDelay(int seconds) {
     // The window keeps painting and the clock ticking; user input waits until the run is over,
     // and the engine refuses a second pass meanwhile.
     const std::time_t start = std::time(nullptr);
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(50);
-    QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-    tick.start();
-    while (std::time(nullptr) - start <= seconds) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    WaitExcludingInput([&] { return std::time(nullptr) - start > seconds; });
 }
 
 bool CSchedulerDlg::TableIsFree() const { return !PassInProgress(); }

@@ -5,6 +5,7 @@
 
 #include <QIcon>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ public:
     QTimer* SchedulerTimer() const { return m_timer; }
     TaskListModel* TaskList() const { return m_taskModel; }
     ActivityLogModel* ActivityLog() const { return m_logModel; }
+    // The scheduler's runner of a type: a fresh dialog from makeDialog, its LoadTaskColumns, then
+    // its RunTask on a worker thread while the window waits without taking input (WorkerRun.h).
+    // Every kind with a dialog is registered so at construction.
+    void RegisterDialogRunner(const std::string& type,
+                              std::function<std::unique_ptr<CTaskDialog>()> makeDialog);
     // The long-lived dialog of a kind, made on first use.
     CTaskDialog* TaskDialogOf(const TaskKind& kind);
 

@@ -7,6 +7,7 @@
 
 #include "Dialog.h"
 #include "TaskTable.h"
+#include "WorkerRun.h"
 
 class CTaskDialog : public CDialog {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     std::string m_strWorkDir;             // the program's directory, for kinds that need it
 
     // Performs the task from the members without showing anything; leaves m_strRunResult.
+    // Runs on a worker thread (Test and the scheduler both call it through RunAwayFromUiThread):
+    // it reads and writes this object's plain members only, and reaches widgets, timers and
+    // message boxes through the calls of WorkerRun.h.
     virtual void RunTask() = 0;
     // Title, type identifier and parameters into the row (TaskTitle, TaskType, Param1...).
     virtual void WriteTaskColumns(TaskRow& row) const = 0;
@@ -43,12 +47,13 @@ public:
         EndDialog(IDOK);
     }
     // The "Test" button: reads the form and runs the task at once; nothing is stored or logged.
-    // A result other than `success` is shown, with the run's reason on a second line.
+    // A result other than `success` is shown, with the run's reason on a second line. The
+    // window stays alive while a long run lasts.
     void OnTest(const std::string& success) {
         if (!UpdateData(true)) return;
         StoreChoices();
         m_strRunReason.clear();
-        RunTask();
+        RunAwayFromUiThread([this] { RunTask(); });
         if (m_strRunResult == success) return;
         MessageBox(m_strRunReason.empty() ? m_strRunResult
                                           : m_strRunResult + "\n" + m_strRunReason);

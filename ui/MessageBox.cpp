@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "WorkerRun.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -81,6 +83,12 @@ int MessageBoxCancelResult(unsigned type)
 
 int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type)
 {
+    // A task run on a worker thread may ask for a box: it is shown by the UI thread.
+    if (!OnUiThread()) {
+        int answer = IDOK;
+        RunOnUiThread([&] { answer = ShowMessageBox(parent, text, caption, type); });
+        return answer;
+    }
     const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type};
     if (Responder())
         return Responder()(request);

@@ -21,6 +21,8 @@ void SetMessageBoxResponder(MessageBoxResponder responder);
 
 // Shows text in a box captioned caption (the application name when empty) with the buttons of
 // type; returns the button chosen. parent may be null (then the active window is used).
+// Called from a worker thread (a task run), the box is shown by the UI thread and the call
+// returns its answer.
 int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type);
 
 // A box captioned with the application name.

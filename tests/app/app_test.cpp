@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <cstdlib>
 #include <ctime>
@@ -28,6 +31,7 @@
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
+#include "WorkerRun.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +63,30 @@ TaskRow Task(const std::string& title, const std::string& type, const std::strin
     row[ExceptText] = "No Exceptions";
     return row;
 }
+
+// A stand-in task that takes as long as the test wants: it records the thread it ran on, asks a
+// question by message box halfway and posts a call to the UI thread, then waits to be released.
+class SlowStandIn : public CTaskDialog {
+public:
+    SlowStandIn() : CTaskDialog(IDD_BASIC_ARCHIVE) {}
+
+    static inline std::atomic<bool> started = false;
+    static inline std::atomic<bool> release = false;
+    static inline std::thread::id ranOn;
+    static inline std::thread::id postedOn;
+
+    void RunTask() override {
+        ranOn = std::this_thread::get_id();
+        started = true;
+        const int answer = AfxMessageBox("Halfway", MB_YESNO);
+        PostToUiThread([] { postedOn = std::this_thread::get_id(); });
+        for (int i = 0; i < 600 && !release; ++i)  // at most 30 s, should the test go wrong
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_strRunResult = answer == IDYES ? "Slow run done" : "No answer";
+    }
+    void WriteTaskColumns(TaskRow&) const override {}
+    void LoadTaskColumns(const TaskRow& row) override { m_strTitle = row[TaskTitle]; }
+};
 
 }  // namespace
 
@@ -244,6 +272,63 @@ private slots:
             QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
                                    [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
                      1);
+        });
+    }
+
+    void aLongRunGoesToAWorkerWhileTheWindowStaysAlive() {
+        WriteStore({Task("Due", kTypeMessage, "Mon Mar 22 14:06:00 1999"),
+                    Task("Other", kTypeMessage, "Mon Mar 22 14:30:00 1999")});
+        CSchedulerDlg window;
+        window.RegisterDialogRunner(kTypeMessage, [] { return std::make_unique<SlowStandIn>(); });
+        MessageBoxScript boxes;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            const std::thread::id uiThread = std::this_thread::get_id();
+            SlowStandIn::started = false;
+            SlowStandIn::release = false;
+            w.m_strWakeDelay = "0";
+            w.SetClock([] { return kNow + 60; });
+            std::set<std::string> clockTexts;  // what the clock showed while the task ran
+            bool checkedDuringRun = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+                if (!w.PassInProgress() || !SlowStandIn::started || SlowStandIn::release) return;
+                clockTexts.insert(w.GetDlgItemText(IDC_CLOCK));
+                if (clockTexts.size() < 3) return;
+                // The clock has ticked twice during the run. A timer pass and a click on Delete
+                // do nothing now; then the run may end.
+                w.OnTimer();
+                SelectIndex(w, IDC_TASK_LIST, 1);
+                Click(w, IDC_DELETE);
+                checkedDuringRun = w.m_nTaskCount == 2;
+                SlowStandIn::release = true;
+            });
+            watch.start(100);
+            w.OnTimer();
+            watch.stop();
+            SlowStandIn::release = true;
+
+            QVERIFY(checkedDuringRun);
+            QVERIFY(SlowStandIn::ranOn != uiThread);
+            QTRY_VERIFY(SlowStandIn::postedOn == uiThread);
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Halfway"});
+            // One run, logged once, with the result the worker left.
+            QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
+                                   [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
+                     1);
+            QVERIFY(w.m_logLines.back().ends_with("Ran Message Task 'Due' : Error Message: Slow run done"));
+            QCOMPARE(w.m_taskTable.cell(1, TaskTitle), std::string("Due"));  // sorted at the next pass
+            QCOMPARE(w.m_taskTable.cell(1, PreviousRun), std::string("Mon Mar 22 14:06:00 1999"));
+            // Once the run is over, Delete works again.
+            SelectIndex(w, IDC_TASK_LIST, 1);
+            Click(w, IDC_DELETE);
+            QCOMPARE(w.m_nTaskCount, 1);
+
+            // A dialog's Test runs the same way, and shows the result when the run is over.
+            SlowStandIn dialog;
+            SlowStandIn::ranOn = uiThread;
+            dialog.OnTest("No Error");
+            QVERIFY(SlowStandIn::ranOn != uiThread);
+            QCOMPARE(boxes.Texts().back(), std::string("Slow run done"));
         });
     }
 
