@@ -1,0 +1,74 @@
+// Alarm: plays one of the four sounds for the chosen time on the default audio device, through
+// the first player that works (PipeWire's pw-play, PulseAudio's paplay, ALSA's aplay). With
+// VANTRELL_ALARM_WAV=FILE in the environment the sound is written to FILE at once instead.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "AlarmSound.h"
+#include "HelperClasses.h"
+#include "ProcessStart.h"
+
+namespace {
+
+constexpr const char* kClass = "Alarm";
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+int Fail(const std::string& outcome) {
+    std::fprintf(stderr, "vantrell-helper: %s\n", outcome.c_str());
+    RecordRun(kClass, outcome);
+    return 1;
+}
+
+}  // namespace
+
+int RunAlarmClass(const std::vector<std::string>& args) {
+    const std::string soundCode = args.size() > 1 ? args[1] : "0";
+    const std::string durationCode = args.size() > 2 ? args[2] : "0";
+    const int seconds = AlarmSecondsFromCode(durationCode);
+    const std::string bytes = WavFileBytes(SynthesizeAlarm(AlarmSoundFromCode(soundCode), seconds));
+    const std::string what = "sound " + soundCode + " for " + std::to_string(seconds) + " s";
+
+    if (const char* wav = std::getenv("VANTRELL_ALARM_WAV"); wav && *wav) {
+        if (!WriteFile(wav, bytes)) return Fail("cannot write the sound file " + std::string(wav));
+        RecordRun(kClass, what + " written to " + wav);
+        return 0;
+    }
+
+    std::error_code error;
+    std::string temp =
+        (std::filesystem::temp_directory_path(error) / "vantrell-alarm-XXXXXX.wav").string();
+    const int fd = mkstemps(temp.data(), 4);
+    if (fd < 0) return Fail("cannot make a temporary sound file");
+    close(fd);
+    if (!WriteFile(temp, bytes)) {
+        unlink(temp.c_str());
+        return Fail("cannot write a temporary sound file");
+    }
+    const std::vector<std::vector<std::string>> players = {
+        {"pw-play", temp}, {"paplay", temp}, {"aplay", "-q", temp}};
+    bool anyPlayer = false;
+    for (const auto& player : players) {
+        int exitCode = -1;
+        const platform::ProcessStartResult run = platform::RunToEnd(player, exitCode);
+        if (!run.started) continue;
+        anyPlayer = true;
+        if (exitCode == 0) {
+            unlink(temp.c_str());
+            RecordRun(kClass, what + " played");
+            return 0;
+        }
+    }
+    unlink(temp.c_str());
+    return Fail(anyPlayer ? "no audio device could play the alarm"
+                          : "no audio player found (pw-play, paplay or aplay)");
+}

@@ -1,0 +1,77 @@
+// Program: starts the program named on the first line of the parameter file with the command
+// line of the second, or opens any other file with the desktop's default application for its
+// type (xdg-open, found on PATH). A document's command line is not passed on: the opener takes
+// only the file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "CommandLine.h"
+#include "HelperClasses.h"
+#include "ProcessStart.h"
+
+namespace {
+
+constexpr const char* kClass = "Program";
+
+// Lines end with CR LF; a bare LF is taken as well.
+std::vector<std::string> ReadLines(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::vector<std::string> lines;
+    if (!ok) return lines;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string line;
+    while (std::getline(text, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int Fail(const std::string& outcome) {
+    std::fprintf(stderr, "vantrell-helper: %s\n", outcome.c_str());
+    RecordRun(kClass, outcome);
+    return 1;
+}
+
+}  // namespace
+
+int RunProgramClass(const std::vector<std::string>& args) {
+    if (args.empty()) return Fail("no parameter file named");
+    bool ok = false;
+    std::vector<std::string> lines = ReadLines(args[0], ok);
+    SignalParametersRead();
+    if (!ok) return Fail("cannot read the parameter file " + args[0]);
+    lines.resize(3);
+    const std::string& path = lines[0];
+    const std::string& commandLine = lines[1];
+    if (path.empty()) return Fail("no program or file named");
+
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return Fail("not found: " + path);
+
+    if (S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0) {
+        std::vector<std::string> argv = platform::SplitCommandLine(commandLine);
+        argv.insert(argv.begin(), path);
+        const platform::ProcessStartResult started = platform::StartDetached(argv);
+        if (!started.started)
+            return Fail("cannot start " + path + ": " + platform::StartFailureText(started.error));
+        RecordRun(kClass, "started " + path);
+        return 0;
+    }
+
+    int exitCode = -1;
+    const platform::ProcessStartResult opened = platform::RunToEnd({"xdg-open", path}, exitCode);
+    if (!opened.started)
+        return Fail("cannot open " + path + ": " + platform::StartFailureText(opened.error));
+    if (exitCode != 0)
+        return Fail("the opener failed on " + path + " (exit status " + std::to_string(exitCode) +
+                    ")");
+    RecordRun(kClass, "opened " + path);
+    return 0;
+}

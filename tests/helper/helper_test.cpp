@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "AlarmSound.h"
+#include "CommandLine.h"
+#include "HelperLauncher.h"
+#include "ProcessStart.h"
+#include "ReminderWindow.h"
+#include "StoreTestSupport.h"
+#include "WaitFor.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+class HelperTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        fs::create_directories(Path("B/Programs"));
+        m_base = Path("B");
+        m_programs = Path("B/Programs");
+        m_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    }
+    void TearDown() override {
+        setenv("PATH", m_path.c_str(), 1);
+        unsetenv("VANTRELL_ALARM_WAV");
+        TempDirTest::TearDown();
+    }
+    // Runs the helper to its end with the class and its arguments; its exit status.
+    int RunHelper(const std::string& className, const std::vector<std::string>& classArgs) {
+        std::vector<std::string> argv = {VANTRELL_HELPER, "-cp", m_programs, className};
+        argv.insert(argv.end(), classArgs.begin(), classArgs.end());
+        int exitCode = -1;
+        EXPECT_TRUE(RunToEnd(argv, exitCode).started);
+        return exitCode;
+    }
+    std::string Script(const std::string& name, const std::string& body) {
+        const std::string path = Path(name);
+        WriteAll(path, "#!/bin/sh\n" + body);
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+    // A script that writes its arguments as [a][b]... into `out`.
+    std::string ArgsScript(const std::string& name, const std::string& out) {
+        return Script(name, "for a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" + out +
+                                ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
+    }
+    std::string RunsLog() { return ReadAll(m_programs + "/runs.log"); }
+
+    std::string m_base, m_programs, m_path;
+};
+
+TEST_F(HelperTest, ProgramStartsAScriptWithItsArguments) {
+    const std::string out = Path("args.txt");
+    const std::string script = ArgsScript("my script.sh", out);
+    WriteAll(m_programs + "/ProgramData.txt",
+             ParameterFileText({script, "one \"two words\" a\\\"b", m_base}));
+    EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 0);
+    ASSERT_TRUE(WaitForFile(out));
+    EXPECT_EQ(ReadAll(out), "[one][two words][a\"b]");
+    EXPECT_NE(RunsLog().find(" Program: started " + script + "\n"), std::string::npos);
+}
+
+TEST_F(HelperTest, ProgramOpensADocumentWithTheDesktopOpener) {
+    fs::create_directory(Path("bin"));
+    const std::string out = Path("opened.txt");
+    ArgsScript("bin/xdg-open", out);
+    setenv("PATH", (Path("bin") + ":" + m_path).c_str(), 1);
+    const std::string document = Path("report.doc");
+    WriteAll(document, "text");
+    WriteAll(m_programs + "/ProgramData.txt", ParameterFileText({document, "/p", m_base}));
+    EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 0);
+    EXPECT_EQ(ReadAll(out), "[" + document + "]");
+    EXPECT_NE(RunsLog().find(" Program: opened " + document + "\n"), std::string::npos);
+
+    // An opener that fails is recorded.
+    Script("bin/xdg-open", "exit 4\n");
+    EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 1);
+    EXPECT_NE(RunsLog().find("Program: the opener failed on " + document + " (exit status 4)"),
+              std::string::npos);
+}
+
+TEST_F(HelperTest, ProgramFailuresAreRecorded) {
+    WriteAll(m_programs + "/ProgramData.txt", ParameterFileText({Path("missing"), "", m_base}));
+    EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 1);
+    EXPECT_EQ(RunHelper("Program", {m_programs + "/none.txt"}), 1);
+    EXPECT_EQ(RunHelper("Nothing", {}), 2);
+    EXPECT_EQ(RunHelper("www", {m_programs + "/www.txt"}), 2);
+    const std::string log = RunsLog();
+    EXPECT_NE(log.find(" Program: not found: " + Path("missing") + "\n"), std::string::npos);
+    EXPECT_NE(log.find(" Program: cannot read the parameter file"), std::string::npos);
+    EXPECT_NE(log.find(" Nothing: no such class\n"), std::string::npos);
+}
+
+// Reads a WAV written by the helper: its samples, after checking the header.
+std::vector<std::int16_t> ReadWav(const std::string& path) {
+    const std::string bytes = ReadAll(path);
+    EXPECT_GE(bytes.size(), 44u);
+    if (bytes.size() < 44) return {};
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u32(24), static_cast<std::uint32_t>(kAlarmSampleRate));
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), bytes.size() - 44);
+    std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+// What tells the sounds apart: how often the wave crosses zero (pitch) and how much of the time
+// is quiet (rhythm).
+struct SoundShape {
+    double crossingsPerSecond = 0;
+    double quietShare = 0;
+};
+SoundShape Shape(const std::vector<std::int16_t>& samples) {
+    SoundShape shape;
+    long crossings = 0, quietFrames = 0, frames = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0) && samples[i] != 0;
+    const std::size_t frame = kAlarmSampleRate / 100;
+    for (std::size_t at = 0; at + frame <= samples.size(); at += frame, ++frames) {
+        double energy = 0;
+        for (std::size_t i = at; i < at + frame; ++i) energy += double(samples[i]) * samples[i];
+        quietFrames += std::sqrt(energy / frame) < 300;
+    }
+    shape.crossingsPerSecond = double(crossings) * kAlarmSampleRate / double(samples.size());
+    shape.quietShare = double(quietFrames) / double(frames);
+    return shape;
+}
+
+TEST_F(HelperTest, AlarmWritesEachSoundForItsDurationAndTheSoundsDiffer) {
+    const int seconds[] = {15, 30, 60, 120};
+    std::vector<SoundShape> shapes;
+    for (int sound = 0; sound < 4; ++sound) {
+        const std::string wav = Path("alarm" + std::to_string(sound) + ".wav");
+        setenv("VANTRELL_ALARM_WAV", wav.c_str(), 1);
+        // Sound n for duration n: every code of both is read.
+        ASSERT_EQ(RunHelper("Alarm", {m_base, std::to_string(sound), std::to_string(sound)}), 0);
+        const auto samples = ReadWav(wav);
+        EXPECT_EQ(samples.size(), std::size_t(seconds[sound]) * kAlarmSampleRate) << sound;
+        // Not silence: every second has sound in it.
+        for (std::size_t s = 0; s + kAlarmSampleRate <= samples.size(); s += kAlarmSampleRate) {
+            int peak = 0;
+            for (std::size_t i = s; i < s + kAlarmSampleRate; ++i)
+                peak = std::max(peak, std::abs(int(samples[i])));
+            ASSERT_GT(peak, 1000) << "sound " << sound << " second " << s / kAlarmSampleRate;
+        }
+        shapes.push_back(Shape(samples));
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            const double pitch =
+                std::abs(shapes[a].crossingsPerSecond - shapes[b].crossingsPerSecond) /
+                std::max(shapes[a].crossingsPerSecond, shapes[b].crossingsPerSecond);
+            const double rhythm = std::abs(shapes[a].quietShare - shapes[b].quietShare);
+            EXPECT_TRUE(pitch > 0.25 || rhythm > 0.15)
+                << "sounds " << a << " and " << b << ": crossings " << shapes[a].crossingsPerSecond
+                << "/" << shapes[b].crossingsPerSecond << ", quiet " << shapes[a].quietShare << "/"
+                << shapes[b].quietShare;
+        }
+    EXPECT_NE(RunsLog().find(" Alarm: sound 2 for 60 s written to " + Path("alarm2.wav") + "\n"),
+              std::string::npos);
+}
+
+TEST_F(HelperTest, AlarmWithoutAnyAudioPlayerSaysSoAndEnds) {
+    fs::create_directory(Path("empty"));
+    setenv("PATH", Path("empty").c_str(), 1);
+    int exitCode = -1;
+    ASSERT_TRUE(RunToEnd({VANTRELL_HELPER, "-cp", m_programs, "Alarm", m_base, "0", "0"}, exitCode)
+                    .started);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(RunsLog().find(" Alarm: no audio player found"), std::string::npos);
+
+    // Players that are there but find no device.
+    fs::create_directory(Path("bin"));
+    for (const char* player : {"pw-play", "paplay", "aplay"})
+        Script(std::string("bin/") + player, "exit 1\n");
+    setenv("PATH", Path("bin").c_str(), 1);
+    ASSERT_TRUE(RunToEnd({VANTRELL_HELPER, "-cp", m_programs, "Alarm", m_base, "3", "0"}, exitCode)
+                    .started);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(RunsLog().find(" Alarm: no audio device could play the alarm"), std::string::npos);
+}
+
+TEST_F(HelperTest, AlarmPlaysThroughTheFirstWorkingPlayer) {
+    fs::create_directory(Path("bin"));
+    Script("bin/pw-play", "exit 1\n");
+    Script("bin/paplay", "cp \"$1\" \"" + Path("played.wav") + "\"\n");
+    setenv("PATH", (Path("bin") + ":" + m_path).c_str(), 1);
+    EXPECT_EQ(RunHelper("Alarm", {m_base, "1", "0"}), 0);
+    EXPECT_EQ(ReadWav(Path("played.wav")).size(), std::size_t(15) * kAlarmSampleRate);
+    EXPECT_NE(RunsLog().find(" Alarm: sound 1 for 15 s played\n"), std::string::npos);
+}
+
+// Through the launcher with the real helper as the runtime: quick successive runs of the same
+// kind each get their own parameters.
+TEST_F(HelperTest, SuccessiveProgramRunsEachGetTheirOwnParameters) {
+    fs::create_directories(Path("B/jre/bin"));
+    fs::create_symlink(VANTRELL_HELPER, HelperRuntimePath(m_base));
+    const std::string paramPath = m_programs + "/ProgramData.txt";
+    const std::string args =
+        HelperArgumentString(QuoteArgument(m_programs), "Program", QuoteArgument(paramPath));
+    for (int i = 0; i < 5; ++i) {
+        const std::string out = Path("out" + std::to_string(i));
+        const HelperParameterFile params{
+            paramPath,
+            {ArgsScript("s" + std::to_string(i), out), "run " + std::to_string(i), m_base}};
+        EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &params), "None");
+    }
+    for (int i = 0; i < 5; ++i) {
+        const std::string out = Path("out" + std::to_string(i));
+        ASSERT_TRUE(WaitForFile(out)) << i;
+        EXPECT_EQ(ReadAll(out), "[run][" + std::to_string(i) + "]");
+    }
+}
+
+TEST(ReminderWindow, ShowsTheMessageOnTopAndClosesOnOk) {
+    EXPECT_EQ(ReminderText(""), "This is a Message Reminder");
+    EXPECT_EQ(ReminderText("NoData"), "This is a Message Reminder");
+    const std::string message = "Call \"Bob\"\nabout <b>the</b> report";
+    EXPECT_EQ(ReminderText(message), QString::fromStdString(message));
+
+    std::unique_ptr<QDialog> window(MakeReminderWindow(ReminderText(message)));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->windowTitle(), "Vantrell Reminder");
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    auto* label = window->findChild<QLabel*>("message");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QString::fromStdString(message));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text().remove('&') == "OK") ok = button;
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+TEST(ReminderWindow, FourHundredCharactersFitOnScreen) {
+    QString text;
+    while (text.size() < 400) text += "Remember the quarterly backup of the shared drive. ";
+    text.truncate(400);
+    std::unique_ptr<QDialog> window(MakeReminderWindow(text));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* label = window->findChild<QLabel*>("message");
+    // The whole text is laid out inside the label, and the window fits a small screen.
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(window->width(), 800);
+    EXPECT_LE(window->height(), 600);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Also when the tests are only listed, which happens without the test environment.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

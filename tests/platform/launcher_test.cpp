@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CommandLine.h"
+#include "HelperLauncher.h"
+#include "StoreTestSupport.h"
+#include "WaitFor.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+TEST(QuoteArgument, GivesBackExactlyTheTextAsOneArgument) {
+    const std::string texts[] = {
+        "",
+        "plain",
+        "two words",
+        "say \"hi\"",
+        "\"",
+        "a\\\"b",
+        "ends in \\",
+        "\\\\server\\share\\",
+        "line\r\nbreak",
+        "tab\there",
+        "\" -cp evil \"",
+        "a\\\\\"b\\",
+    };
+    for (const std::string& text : texts) {
+        const auto args = SplitCommandLine("-x " + QuoteArgument(text) + " tail");
+        ASSERT_EQ(args.size(), 3u) << text;
+        EXPECT_EQ(args[1], text);
+    }
+    // Texts without quotes or trailing backslashes are only put in quotes.
+    EXPECT_EQ(QuoteArgument("c:\\docs\\report.doc"), "\"c:\\docs\\report.doc\"");
+}
+
+TEST(HelperLauncher, BuildsTheRuntimePathArgumentsAndParameterText) {
+    EXPECT_EQ(HelperBaseDir("/home/u/Vantrell/Programs"), "/home/u/Vantrell");
+    EXPECT_EQ(HelperBaseDir("/Programs"), "");
+    EXPECT_EQ(HelperBaseDir("Programs"), "Programs");
+    EXPECT_EQ(HelperRuntimePath("/b"), "/b/jre/bin/jrew");
+    EXPECT_EQ(HelperProgramsDir("/b"), "/b/Programs");
+    EXPECT_EQ(HelperArgumentString("\"/b/Programs\"", "Alarm", "\"/b\" 2 3"),
+              "-cp \"/b/Programs\" Alarm \"/b\" 2 3");
+    EXPECT_EQ(ParameterFileText({"c:\\docs\\report.doc", "/p", "/b"}),
+              "c:\\docs\\report.doc\r\n/p\r\n/b");
+    EXPECT_EQ(ParameterFileText({"/x/run.sh", "", "/b"}), "/x/run.sh\r\n\r\n/b");
+    EXPECT_EQ(ParameterFileText({}), "");
+}
+
+class LauncherTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        fs::create_directories(Path("B/Programs"));
+        fs::create_directories(Path("B/jre/bin"));
+        m_base = Path("B");
+        m_programs = Path("B/Programs");
+    }
+    // A stand-in runtime: a script that records its arguments, one per line, in `out` and, when
+    // the class argument names a parameter file, copies it beside (`out`.params).
+    void InstallRuntime(const std::string& body) {
+        const std::string runtime = HelperRuntimePath(m_base);
+        WriteAll(runtime, "#!/bin/sh\n" + body);
+        chmod(runtime.c_str(), 0755);
+    }
+    std::string m_base, m_programs;
+};
+
+TEST_F(LauncherTest, StartsTheRuntimeWithTheSplitArgumentsAndWritesTheParameterFile) {
+    InstallRuntime(
+        "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$(dirname \"$0\")/args.part\"\n"
+        "mv \"$(dirname \"$0\")/args.part\" \"$(dirname \"$0\")/args\"\n");
+    const std::string paramPath = m_programs + "/ProgramData.txt";
+    const HelperParameterFile params{paramPath, {"c:\\docs\\report.doc", "/p", m_base}};
+    const std::string args =
+        HelperArgumentString(QuoteArgument(m_programs), "Program", QuoteArgument(paramPath));
+    EXPECT_EQ(args, "-cp \"" + m_programs + "\" Program \"" + paramPath + "\"");
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &params), "None");
+    EXPECT_EQ(ReadAll(paramPath), "c:\\docs\\report.doc\r\n/p\r\n" + m_base);
+    const std::string recorded = Path("B/jre/bin/args");
+    ASSERT_TRUE(WaitForFile(recorded));
+    EXPECT_EQ(ReadAll(recorded), "[-cp]\n[" + m_programs + "]\n[Program]\n[" + paramPath + "]\n");
+
+    // A message with a quote and a line break stays one argument.
+    fs::remove(recorded);
+    const std::string message = "Call \"Bob\"\nat 5 \" -cp x";
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base),
+                           HelperArgumentString(QuoteArgument(m_programs), "Message",
+                                                QuoteArgument(message))),
+              "None");
+    ASSERT_TRUE(WaitForFile(recorded));
+    EXPECT_EQ(ReadAll(recorded), "[-cp]\n[" + m_programs + "]\n[Message]\n[" + message + "]\n");
+}
+
+TEST_F(LauncherTest, ARuntimeThatCannotStartIsReportedAndRecorded) {
+    const std::string args = HelperArgumentString(QuoteArgument(m_programs), "Alarm", "\"/b\" 0 0");
+    // Nothing at B/jre/bin/jrew and no helper beside this test program.
+    ASSERT_FALSE(fs::exists(fs::path(HelperBesideExecutable())));
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args),
+              "Error = : No such file or directory\n");
+    // A runtime that is there but may not be run.
+    WriteAll(HelperRuntimePath(m_base), "not a program");
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args), "Error = : Permission denied\n");
+    const std::string log = ReadAll(m_programs + "/runs.log");
+    EXPECT_NE(log.find(" Alarm: Error = : No such file or directory\n"), std::string::npos);
+    EXPECT_NE(log.find(" Alarm: Error = : Permission denied\n"), std::string::npos);
+}
+
+TEST_F(LauncherTest, AParameterFileThatCannotBeWrittenStartsNothing) {
+    InstallRuntime("touch \"$(dirname \"$0\")/started\"\n");
+    const HelperParameterFile params{Path("B/missing/ProgramData.txt"), {"a", "", "b"}};
+    EXPECT_EQ(
+        LaunchHelper(HelperRuntimePath(m_base),
+                     HelperArgumentString(QuoteArgument(m_programs), "Program", "\"x\""), &params),
+        "Error = ProgramData.txt: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(Path("B/jre/bin/started")));
+}
+
+// The runtime here reads its parameter file only after a while and never signals: the second
+// launch must wait for it (it ends) before it rewrites the file.
+TEST_F(LauncherTest, ASecondRunNeverTakesTheFirstRunsParameters) {
+    InstallRuntime("sleep 1\ncp \"$4\" \"$4.$$\"\n");
+    const std::string paramPath = m_programs + "/ProgramData.txt";
+    const std::string args =
+        HelperArgumentString(QuoteArgument(m_programs), "Program", QuoteArgument(paramPath));
+    const HelperParameterFile first{paramPath, {"first", "", m_base}};
+    const HelperParameterFile second{paramPath, {"second", "", m_base}};
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &first), "None");
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &second), "None");
+    auto copies = [&] {
+        std::vector<std::string> texts;
+        for (const auto& entry : fs::directory_iterator(m_programs))
+            if (entry.path().filename().string().starts_with("ProgramData.txt."))
+                texts.push_back(ReadAll(entry.path().string()));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    ASSERT_TRUE(WaitFor([&] { return copies().size() == 2; }));
+    EXPECT_EQ(copies(),
+              (std::vector<std::string>{"first\r\n\r\n" + m_base, "second\r\n\r\n" + m_base}));
+}
+
+}  // namespace
