@@ -146,6 +146,35 @@ private:
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+const char* FileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 void AppendStoreString(std::string& out, const std::string& text) {
@@ -247,38 +276,61 @@ std::string SerializeStore(const StoreContents& c) {
 StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out) {
     StoreLoadResult result;
     result.file = path;
-    auto unreadable = [&](int error) {
+    auto refuse = [&](const std::string& reason) {
         result.outcome = StoreOutcome::Damaged;
-        result.expected = "a readable file (" + SystemReason(error) + ")";
-        result.message = path + ": cannot be read: " + SystemReason(error);
+        result.expected = "a readable file (" + reason + ")";
+        result.message = path + ": cannot be read: " + reason;
         return result;
     };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Non-blocking, so that a FIFO or a device in the store's place cannot hold the open.
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
         if (errno == ENOENT) return result;  // a new installation
-        return unreadable(errno);
+        return refuse(SystemReason(errno));
     }
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            return unreadable(error);
+    result.exists = true;
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) return refuse(SystemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        return refuse(std::string("it is ") + FileKind(info.st_mode) + ", not a regular file");
+    try {
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN) continue;
+                return refuse(SystemReason(errno));
+            }
+            bytes.append(buffer, static_cast<std::size_t>(n));
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        StoreLoadResult parsed = ParseStore(bytes, out);
+        parsed.file = path;
+        parsed.exists = true;
+        if (parsed.outcome == StoreOutcome::Damaged) {
+            parsed.message = path + ": damaged at byte offset " + std::to_string(parsed.offset) +
+                             ": " + parsed.expected;
+        }
+        return parsed;
+    } catch (const std::bad_alloc&) {
+        return refuse("there is not enough memory to load its " + std::to_string(info.st_size) +
+                      " bytes");
     }
-    close(fd);
-    StoreLoadResult parsed = ParseStore(bytes, out);
-    parsed.file = path;
-    if (parsed.outcome == StoreOutcome::Damaged) {
-        parsed.message = path + ": damaged at byte offset " + std::to_string(parsed.offset) +
-                         ": " + parsed.expected;
+}
+
+std::string ResolveStorePath(const std::string& path) {
+    std::string current = path;
+    // As many links as the system itself follows in one path.
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[4096];
+        const ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
+        if (n < 0) return current;  // not a link (or not there): this is the file
+        std::string next(target, static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : DirectoryOf(current) + "/" + next;
     }
-    return parsed;
+    return current;  // a loop: opening it reports the system's reason
 }
 
 StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes) {

@@ -42,6 +42,7 @@ enum class StoreOutcome { New, Loaded, Damaged };
 
 struct StoreLoadResult {
     StoreOutcome outcome = StoreOutcome::New;
+    bool exists = false;  // the file was there (a new store: it was empty)
     std::string file;
     std::uint64_t offset = 0;  // where the value that could not be read starts
     std::string expected;      // what was expected there
@@ -59,7 +60,11 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out);
 // engine does both before calling this).
 std::string SerializeStore(const StoreContents& contents);
 
-// Reads and parses a file. A missing or empty file is a new installation.
+// Reads and parses a file. A missing or empty file is a new installation; a path that is not a
+// regular file (directory, FIFO, device) is refused without blocking or reading from it.
 StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out);
+// The file a store path names: symbolic links are followed to their final target, which need not
+// exist yet. A save writes through the link there, and the lock of the store sits beside it.
+std::string ResolveStorePath(const std::string& path);
 // Writes bytes durably: temporary file in the same directory, fsync, rename, fsync directory.
 StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes);

@@ -1,7 +1,5 @@
 #include "ScheduleCommands.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <iostream>
 #include <optional>
@@ -47,19 +45,6 @@ std::optional<std::time_t> ParseTimeArgument(const std::string& option, const st
     const std::string weekday = FieldsAt(*value).weekdayName;
     if (f.weekdayName != weekday) return fail("that date is a " + weekday);
     return *value + second;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool LoadExisting(SchedulerEngine& engine, const std::string& path) {
-    if (!FileExists(path)) {
-        std::cerr << path << ": no such file\n";
-        return false;
-    }
-    return LoadForTool(engine, path);
 }
 
 // Prints every activity-log line as it is added; never wakes or waits.
@@ -114,7 +99,9 @@ int SimulateCommand(const ToolArgs& args) {
     }
 
     SchedulerEngine engine;
-    if (!LoadExisting(engine, args[0])) return 1;
+    if (!LoadForTool(engine, args[0])) return 1;
+    platform::InstanceLock lock;
+    if (haveOut && !LockOutputStore(lock, out)) return 1;
     SimulationHost host(engine);
     engine.SetHost(&host);
     std::time_t now = *start;
@@ -124,11 +111,13 @@ int SimulateCommand(const ToolArgs& args) {
         engine.RegisterRunner(type, [](const TaskRow&, const std::string&) { return std::string(); });
 
     // The start-up pass, then the timer's passes every 30 seconds, which run only while
-    // scheduling is not suspended, as in the program.
+    // scheduling is not suspended, as in the program: after its start-up pass every flag but
+    // "Yes" reads "No".
     engine.CheckTasks();
-    if (engine.m_strSuspendAll != "No")
-        std::cerr << "scheduling is suspended in this store (\"" << engine.m_strSuspendAll
-                  << "\"): only the start-up pass runs\n";
+    if (engine.m_strSuspendAll == "Yes")
+        std::cerr << "scheduling is suspended in this store: only the start-up pass runs\n";
+    else
+        engine.m_strSuspendAll = "No";
     for (now = *start + 30; now <= *end; now += 30) {
         if (engine.m_strSuspendAll == "No") engine.CheckTasks();
     }
@@ -145,7 +134,7 @@ int SimulateCommand(const ToolArgs& args) {
 
 int ListCommand(const ToolArgs& args) {
     SchedulerEngine engine;
-    if (!LoadExisting(engine, args[0])) return 1;
+    if (!LoadForTool(engine, args[0])) return 1;
     std::cout << TaskListExportText(engine.m_taskTable, engine.m_nTaskCount);
     return std::cout.good() ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "InstanceLock.h"
 #include "SchedulerEngine.h"
 
 using ToolArgs = std::vector<std::string>;
@@ -16,8 +17,13 @@ struct ToolCommand {
     int (*run)(const ToolArgs& args);
 };
 
-// Loads a store the way the program does; prints the reason and returns false when it is damaged.
+// Loads a store the way the program does; prints the reason and returns false when it is
+// damaged, missing, empty or not a regular file.
 bool LoadForTool(SchedulerEngine& engine, const std::string& path);
+
+// Takes the lock beside the store that `path` names before the tool writes it; prints the
+// reason and returns false when a running program holds it.
+bool LockOutputStore(platform::InstanceLock& lock, const std::string& path);
 
 // Prints the usage message and returns 2.
 int ToolUsage(std::ostream& out = std::cerr);

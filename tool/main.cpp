@@ -1,4 +1,7 @@
 // vantrell-tool: inspect, check and repair store files from a terminal.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <iostream>
@@ -18,10 +21,32 @@ const char* const kColumnNames[kRowCells] = {
     "Reserved30", "Reserved31", "Reserved32", "Reserved33", "Reserved34", "Reserved35",
     "Reserved36", "Reserved37", "Reserved38", "Reserved39"};
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when there is none.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t extra = (lead & 0xE0) == 0xC0   ? 1
+                              : (lead & 0xF0) == 0xE0 ? 2
+                              : (lead & 0xF8) == 0xF0 ? 3
+                                                      : 0;
+    if (extra == 0 || text.size() - i <= extra) return 0;
+    std::uint32_t cp = lead & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return extra + 1;
+}
+
+// A JSON string. Cells are UTF-8; a byte that is not part of a UTF-8 sequence (text in a
+// single-byte code page) comes out as the window shows it, a replacement character.
 std::string Json(const std::string& text) {
     std::ostringstream out;
     out << '"';
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '"': out << "\\\""; break;
             case '\\': out << "\\\\"; break;
@@ -33,8 +58,13 @@ std::string Json(const std::string& text) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out << buf;
-                } else {
+                } else if (c < 0x80) {
                     out << static_cast<char>(c);
+                } else if (const std::size_t length = Utf8SequenceAt(text, i)) {
+                    out.write(text.data() + i, static_cast<std::streamsize>(length));
+                    i += length - 1;
+                } else {
+                    out << "\xEF\xBF\xBD";
                 }
         }
     }
@@ -94,6 +124,8 @@ int Check(const ToolArgs& args) {
 int Copy(const ToolArgs& args) {
     SchedulerEngine engine;
     if (!LoadForTool(engine, args[0])) return 1;
+    platform::InstanceLock lock;
+    if (!LockOutputStore(lock, args[1])) return 1;
     StoreSaveResult saved = engine.SaveStoreFile(args[1]);
     if (!saved.ok) {
         std::cerr << saved.message << "\n";
@@ -129,11 +161,27 @@ std::size_t ArgumentCount(const char* usage) {
 
 bool LoadForTool(SchedulerEngine& engine, const std::string& path) {
     StoreLoadResult loaded = engine.LoadStoreFile(path);
-    if (loaded.outcome == StoreOutcome::Damaged) {
-        std::cerr << loaded.message << "\n";
-        return false;
+    switch (loaded.outcome) {
+        case StoreOutcome::Loaded: return true;
+        case StoreOutcome::Damaged: std::cerr << loaded.message << "\n"; return false;
+        case StoreOutcome::New:
+            // Only the program starts a new store from nothing; here it is a mistyped name.
+            std::cerr << path << (loaded.exists ? ": empty file, not a store\n" : ": no such file\n");
+            return false;
     }
-    return true;
+    return false;
+}
+
+bool LockOutputStore(platform::InstanceLock& lock, const std::string& path) {
+    // A program that has ever run on this store left its lock file beside it; if it is running
+    // now, its next save would silently undo this write.
+    const std::string lockPath = ResolveStorePath(path) + ".lock";
+    struct stat info {};
+    if (lstat(lockPath.c_str(), &info) != 0) return true;
+    if (lock.Acquire(lockPath)) return true;
+    std::cerr << path << ": a running Vantrell holds this store (its lock " << lockPath
+              << " is taken); close Vantrell first\n";
+    return false;
 }
 
 int ToolUsage(std::ostream& out) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ScheduleTestSupport.h"
@@ -31,9 +32,9 @@ protected:
     }
 
     // An hourly FTP task due at 10:00 and a single-run reminder at 10:30.
-    void WriteStore(const std::string& path) {
+    void WriteStore(const std::string& path, const std::string& suspend = "No") {
         SchedulerEngine engine;
-        engine.m_strSuspendAll = "No";
+        engine.m_strSuspendAll = suspend;
         engine.m_strWakeDelay = "59";
         Schedule ftp;
         ftp.nextRun = "Mon Mar 22 10:00:00 1999";
@@ -65,6 +66,30 @@ TEST_F(ScheduleToolTest, SimulateRecordsEveryDueRunAndWritesTheResult) {
     EXPECT_EQ(after.m_taskTable[1][NextRun], "Mon Mar 22 12:00:00 1999");
     EXPECT_EQ(after.m_taskTable[2][TaskStatus], "Task Expired");
     EXPECT_EQ(after.m_strWakeDelay, "59");  // no waiting happened, nothing else changed
+}
+
+// The program turns every suspend flag but "Yes" into "No" after its start-up pass, so the
+// timer's passes run; only "Yes" keeps them from running.
+TEST_F(ScheduleToolTest, SimulateReadsTheSuspendFlagAsTheProgramDoes) {
+    struct Case {
+        std::string flag;
+        std::size_t runs;
+        std::string saved;
+    } cases[] = {{"No", 3, "No"}, {"maybe", 3, "No"}, {"", 3, "No"}, {"yes", 3, "No"},
+                 {"Yes", 0, "Yes"}};
+    for (const Case& c : cases) {
+        WriteStore(Path("Archive.txt"), c.flag);
+        const ToolResult run = Tool("simulate " + Path("Archive.txt") +
+                                    " --from 'Mon Mar 22 09:59:40 1999' --to 'Mon Mar 22 11:00:10 1999'"
+                                    " --out " + Path("out.txt"));
+        ASSERT_EQ(run.exitCode, 0) << c.flag << run.err;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')), c.runs)
+            << c.flag << "\n" << run.out;
+        EXPECT_EQ(run.err.find("suspended") != std::string::npos, c.flag == "Yes") << c.flag << run.err;
+        SchedulerEngine after;
+        ASSERT_EQ(after.LoadStoreFile(Path("out.txt")).outcome, StoreOutcome::Loaded);
+        EXPECT_EQ(after.m_strSuspendAll, c.saved) << c.flag;
+    }
 }
 
 TEST_F(ScheduleToolTest, SimulateRefusesBadTimesAndDamagedStores) {
