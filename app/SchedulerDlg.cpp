@@ -108,6 +108,7 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
     for (const TaskKind& kind : TaskKinds()) {
         if (kind.menuCommand) OnCommand(kind.menuCommand, [this, &kind] { OnNewTask(kind); });
     }
+    RegisterOptionCommands();
     RegisterRunners();
 }
 
@@ -195,11 +196,9 @@ void CSchedulerDlg::DoDataExchange(CDataExchange& dx) {
 void CSchedulerDlg::DisableUnavailableCommands() {
     QMenuBar* menu = GetMenu();
     if (!menu) return;
-    // Kinds whose dialog this build does not have yet, and the list exports, the tray and the
-    // computer configuration: greyed out instead of doing nothing when chosen.
-    std::vector<int> unavailable = {ID_OPTIONS_SAVE_ACTIVITY_LOG, ID_OPTIONS_SAVE_TASK_LIST,
-                                    ID_OPTIONS_RUN_HIDDEN, ID_CONFIGURE_COMPUTER,
-                                    ID_CONFIGURE_INTERNET};
+    // Kinds whose dialog this build does not have yet: greyed out instead of doing nothing
+    // when chosen.
+    std::vector<int> unavailable;
     for (const TaskKind& kind : TaskKinds())
         if (kind.menuCommand && !kind.makeDialog) unavailable.push_back(kind.menuCommand);
     for (int command : unavailable)

@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "ComputerConfigDlg.h"
 #include "Dialog.h"
 #include "InstanceLock.h"
+#include "SaveListsDlg.h"
 #include "ScheduleDlg.h"
 #include "SchedulerEngine.h"
 #include "TaskKinds.h"
@@ -19,6 +21,7 @@
 class ActivityLogModel;
 class QCalendarWidget;
 class QLabel;
+class QSystemTrayIcon;
 class QTableView;
 class QTimer;
 class QTreeView;
@@ -54,6 +57,26 @@ public:
     // The creation flow of one kind (the menu commands).
     void OnNewTask(const TaskKind& kind);
 
+    // Options: the two list exports, and hiding in the system tray.
+    void OnSaveActivityLog();
+    void OnSaveTaskList();
+    // Writes the file that m_dlgSaveLists asks for, after it has closed with Save.
+    void ExportLists();
+    void OnRunInTray();
+    // A mouse message over the tray icon: the button presses and double-clicks bring the window
+    // back, anything else is ignored. Returns 0.
+    int OnTrayIcon(int iconId, int mouseMessage);
+    bool IsHiddenInTray() const { return m_bHiddenInTray; }
+    QSystemTrayIcon* TrayIcon() const { return m_trayIcon; }
+    // Configure: the wake delay, and the help topic on internet settings.
+    void OnConfigureComputer();
+    void OnConfigureInternet();
+
+    // Whether a system tray can take the icon; by default the desktop's answer. Tests set their
+    // own (an empty function restores the default).
+    static void SetTrayAvailability(std::function<bool()> available);
+    static bool TrayAvailable();
+
     // The row of the selected list item (item + 1), or 0 when nothing is selected.
     int SelectedRow() const;
     QIcon OnQueryDragIcon() const { return m_hIcon; }
@@ -66,6 +89,8 @@ public:
 
     std::string m_strSystemMessages;
     CScheduleDlg m_dlgSchedule;
+    CSaveListsDlg m_dlgSaveLists;
+    CComputerConfigDlg m_dlgComputerConfig;
     // What start-up found in the store, and where a damaged store was moved to.
     StoreOutcome m_storeOutcome = StoreOutcome::New;
     std::string m_strDamagedStoreKept;
@@ -97,6 +122,8 @@ private:
     std::string LockFailureText() const;
     void SaveAndReport();
     void FillScheduleCells(TaskRow& row) const;
+    void RegisterOptionCommands();
+    void RestoreFromTray();
     // False (with a message) when a pass is running: the table must not change under it.
     bool TableIsFree() const;
 
@@ -109,6 +136,8 @@ private:
     QTableView* m_lstLog = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     QLabel* m_clock = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    bool m_bHiddenInTray = false;
     std::map<std::string, std::unique_ptr<CTaskDialog>> m_taskDialogs;
     platform::InstanceLock m_storeLock;
     bool m_started = false;  // the start-up sequence ran: there is something to save

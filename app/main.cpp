@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
     const QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
     QApplication::setApplicationName(name);
     AfxSetAppName(name.toStdString());
+    // The program ends when its main window's modal run ends, also while that window is hidden
+    // in the tray and a message box closes.
+    QApplication::setQuitOnLastWindowClosed(false);
     CSchedulerApp app;
     app.InitInstance();
     return 0;

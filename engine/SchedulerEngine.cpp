@@ -12,6 +12,15 @@ bool IsFtpRow(const TaskRow& row) { return row[TaskType] == kTypeFtp; }
 
 bool HoldsPassword(const std::string& cell) { return !cell.empty() && cell != kNoData; }
 
+// A stored delay outside the range the dialog accepts would hold every run up for that long:
+// it is read as the nearest end of the range. Texts within the range stay as they were.
+std::string BoundedWakeDelay(const std::string& stored) {
+    const int value = DecimalValue(stored);
+    if (value < kMinWakeDelay) return std::to_string(kMinWakeDelay);
+    if (value > kMaxWakeDelay) return std::to_string(kMaxWakeDelay);
+    return stored;
+}
+
 }  // namespace
 
 void SchedulerHost::WaitWakeDelay(int seconds) {
@@ -66,7 +75,7 @@ StoreLoadResult SchedulerEngine::LoadStoreFile(const std::string& path) {
     m_logLines.insert(m_logLines.end(), std::make_move_iterator(read.logLines.begin()),
                       std::make_move_iterator(read.logLines.end()));
     m_remembered = read.remembered;
-    m_strWakeDelay = read.wakeDelay;
+    m_strWakeDelay = BoundedWakeDelay(read.wakeDelay);
     m_host->LogChanged();
     return result;
 }

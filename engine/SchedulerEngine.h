@@ -29,6 +29,10 @@ public:
     virtual void WaitWakeDelay(int seconds);
 };
 
+// The wake delay in whole seconds is kept within this range, also when a store holds more.
+inline constexpr int kMinWakeDelay = 0;
+inline constexpr int kMaxWakeDelay = 59;
+
 // Runs one stored task (a copy of its row) and gives back its result text.
 using TaskRunner = std::function<std::string(const TaskRow& row, const std::string& workDir)>;
 

@@ -6,6 +6,8 @@ extern const DialogTemplate kDialog102;
 extern const DialogTemplate kDialog135;
 extern const DialogTemplate kDialog146;
 extern const DialogTemplate kDialog147;
+extern const DialogTemplate kDialog152;
+extern const DialogTemplate kDialog156;
 
 namespace {
 const DialogTemplate* const kDialogTemplates[] = {
@@ -14,6 +16,8 @@ const DialogTemplate* const kDialogTemplates[] = {
     &kDialog135,
     &kDialog146,
     &kDialog147,
+    &kDialog152,
+    &kDialog156,
 };
 }  // namespace
 

@@ -107,3 +107,17 @@ inline constexpr int IDC_ARCHIVE_NAME_MONTH = 1185;
 inline constexpr int IDC_ARCHIVE_NAME_DATE = 1186;
 inline constexpr int IDC_ARCHIVE_NAME_TIME = 1187;
 inline constexpr int IDC_ARCHIVE_HELP = 1196;
+
+// List export dialog (152)
+inline constexpr int IDD_SAVE_LISTS = 152;
+inline constexpr int IDC_SAVE_TASK_LIST_PATH = 1219;
+inline constexpr int IDC_SAVE_ACTIVITY_PATH = 1222;
+inline constexpr int IDC_SAVE_LISTS_SAVE = 1223;
+inline constexpr int IDC_SAVE_LISTS_CANCEL = 1167;
+
+// Computer configuration dialog (156); Cancel is IDCANCEL (2), Apply 3
+inline constexpr int IDD_COMPUTER_CONFIG = 156;
+inline constexpr int IDC_CONFIG_CANCEL = 2;
+inline constexpr int IDC_CONFIG_APPLY = 3;
+inline constexpr int IDC_CONFIG_DELAY = 1247;
+inline constexpr int IDC_CONFIG_HELP = 1196;

@@ -169,7 +169,7 @@ private slots:
             QVERIFY(w.SchedulerTimer()->isActive());
             // Commands this build does not have are greyed out; the archive kinds are there.
             QVERIFY(!FindMenuAction(*w.GetMenu(), ID_INTERNET_FTP)->isEnabled());
-            QVERIFY(!FindMenuAction(*w.GetMenu(), ID_OPTIONS_SAVE_TASK_LIST)->isEnabled());
+            QVERIFY(FindMenuAction(*w.GetMenu(), ID_OPTIONS_SAVE_TASK_LIST)->isEnabled());
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_ARCHIVE_BASIC)->isEnabled());
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_OPTIONS_EXIT)->isEnabled());
             QCOMPARE(w.SchedulerTimer()->interval(), 30000);

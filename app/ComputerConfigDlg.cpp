@@ -1,0 +1,34 @@
+#include "ComputerConfigDlg.h"
+
+#include "DataExchange.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "ResourceIds.h"
+#include "TaskTable.h"
+
+CComputerConfigDlg::CComputerConfigDlg(QWidget* parent) : CDialog(IDD_COMPUTER_CONFIG, parent) {
+    OnCommand(IDC_CONFIG_APPLY, [this] { OnApply(); });
+    OnCommand(IDC_CONFIG_HELP, [this] { OnHelpButton(); });
+}
+
+void CComputerConfigDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_CONFIG_DELAY, m_nDelay);
+    DDV_MinMaxInt(dx, m_nDelay, kMinWakeDelay, kMaxWakeDelay);
+}
+
+bool CComputerConfigDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_nDelay = DecimalValue(m_strDelay);
+    m_strApplied = "false";
+    UpdateData(false);
+    return true;
+}
+
+void CComputerConfigDlg::OnApply() {
+    if (!UpdateData(true)) return;
+    m_strDelay = std::to_string(m_nDelay);
+    m_strApplied = "true";
+    OnOK();
+}
+
+void CComputerConfigDlg::OnHelpButton() { OpenHelp(kHelpComputerConfig); }

@@ -1,0 +1,25 @@
+// The computer configuration: the wake delay, the seconds the scheduler waits between waking the
+// computer and running a due task. The caller sets m_strDelay before opening and takes it back
+// only when m_strApplied is "true" (the Apply button); Cancel, Escape and Enter apply nothing.
+#pragma once
+
+#include <string>
+
+#include "Dialog.h"
+#include "SchedulerEngine.h"
+
+class CComputerConfigDlg : public CDialog {
+    Q_OBJECT
+
+public:
+    explicit CComputerConfigDlg(QWidget* parent = nullptr);
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnApply();
+    void OnHelpButton();
+
+    std::string m_strDelay;
+    std::string m_strApplied;
+    int m_nDelay = 0;
+};

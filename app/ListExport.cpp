@@ -1,0 +1,43 @@
+#include "ListExport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "StoreFile.h"
+
+namespace {
+
+ExportWriteResult Failed(const std::string& path, int error) {
+    return {false, path + ": " + std::strerror(error)};
+}
+
+}  // namespace
+
+ExportWriteResult WriteExportFile(const std::string& path, const std::string& bytes) {
+    if (path.empty()) return Failed(path, ENOENT);
+    // A link is written through: the file it names is replaced, the link stays.
+    std::string target = path;
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) target = resolved;
+
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISDIR(existing.st_mode)) return Failed(path, EISDIR);
+        // Replacing a device or a pipe by a plain file would be worse than not writing.
+        if (!S_ISREG(existing.st_mode)) return {false, path + ": not a regular file"};
+        // A file nobody may write is read-only, also for a user whom the system would let
+        // write it anyway.
+        if (access(target.c_str(), W_OK) != 0) return Failed(path, errno);
+        if ((existing.st_mode & 0222) == 0) return Failed(path, EACCES);
+    }
+    StoreSaveResult written = WriteFileDurably(target, bytes);
+    if (!written.ok) return {false, written.message};
+    if (exists) chmod(target.c_str(), existing.st_mode & 07777);  // the replaced file's mode
+    return {};
+}

@@ -1,0 +1,12 @@
+// Writing an export file: the whole text or nothing. The text goes to a temporary file beside the
+// target, which then replaces the target; a target that cannot be written is left as it was.
+#pragma once
+
+#include <string>
+
+struct ExportWriteResult {
+    bool ok = true;
+    std::string message;  // when not ok: the path, the step that failed and the system's reason
+};
+
+ExportWriteResult WriteExportFile(const std::string& path, const std::string& bytes);

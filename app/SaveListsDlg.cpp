@@ -1,0 +1,67 @@
+#include "SaveListsDlg.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "DataExchange.h"
+#include "ResourceIds.h"
+
+namespace {
+
+std::string HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return ".";
+}
+
+std::string InHome(const char* name) {
+    std::string home = HomeDirectory();
+    if (home.size() > 1 && home.back() == '/') home.pop_back();
+    return (home == "/" ? "" : home) + "/" + name;
+}
+
+}  // namespace
+
+std::string DefaultTaskListPath() { return InHome("Tasklist.txt"); }
+std::string DefaultActivityPath() { return InHome("ActList.txt"); }
+
+CSaveListsDlg::CSaveListsDlg(QWidget* parent) : CDialog(IDD_SAVE_LISTS, parent) {
+    m_strActivityPath = "";
+    m_strTaskListPath = "";
+    OnCommand(IDC_SAVE_LISTS_SAVE, [this] { OnSave(); });
+    OnCommand(IDC_SAVE_LISTS_CANCEL, [this] { OnCancelButton(); });
+}
+
+void CSaveListsDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_SAVE_ACTIVITY_PATH, m_strActivityPath);
+    DDX_Text(dx, IDC_SAVE_TASK_LIST_PATH, m_strTaskListPath);
+}
+
+bool CSaveListsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const bool activity = m_strMode == "Activity";
+    const bool task = m_strMode == "Task";
+    if (activity) m_strActivityPath = DefaultActivityPath();
+    if (task) m_strTaskListPath = DefaultTaskListPath();
+    QWidget* activityField = GetDlgItem(IDC_SAVE_ACTIVITY_PATH);
+    QWidget* taskField = GetDlgItem(IDC_SAVE_TASK_LIST_PATH);
+    if (activityField && (activity || task)) activityField->setEnabled(activity);
+    if (taskField && (activity || task)) taskField->setEnabled(task);
+    m_strSaved = "No";
+    UpdateData(false);
+    // The keyboard starts in the path to save to; Tab goes on to Save.
+    QWidget* field = activity ? activityField : task ? taskField : nullptr;
+    if (!field) return true;
+    field->setFocus(Qt::TabFocusReason);
+    return false;
+}
+
+void CSaveListsDlg::OnSave() {
+    UpdateData(true);
+    m_strSaved = "Yes";
+    OnOK();
+}
+
+void CSaveListsDlg::OnCancelButton() { OnOK(); }

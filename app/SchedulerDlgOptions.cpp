@@ -1,0 +1,149 @@
+// The main window's Options and Configure commands: the list exports, hiding in the system tray
+// and the computer configuration.
+#include <QSystemTrayIcon>
+
+#include "AppIcon.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "ListExport.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "SchedulerDlg.h"
+#include "TaskListModel.h"
+#include "TaskListText.h"
+
+namespace {
+
+// The mouse messages the tray icon reports, as the window's tray handler takes them.
+constexpr int kMouseMove = 0x200;
+constexpr int kLeftButtonDown = 0x201;
+constexpr int kLeftButtonDoubleClick = 0x203;
+constexpr int kRightButtonDown = 0x204;
+constexpr int kRightButtonDoubleClick = 0x206;
+constexpr int kMiddleButtonDown = 0x207;
+constexpr int kTrayIconId = 123;
+
+constexpr const char* kNoTrayMessage =
+    "Vantrell cannot hide in the system tray: no system tray is running on this desktop, so "
+    "there would be no icon to bring the window back. The window stays open, and your tasks "
+    "run as before.";
+
+std::function<bool()>& TrayAvailabilityOverride() {
+    static std::function<bool()> available;
+    return available;
+}
+
+// What the desktop reported, as the mouse message of the button that caused it.
+int MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: return kLeftButtonDown;
+    case QSystemTrayIcon::DoubleClick: return kLeftButtonDoubleClick;
+    case QSystemTrayIcon::Context: return kRightButtonDown;
+    case QSystemTrayIcon::MiddleClick: return kMiddleButtonDown;
+    case QSystemTrayIcon::Unknown: break;
+    }
+    return kMouseMove;
+}
+
+}  // namespace
+
+void CSchedulerDlg::RegisterOptionCommands() {
+    OnCommand(ID_OPTIONS_SAVE_ACTIVITY_LOG, [this] { OnSaveActivityLog(); });
+    OnCommand(ID_OPTIONS_SAVE_TASK_LIST, [this] { OnSaveTaskList(); });
+    OnCommand(ID_OPTIONS_RUN_HIDDEN, [this] { OnRunInTray(); });
+    OnCommand(ID_CONFIGURE_COMPUTER, [this] { OnConfigureComputer(); });
+    OnCommand(ID_CONFIGURE_INTERNET, [this] { OnConfigureInternet(); });
+}
+
+void CSchedulerDlg::OnSaveActivityLog() {
+    m_dlgSaveLists.m_strMode = "Activity";
+    m_dlgSaveLists.DoModal();
+    ExportLists();
+}
+
+void CSchedulerDlg::OnSaveTaskList() {
+    m_dlgSaveLists.m_strMode = "Task";
+    m_dlgSaveLists.DoModal();
+    ExportLists();
+}
+
+void CSchedulerDlg::ExportLists() {
+    if (m_dlgSaveLists.m_strSaved != "Yes") return;
+    const bool task = m_dlgSaveLists.m_strMode == "Task";
+    if (!task && m_dlgSaveLists.m_strMode != "Activity") return;
+    // Both files hold what the two lists show, one line each, ended by CR LF.
+    std::string text;
+    if (task) {
+        for (int item = 0; m_taskModel && item < m_taskModel->rowCount(); ++item)
+            text += TaskListExportLine(m_taskModel->Line(item)) + "\r\n";
+    } else {
+        for (const std::string& line : m_logLines) text += line + "\r\n";
+    }
+    const std::string& path = task ? m_dlgSaveLists.m_strTaskListPath : m_dlgSaveLists.m_strActivityPath;
+    const ExportWriteResult written = WriteExportFile(path, text);
+    if (!written.ok) {
+        AfxMessageBox(std::string(task ? "The task list" : "The activity log") +
+                          " was not saved, and no file was changed.\n" + written.message,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    AfxMessageBox((task ? "Task List saved to File: " : "Activity List saved to File: ") + path);
+}
+
+void CSchedulerDlg::SetTrayAvailability(std::function<bool()> available) {
+    TrayAvailabilityOverride() = std::move(available);
+}
+
+bool CSchedulerDlg::TrayAvailable() {
+    if (const auto& available = TrayAvailabilityOverride()) return available();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CSchedulerDlg::OnRunInTray() {
+    // Hidden with no icon, the window could not be brought back: it stays where it is.
+    if (!TrayAvailable()) {
+        AfxMessageBox(kNoTrayMessage, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!m_trayIcon) {
+        m_trayIcon = new QSystemTrayIcon(this);
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    OnTrayIcon(kTrayIconId, MouseMessageOf(reason));
+                });
+    }
+    m_trayIcon->setIcon(LoadAppIcon());
+    m_trayIcon->setToolTip("Vantrell");
+    m_trayIcon->show();
+    m_bHiddenInTray = true;
+    hide();  // timer 1 goes on: tasks run and the log grows while hidden
+}
+
+int CSchedulerDlg::OnTrayIcon(int iconId, int mouseMessage) {
+    if (iconId != kTrayIconId) return 0;
+    switch (mouseMessage) {
+    case kLeftButtonDown:
+    case kLeftButtonDoubleClick:
+    case kRightButtonDown:
+    case kRightButtonDoubleClick: RestoreFromTray(); break;
+    default: break;  // moves, releases, the middle button: the icon has no menu
+    }
+    return 0;
+}
+
+void CSchedulerDlg::RestoreFromTray() {
+    showNormal();
+    raise();
+    activateWindow();
+    if (m_trayIcon) m_trayIcon->hide();
+    m_bHiddenInTray = false;
+}
+
+void CSchedulerDlg::OnConfigureComputer() {
+    m_dlgComputerConfig.m_strDelay = m_strWakeDelay;
+    m_dlgComputerConfig.DoModal();
+    // Kept in memory; the store gets it with the next save.
+    if (m_dlgComputerConfig.m_strApplied == "true") m_strWakeDelay = m_dlgComputerConfig.m_strDelay;
+}
+
+void CSchedulerDlg::OnConfigureInternet() { OpenHelp(kHelpInternet); }
