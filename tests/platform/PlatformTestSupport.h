@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "StoreTestSupport.h"  // ReadAll, WriteAll
+
 class PlatformDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,12 +36,3 @@ protected:
 
     std::string m_dir;
 };
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}

@@ -1,0 +1,21 @@
+// Giving a complete file its final name without ever replacing a file of that name, on every
+// file system: through link() where hard links exist, else renameat2 with RENAME_NOREPLACE,
+// else an exclusive create of the name and a copy of the bytes.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Makes the contents of the finished file `complete` appear under `target` unless `target`
+// exists (then false with EEXIST). `complete` may be gone afterwards; the caller removes it if
+// it is not. False with errno set on failure; `target` is then left as it was.
+bool PlaceNoReplace(const std::string& complete, const std::string& target);
+
+// Copies every byte from one descriptor to the other, from where each stands.
+bool CopyDescriptor(int from, int to);
+
+// The directory part of a path: "." without a slash, "/" for a file in the root.
+std::string DirectoryOf(const std::string& path);
+
+}  // namespace platform

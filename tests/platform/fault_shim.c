@@ -1,0 +1,83 @@
+// Preloaded into a test program to make chosen system calls fail as they do on file systems
+// that lack them. VANTRELL_FAIL_CALLS lists them, separated by commas:
+//   link      link() and linkat() fail with EPERM (no hard links, as on vfat)
+//   renameat2 renameat2() fails with EINVAL (the no-replace flag is unknown)
+//   tmpfile   open() with O_TMPFILE fails with EOPNOTSUPP (no anonymous files)
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int Failing(const char* call) {
+    const char* list = getenv("VANTRELL_FAIL_CALLS");
+    if (!list) return 0;
+    const size_t length = strlen(call);
+    for (const char* at = list; (at = strstr(at, call)) != NULL; at += length) {
+        const int starts = at == list || at[-1] == ',';
+        const int ends = at[length] == '\0' || at[length] == ',';
+        if (starts && ends) return 1;
+    }
+    return 0;
+}
+
+#define NEXT(name, type) ((type)dlsym(RTLD_NEXT, name))
+
+int link(const char* from, const char* to) {
+    if (Failing("link")) {
+        errno = EPERM;
+        return -1;
+    }
+    return NEXT("link", int (*)(const char*, const char*))(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    if (Failing("link")) {
+        errno = EPERM;
+        return -1;
+    }
+    return NEXT("linkat", int (*)(int, const char*, int, const char*, int))(fromDir, from, toDir,
+                                                                           to, flags);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    if (Failing("renameat2")) {
+        errno = EINVAL;
+        return -1;
+    }
+    return NEXT("renameat2", int (*)(int, const char*, int, const char*, unsigned))(
+        fromDir, from, toDir, to, flags);
+}
+
+static int OpenWith(const char* name, const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE && Failing("tmpfile")) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return NEXT(name, int (*)(const char*, int, ...))(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    return OpenWith("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    return OpenWith("open64", path, flags, mode);
+}
