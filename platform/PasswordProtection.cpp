@@ -8,8 +8,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "NoReplace.h"
 
 namespace {
 
@@ -34,42 +37,107 @@ bool MakeDirs(const std::string& dir) {
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool ReadKey(const std::string& path, Key& key) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+enum class KeyState { Read, Missing, Refused };
+
+// Reads the key at `path`. The key is used only when it is a regular file (a symbolic link is
+// not followed), belongs to this user, can be read by nobody else (as ssh insists for its
+// keys) and holds exactly one key; otherwise `why` says what is wrong with it.
+KeyState ReadKey(const std::string& path, Key& key, std::string* why) {
+    auto refuse = [&](const std::string& what) {
+        if (why) *why = what;
+        return KeyState::Refused;
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return KeyState::Missing;
+        if (errno == ELOOP) return refuse("the key file is a symbolic link, which is not followed");
+        return refuse(std::string("cannot open the key file: ") + std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return refuse(std::string("cannot examine the key file: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse("the key file is not a regular file");
+    if (st.st_uid != geteuid())
+        return refuse("the key file belongs to another user (uid " + std::to_string(st.st_uid) +
+                      "); only a key of one's own is used");
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return refuse(std::string("the key file can be used by other users (mode ") + mode +
+                      "); it is not used until only its owner can read it (chmod 600)");
+    }
+    if (st.st_size != static_cast<off_t>(key.size()))
+        return refuse("the key file is damaged: it holds " + std::to_string(st.st_size) +
+                      " bytes, a key holds " + std::to_string(key.size()));
+    std::size_t got = 0;
+    while (got < key.size()) {
+        const ssize_t n = read(fd, key.data() + got, key.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::string("cannot read the key file: ") + std::strerror(errno));
+        if (n == 0) return refuse("the key file is damaged: it ends before the key does");
+        got += static_cast<std::size_t>(n);
+    }
+    return KeyState::Read;
+}
+
+// Makes a new directory entry in `dir` last through a crash.
+bool SyncDirectory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    ssize_t n = read(fd, key.data(), key.size());
+    // Some file systems cannot sync a directory at all (EINVAL); their entries are as durable
+    // as they get.
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;
+    const int saved = errno;
     close(fd);
-    return n == static_cast<ssize_t>(key.size());
+    errno = saved;
+    return ok;
 }
 
 bool LoadOrCreateKey(Key& key, std::string* error) {
+    const std::string path = PasswordKeyPath();
     auto fail = [&](const std::string& what) {
-        if (error) *error = PasswordKeyPath() + ": " + what + ": " + std::strerror(errno);
+        if (error) *error = path + ": " + what;
         return false;
     };
+    auto failErrno = [&](const std::string& what) { return fail(what + ": " + std::strerror(errno)); };
     if (!SodiumReady()) {
         if (error) *error = "the cryptography library could not be initialised";
         return false;
     }
-    const std::string path = PasswordKeyPath();
-    if (ReadKey(path, key)) return true;
-    if (!MakeDirs(ParentDir(path))) return fail("cannot create the key directory");
+    std::string why;
+    switch (ReadKey(path, key, &why)) {
+        case KeyState::Read: return true;
+        case KeyState::Refused: return fail(why);  // never replaced: it may be the only copy
+        case KeyState::Missing: break;
+    }
+    const std::string dir = ParentDir(path);
+    if (!MakeDirs(dir)) return failErrno("cannot create the key directory");
     Key fresh;
     randombytes_buf(fresh.data(), fresh.size());
     std::string temp = path + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());  // mode 0600
-    if (fd < 0) return fail("cannot create the key file");
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+    if (fd < 0) return failErrno("cannot create the key file");
     bool written = write(fd, fresh.data(), fresh.size()) == static_cast<ssize_t>(fresh.size()) &&
                    fsync(fd) == 0;
-    close(fd);
-    // link() refuses to replace a key that another process created meanwhile; then use that one.
-    if (!written || (link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)) {
-        unlink(temp.c_str());
-        return fail("cannot write the key file");
+    int saved = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        saved = errno;
     }
-    unlink(temp.c_str());
     sodium_memzero(fresh.data(), fresh.size());
-    if (!ReadKey(path, key)) return fail("cannot read the key file");
+    // The key gets its name only if no other process made one meanwhile; then that one is used.
+    bool placed = written && platform::PlaceNoReplace(temp, path);
+    if (written && !placed) saved = errno;
+    unlink(temp.c_str());
+    errno = saved;
+    if (!placed && (!written || errno != EEXIST)) return failErrno("cannot write the key file");
+    if (placed && !SyncDirectory(dir)) return failErrno("cannot make the key file last (sync of its directory)");
+    if (ReadKey(path, key, &why) != KeyState::Read)
+        return fail(why.empty() ? "the key file vanished as it was made" : why);
     return true;
 }
 
@@ -123,7 +191,7 @@ std::optional<std::string> ProtectPassword(const std::string& clear, std::string
     return kProtectedPasswordPrefix + encoded;
 }
 
-std::optional<std::string> RevealPassword(const std::string& stored) {
+std::optional<std::string> RevealPassword(const std::string& stored, std::string* error) {
     if (!IsProtectedPassword(stored)) return stored;
     const std::string encoded = stored.substr(std::strlen(kProtectedPasswordPrefix));
     std::vector<unsigned char> box(encoded.size());
@@ -132,15 +200,24 @@ std::optional<std::string> RevealPassword(const std::string& stored) {
         sodium_base642bin(box.data(), box.size(), encoded.data(), encoded.size(), nullptr,
                           &boxLength, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         boxLength < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+        if (error) *error = "the protected password is damaged";
         return std::nullopt;
     }
     Key key;
-    if (!ReadKey(PasswordKeyPath(), key)) return std::nullopt;
+    std::string why;
+    if (ReadKey(PasswordKeyPath(), key, &why) != KeyState::Read) {
+        if (error)
+            *error = PasswordKeyPath() + ": " + (why.empty() ? "the key file is missing" : why);
+        return std::nullopt;
+    }
     std::string clear(boxLength - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     int opened = crypto_secretbox_open_easy(
         reinterpret_cast<unsigned char*>(clear.data()), box.data() + crypto_secretbox_NONCEBYTES,
         boxLength - crypto_secretbox_NONCEBYTES, box.data(), key.data());
     sodium_memzero(key.data(), key.size());
-    if (opened != 0) return std::nullopt;
+    if (opened != 0) {
+        if (error) *error = PasswordKeyPath() + ": the key does not open this password";
+        return std::nullopt;
+    }
     return clear;
 }

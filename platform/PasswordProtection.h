@@ -1,5 +1,6 @@
 // Protected form of a stored password: encrypted with a per-user key kept in a file of mode
-// 0600, created on first need. The form is deterministic (the nonce is a keyed hash of the
+// 0600, created on first need. A key file that is a symbolic link, belongs to another user, can
+// be read by others or is damaged is refused (with the reason), never used or replaced. The form is deterministic (the nonce is a keyed hash of the
 // password) so saving the same state twice gives identical files.
 #pragma once
 
@@ -17,5 +18,6 @@ bool IsProtectedPassword(const std::string& stored);
 std::optional<std::string> ProtectPassword(const std::string& clear, std::string* error = nullptr);
 
 // The clear password of a protected form; a value not in the protected form is a clear-text
-// password already and comes back as it is. nullopt when a protected value cannot be opened.
-std::optional<std::string> RevealPassword(const std::string& stored);
+// password already and comes back as it is. nullopt when a protected value cannot be opened
+// (with the reason in `error` when the key is at fault).
+std::optional<std::string> RevealPassword(const std::string& stored, std::string* error = nullptr);

@@ -36,3 +36,10 @@ protected:
 
     std::string m_dir;
 };
+
+// Whether the preloaded fault library is asked to fail `call` (see fault_shim.c).
+inline bool ShimFails(const char* call) {
+    const char* list = std::getenv("VANTRELL_FAIL_CALLS");
+    return list && ("," + std::string(list) + ",").find("," + std::string(call) + ",") !=
+                       std::string::npos;
+}

@@ -3,6 +3,7 @@
 //   link      link() and linkat() fail with EPERM (no hard links, as on vfat)
 //   renameat2 renameat2() fails with EINVAL (the no-replace flag is unknown)
 //   tmpfile   open() with O_TMPFILE fails with EOPNOTSUPP (no anonymous files)
+//   dirsync   fsync() of a directory fails with EIO
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -11,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 static int Failing(const char* call) {
     const char* list = getenv("VANTRELL_FAIL_CALLS");
@@ -80,4 +82,13 @@ int open64(const char* path, int flags, ...) {
         va_end(args);
     }
     return OpenWith("open64", path, flags, mode);
+}
+
+int fsync(int fd) {
+    struct stat st;
+    if (Failing("dirsync") && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return NEXT("fsync", int (*)(int))(fd);
 }

@@ -23,12 +23,6 @@ using platform::MoveFile;
 
 namespace {
 
-bool ShimFails(const char* call) {
-    const char* list = std::getenv("VANTRELL_FAIL_CALLS");
-    return list && std::string(",") .append(list).append(",").find(std::string(",") + call + ",") !=
-                       std::string::npos;
-}
-
 // Nothing of a copy's own is left in the directory.
 void ExpectNoLeftovers(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
@@ -48,6 +42,12 @@ TEST(FaultShim, FailsTheCallsItIsAskedTo) {
     if (ShimFails("renameat2")) {
         EXPECT_NE(renameat2(AT_FDCWD, "/nonexistent-a", AT_FDCWD, "/nonexistent-b", 0), 0);
         EXPECT_EQ(errno, EINVAL);
+    }
+    if (ShimFails("dirsync")) {
+        const int dir = open("/tmp", O_RDONLY | O_DIRECTORY);
+        EXPECT_NE(fsync(dir), 0);
+        EXPECT_EQ(errno, EIO);
+        close(dir);
     }
     if (ShimFails("tmpfile")) {
         EXPECT_LT(open("/tmp", O_TMPFILE | O_WRONLY, 0600), 0);
