@@ -124,7 +124,8 @@ TEST_F(LauncherTest, AParameterFileThatCannotBeWrittenStartsNothing) {
 // The runtime here reads its parameter file only after a while and never signals: the second
 // launch must wait for it (it ends) before it rewrites the file.
 TEST_F(LauncherTest, ASecondRunNeverTakesTheFirstRunsParameters) {
-    InstallRuntime("sleep 1\ncp \"$4\" \"$4.$$\"\n");
+    // The copy appears under its final name only when complete.
+    InstallRuntime("sleep 1\ncp \"$4\" \"$(dirname \"$4\")/copy.$$\" && mv \"$(dirname \"$4\")/copy.$$\" \"$4.$$\"\n");
     const std::string paramPath = m_programs + "/ProgramData.txt";
     const std::string args =
         HelperArgumentString(QuoteArgument(m_programs), "Program", QuoteArgument(paramPath));
