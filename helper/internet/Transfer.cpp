@@ -1,0 +1,43 @@
+#include "Transfer.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace helper {
+
+void InitInternet()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string UrlForMessages(const std::string& url)
+{
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return url;
+    std::string shown = url;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* password = nullptr;
+        if (curl_url_get(parsed, CURLUPART_PASSWORD, &password, 0) == CURLUE_OK && password) {
+            curl_free(password);
+            curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
+            char* text = nullptr;
+            if (curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+                shown = text;
+                curl_free(text);
+            }
+        }
+    } else {
+        // Not a URL libcurl can read: still never show what looks like user:password@.
+        const std::size_t at = url.find('@');
+        const std::size_t scheme = url.find("://");
+        if (at != std::string::npos && scheme != std::string::npos && scheme < at)
+            shown = url.substr(0, scheme + 3) + url.substr(at + 1);
+    }
+    curl_url_cleanup(parsed);
+    return shown;
+}
+
+}  // namespace helper

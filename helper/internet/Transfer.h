@@ -1,0 +1,20 @@
+// What the internet helpers hand back: whether the job was done, and one line for the user
+// (never a password or a message body).
+#pragma once
+
+#include <string>
+
+namespace helper {
+
+struct TransferOutcome {
+    bool ok = false;
+    std::string text;
+};
+
+// The URL without the password of its user part, for messages.
+std::string UrlForMessages(const std::string& url);
+
+// libcurl is set up once per process, before the first transfer.
+void InitInternet();
+
+}  // namespace helper

@@ -1,0 +1,186 @@
+#include "WebFetch.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace helper {
+
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+struct TempFile {
+    int fd = -1;
+    std::string path;
+    ~TempFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+};
+
+std::string DirectoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+size_t WriteToFd(char* data, size_t size, size_t count, void* user)
+{
+    const int fd = *static_cast<int*>(user);
+    const size_t total = size * count;
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t n = ::write(fd, data + done, total - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return 0;  // libcurl reports CURLE_WRITE_ERROR
+        }
+        done += size_t(n);
+    }
+    return total;
+}
+
+// The mode a new file gets from the umask, or the target's own mode when it exists already.
+mode_t ModeFor(const std::string& target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void SyncDirectory(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+long PortNumber(const std::string& text, long fallback)
+{
+    const long port = std::atol(text.c_str());
+    return port > 0 && port < 65536 ? port : fallback;
+}
+
+}  // namespace
+
+TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
+{
+    InitInternet();
+    const std::string url = UrlForMessages(params.url);
+    const std::string target = ExpandHome(params.localFile);
+    if (params.url.empty())
+        return {false, "no URL to download"};
+    if (target.empty())
+        return {false, "no local file to save " + url + " as"};
+    const bool viaProxy = params.httpProxy || params.socksProxy;
+    if (viaProxy && params.proxyServer.empty())
+        return {false, "no proxy server given for " + url};
+
+    TempFile temp;
+    temp.path = DirectoryOf(target) + "/." + NameOf(target) + ".part-XXXXXX";
+    temp.fd = ::mkstemp(temp.path.data());
+    if (temp.fd < 0) {
+        const int error = errno;
+        temp.path.clear();
+        return {false, "cannot write beside " + target + ": " + ErrnoText(error)};
+    }
+    ::fcntl(temp.fd, F_SETFD, FD_CLOEXEC);
+
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return {false, "the internet library could not start"};
+    char errorText[CURL_ERROR_SIZE] = "";
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_URL, params.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFd);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &temp.fd);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "vantrell-helper/1");
+    if (params.httpProxy) {
+        curl_easy_setopt(c, CURLOPT_PROXY, params.proxyServer.c_str());
+        curl_easy_setopt(c, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl_easy_setopt(c, CURLOPT_PROXYPORT, PortNumber(params.proxyPort, 80));
+    } else if (params.socksProxy) {
+        // The proxy resolves the host name: the name never goes to the local resolver.
+        curl_easy_setopt(c, CURLOPT_PROXY, params.proxyServer.c_str());
+        curl_easy_setopt(c, CURLOPT_PROXYTYPE, long(CURLPROXY_SOCKS5_HOSTNAME));
+        curl_easy_setopt(c, CURLOPT_PROXYPORT, PortNumber(params.proxyPort, 1080));
+    } else {
+        // Direct means direct: no proxy from the environment either.
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
+    }
+
+    const CURLcode result = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    const std::string via = params.httpProxy    ? " through HTTP proxy " + params.proxyServer
+                            : params.socksProxy ? " through SOCKS proxy " + params.proxyServer
+                                                : std::string();
+    if (result != CURLE_OK) {
+        const std::string why = *errorText ? errorText : curl_easy_strerror(result);
+        return {false, "could not download " + url + via + ": " + why + "; " + target +
+                           " left unchanged"};
+    }
+    if (status < 200 || status > 299) {
+        return {false, "HTTP " + std::to_string(status) + " from " + url + via + "; " + target +
+                           " left unchanged"};
+    }
+    if (::fchmod(temp.fd, ModeFor(target)) != 0 || ::fsync(temp.fd) != 0) {
+        const int error = errno;
+        return {false, "cannot write " + target + ": " + ErrnoText(error)};
+    }
+    const int fd = temp.fd;
+    temp.fd = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        return {false, "cannot write " + target + ": " + ErrnoText(error)};
+    }
+    if (::rename(temp.path.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        return {false, "cannot replace " + target + ": " + ErrnoText(error)};
+    }
+    temp.path.clear();
+    SyncDirectory(DirectoryOf(target));
+    curl_off_t bytes = 0;
+    curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+    return {true, "saved " + url + via + " as " + target + " (HTTP " + std::to_string(status) +
+                      ", " + std::to_string(bytes) + " bytes)"};
+}
+
+}  // namespace helper

@@ -1,0 +1,449 @@
+// The internet helpers' work against real loopback servers: downloads direct and through both
+// proxy kinds, failures that must leave the target alone, and mail through aiosmtpd checked
+// message by message.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "HelperParams.h"
+#include "LoopbackServers.h"
+#include "MailSend.h"
+#include "WebFetch.h"
+
+using namespace helper;
+using loopback::ReadFile;
+using loopback::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vantrell-internet-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    // Names in dir other than the given ones: left-over temporary files.
+    std::vector<std::string> OtherFiles(const std::string& sub, std::vector<std::string> known)
+    {
+        std::vector<std::string> others;
+        for (const auto& entry : fs::directory_iterator(Path(sub))) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end())
+                others.push_back(name);
+        }
+        return others;
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parameter files
+
+TEST(HelperParams, EmailFileAsTheSchedulerWritesIt)
+{
+    const EmailParams e = ParseEmailParams(
+        "mail.example.org\r\n587\r\nMonthly report\r\nme@example.org\r\n"
+        "TO:a@example.org,CC:b@example.org,BCC:c@example.org,\r\n/tmp/one.pdf,/tmp/two.txt,\r\n"
+        "Hello,\r\r\n\r\r\nsee attached.\r\r\nBye");
+    EXPECT_EQ(e.server, "mail.example.org");
+    EXPECT_EQ(e.port, "587");
+    EXPECT_EQ(e.subject, "Monthly report");
+    EXPECT_EQ(e.from, "me@example.org");
+    ASSERT_EQ(e.recipients.size(), 3u);
+    EXPECT_EQ(e.recipients[0].role, RecipientRole::To);
+    EXPECT_EQ(e.recipients[0].address, "a@example.org");
+    EXPECT_EQ(e.recipients[1].role, RecipientRole::Cc);
+    EXPECT_EQ(e.recipients[2].role, RecipientRole::Bcc);
+    EXPECT_EQ(e.recipients[2].address, "c@example.org");
+    EXPECT_EQ(e.attachments, (std::vector<std::string>{"/tmp/one.pdf", "/tmp/two.txt"}));
+    EXPECT_EQ(e.message, "Hello,\n\nsee attached.\nBye");
+}
+
+TEST(HelperParams, EmptyLinesAndShortFiles)
+{
+    // An empty subject, no attachments, no message; a file cut short reads as empty lines.
+    EmailParams e = ParseEmailParams("srv\r\n25\r\n\r\nme@x\r\nTO:a@x,\r\n\r\n");
+    EXPECT_EQ(e.subject, "");
+    EXPECT_TRUE(e.attachments.empty());
+    EXPECT_EQ(e.message, "");
+    e = ParseEmailParams("srv");
+    EXPECT_EQ(e.server, "srv");
+    EXPECT_EQ(e.port, "");
+    EXPECT_TRUE(e.recipients.empty());
+
+    // Hand-written with LF line ends, it reads the same.
+    const WwwParams w = ParseWwwParams("http://h/p\n~/page.html\nfalse\ntrue\nproxy\n1080");
+    EXPECT_EQ(w.url, "http://h/p");
+    EXPECT_EQ(w.localFile, "~/page.html");
+    EXPECT_FALSE(w.httpProxy);
+    EXPECT_TRUE(w.socksProxy);
+    EXPECT_EQ(w.proxyServer, "proxy");
+    EXPECT_EQ(w.proxyPort, "1080");
+}
+
+TEST(HelperParams, RecipientEntries)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::pair<RecipientRole, std::string>> expected;
+    } cases[] = {
+        {"TO:a,CC:b,BCC:c,", {{RecipientRole::To, "a"}, {RecipientRole::Cc, "b"}, {RecipientRole::Bcc, "c"}}},
+        {"CC:b,TO:a,", {{RecipientRole::Cc, "b"}, {RecipientRole::To, "a"}}},
+        {"TO:,BCC:,", {}},                   // bare kinds: the entry field was empty
+        {"plain@x,", {{RecipientRole::To, "plain@x"}}},
+        {"", {}},
+        {"NoData", {{RecipientRole::To, "NoData"}}},  // the dialog never writes the placeholder
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<RecipientRole, std::string>> got;
+        for (const Recipient& r : ParseRecipients(c.text))
+            got.emplace_back(r.role, r.address);
+        EXPECT_EQ(got, c.expected) << c.text;
+    }
+}
+
+TEST(HelperParams, HomeDirectoryInTheLocalFile)
+{
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(ExpandHome("~/test.html"), "/home/someone/test.html");
+    EXPECT_EQ(ExpandHome("/srv/~/x"), "/srv/~/x");
+    EXPECT_EQ(ExpandHome("~other/x"), "~other/x");
+}
+
+TEST(MailSend, ServerUrlsAndContentTypes)
+{
+    EXPECT_EQ(MailServerUrl("mail.example.org", "25", "me"), "smtp://mail.example.org:25/me");
+    EXPECT_EQ(MailServerUrl("mail.example.org", "", "me"), "smtp://mail.example.org:25/me");
+    EXPECT_EQ(MailServerUrl("smtps://mail.example.org", "", "me"), "smtps://mail.example.org:465/me");
+    EXPECT_EQ(MailServerUrl("smtps://mail.example.org/", "2465", "me"),
+              "smtps://mail.example.org:2465/me");
+    EXPECT_EQ(MailServerUrl(" smtp://relay ", "587", "me"), "smtp://relay:587/me");
+
+    EXPECT_EQ(ContentTypeFor("/x/report.PDF"), "application/pdf");
+    EXPECT_EQ(ContentTypeFor("notes.txt"), "text/plain");
+    EXPECT_EQ(ContentTypeFor("photo.jpeg"), "image/jpeg");
+    EXPECT_EQ(ContentTypeFor("sheet.xlsx"),
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    EXPECT_EQ(ContentTypeFor("/x.d/README"), "application/octet-stream");
+    EXPECT_EQ(ContentTypeFor(".bashrc"), "application/octet-stream");
+}
+
+TEST(MailSend, HeadersCannotBeInjected)
+{
+    EmailParams e;
+    e.from = "me@example.org\r\nBcc: spy@evil";
+    e.subject = "Hi\nX-Evil: 1";
+    e.recipients = {{RecipientRole::To, "a@x"}, {RecipientRole::Bcc, "hidden@x"}};
+    for (const std::string& h : MailHeaders(e, 0)) {
+        EXPECT_EQ(h.find('\n'), std::string::npos) << h;
+        EXPECT_EQ(h.find('\r'), std::string::npos) << h;
+        EXPECT_EQ(h.find("hidden@x"), std::string::npos) << h;
+    }
+}
+
+TEST(Transfer, PasswordsStayOutOfMessages)
+{
+    EXPECT_EQ(UrlForMessages("http://user:secret@host/page"), "http://user@host/page");
+    EXPECT_EQ(UrlForMessages("http://host/page"), "http://host/page");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Downloads
+
+class Download : public TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        target = Path("out/page.html");
+        fs::create_directories(Path("site"));
+        fs::create_directories(Path("out"));
+        WriteFile(Path("site/page.html"), page);
+        http = std::make_unique<loopback::PythonServer>(
+            dir, "http", std::vector<std::string>{Path("site"), Path("requests.log")});
+    }
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(http->port) + path;
+    }
+    WwwParams Direct(const std::string& path) const
+    {
+        WwwParams w;
+        w.url = Url(path);
+        w.localFile = target;
+        return w;
+    }
+    // The target holds its old contents and no temporary file is left beside it.
+    void ExpectUntouched()
+    {
+        EXPECT_EQ(ReadFile(target), "old contents");
+        EXPECT_TRUE(OtherFiles("out", {"page.html"}).empty());
+    }
+
+    const std::string page = "<html><body>today's page \xe2\x82\xac</body></html>\n";
+    std::string target;
+    std::unique_ptr<loopback::PythonServer> http;
+};
+
+TEST_F(Download, DirectWritesThePageAndNothingElse)
+{
+    const TransferOutcome out = FetchToFile(Direct("/page.html"));
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), page);
+    EXPECT_TRUE(OtherFiles("out", {"page.html"}).empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    EXPECT_NE(out.text.find("200"), std::string::npos) << out.text;
+}
+
+TEST_F(Download, ErrorStatusLeavesTheOldFile)
+{
+    WriteFile(target, "old contents");
+    const TransferOutcome out = FetchToFile(Direct("/missing.html"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.text.find("404"), std::string::npos) << out.text;
+    ExpectUntouched();
+}
+
+TEST_F(Download, RedirectsUpToTen)
+{
+    TransferOutcome out = FetchToFile(Direct("/redirect/10"));
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), page);
+
+    WriteFile(target, "old contents");
+    out = FetchToFile(Direct("/redirect/11"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.text.find("redirect"), std::string::npos) << out.text;
+    ExpectUntouched();
+}
+
+TEST_F(Download, RefusedConnectionAndStalledServer)
+{
+    WriteFile(target, "old contents");
+    WwwParams w = Direct("/page.html");
+    w.url = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/page.html";
+    TransferOutcome out = FetchToFile(w);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.text.find("onnect"), std::string::npos) << out.text;
+    ExpectUntouched();
+
+    // Headers and a few bytes, then silence: given up after the stall time, nothing truncated.
+    FetchLimits quick;
+    quick.stallSeconds = 2;
+    out = FetchToFile(Direct("/stall"), quick);
+    EXPECT_FALSE(out.ok);
+    ExpectUntouched();
+}
+
+TEST_F(Download, OnlyHttpAndHttps)
+{
+    WwwParams w = Direct("");
+    w.url = "file://" + Path("site/page.html");
+    EXPECT_FALSE(FetchToFile(w).ok);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(Download, ThroughTinyproxy)
+{
+    auto [proxy, port] = loopback::StartTinyproxy(dir, "127.0.0.2");
+    WwwParams w = Direct("/page.html");
+    w.httpProxy = true;
+    w.proxyServer = "127.0.0.1";
+    w.proxyPort = std::to_string(port);
+    const TransferOutcome out = FetchToFile(w);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), page);
+    // The proxy's outgoing address, not ours, reached the server.
+    EXPECT_NE(ReadFile(Path("requests.log")).find("127.0.0.2 GET /page.html"), std::string::npos)
+        << ReadFile(Path("requests.log"));
+}
+
+TEST_F(Download, ThroughMicrosocksByHostName)
+{
+    auto [proxy, port] = loopback::StartMicrosocks(dir, "127.0.0.2");
+    WwwParams w = Direct("/page.html");
+    w.url = "http://localhost:" + std::to_string(http->port) + "/page.html";
+    w.socksProxy = true;
+    w.proxyServer = "127.0.0.1";
+    w.proxyPort = std::to_string(port);
+    const TransferOutcome out = FetchToFile(w);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), page);
+    EXPECT_NE(ReadFile(Path("requests.log")).find("127.0.0.2 GET /page.html"), std::string::npos)
+        << ReadFile(Path("requests.log"));
+}
+
+TEST_F(Download, DeadProxiesLeaveTheOldFile)
+{
+    WriteFile(target, "old contents");
+    for (bool socks : {false, true}) {
+        WwwParams w = Direct("/page.html");
+        (socks ? w.socksProxy : w.httpProxy) = true;
+        w.proxyServer = "127.0.0.1";
+        w.proxyPort = std::to_string(loopback::FreePort());
+        const TransferOutcome out = FetchToFile(w);
+        EXPECT_FALSE(out.ok);
+        EXPECT_NE(out.text.find(socks ? "SOCKS" : "HTTP proxy"), std::string::npos) << out.text;
+        ExpectUntouched();
+    }
+    // A proxy chosen without a server is an error, not a direct download.
+    WwwParams w = Direct("/page.html");
+    w.httpProxy = true;
+    EXPECT_FALSE(FetchToFile(w).ok);
+    ExpectUntouched();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mail
+
+class Mail : public TempDir {
+protected:
+    void StartSmtp(std::vector<std::string> options = {})
+    {
+        options.insert(options.begin(), Path("maildir"));
+        smtp = std::make_unique<loopback::PythonServer>(dir, "smtp", options);
+    }
+    EmailParams Message() const
+    {
+        EmailParams e;
+        e.server = "127.0.0.1";
+        e.port = std::to_string(smtp->port);
+        e.subject = "Quarterly figures";
+        e.from = "scheduler@example.org";
+        e.recipients = {{RecipientRole::To, "anna@example.org"},
+                        {RecipientRole::Cc, "ben@example.org"},
+                        {RecipientRole::Bcc, "hidden@example.org"}};
+        e.message = "Hello,\n\nthe figures are attached.\n.\nA line with a dot alone above.";
+        return e;
+    }
+    std::unique_ptr<loopback::PythonServer> smtp;
+};
+
+TEST_F(Mail, MessageArrivesIntactWithBccOnlyInTheEnvelope)
+{
+    StartSmtp();
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char(i * 7 % 256);
+    WriteFile(Path("figures.xlsx"), binary);
+    WriteFile(Path("notes.txt"), "first line\r\nsecond line\n");
+    EmailParams e = Message();
+    e.attachments = {Path("figures.xlsx"), Path("notes.txt")};
+
+    const TransferOutcome out = SendMail(e);
+    ASSERT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(out.text.find("the figures are attached"), std::string::npos) << "body in the outcome";
+
+    const QJsonArray box = loopback::Mailbox(Path("maildir"));
+    ASSERT_EQ(box.size(), 1);
+    const QJsonObject m = box[0].toObject();
+    EXPECT_EQ(m["mailfrom"].toString(), "scheduler@example.org");
+    QStringList rcpt;
+    for (const auto& r : m["rcpttos"].toArray())
+        rcpt << r.toString();
+    EXPECT_EQ(rcpt, (QStringList{"anna@example.org", "ben@example.org", "hidden@example.org"}));
+    EXPECT_EQ(m["from"].toString(), "scheduler@example.org");
+    EXPECT_EQ(m["to"].toString(), "anna@example.org");
+    EXPECT_EQ(m["cc"].toString(), "ben@example.org");
+    EXPECT_FALSE(m["bcc"].toBool());
+    EXPECT_FALSE(m["sent"].toString().contains("hidden@example.org"));
+    EXPECT_EQ(m["subject"].toString(), "Quarterly figures");
+    EXPECT_FALSE(m["date"].toString().isEmpty());
+    EXPECT_TRUE(m["messageid"].toString().startsWith("<"));
+    EXPECT_EQ(m["body"].toString().toStdString(),
+              "Hello,\n\nthe figures are attached.\n.\nA line with a dot alone above.");
+
+    const QJsonArray files = m["attachments"].toArray();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0]["filename"].toString(), "figures.xlsx");
+    EXPECT_EQ(files[0]["type"].toString(),
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    EXPECT_EQ(QByteArray::fromBase64(files[0]["base64"].toString().toLatin1()).toStdString(), binary);
+    EXPECT_EQ(files[1]["filename"].toString(), "notes.txt");
+    EXPECT_EQ(files[1]["type"].toString(), "text/plain");
+    EXPECT_EQ(QByteArray::fromBase64(files[1]["base64"].toString().toLatin1()).toStdString(),
+              "first line\r\nsecond line\n");
+}
+
+TEST_F(Mail, SubjectAndBodyBeyondAscii)
+{
+    StartSmtp();
+    EmailParams e = Message();
+    e.subject = "Grüße – Übersicht";
+    e.message = "Schöne Grüße\nvon Zoë";
+    e.recipients = {{RecipientRole::Bcc, "hidden@example.org"}};
+    const TransferOutcome out = SendMail(e);
+    ASSERT_TRUE(out.ok) << out.text;
+    const QJsonArray box = loopback::Mailbox(Path("maildir"));
+    ASSERT_EQ(box.size(), 1);
+    const QJsonObject m = box[0].toObject();
+    EXPECT_EQ(m["subject"].toString(), QString::fromUtf8("Grüße – Übersicht"));
+    EXPECT_EQ(m["body"].toString(), QString::fromUtf8("Schöne Grüße\nvon Zoë"));
+    EXPECT_FALSE(m["sent"].toString().contains("hidden@example.org"));
+}
+
+TEST_F(Mail, RefusedRecipientSendsNothing)
+{
+    StartSmtp({"--refuse", "ben@example.org"});
+    const TransferOutcome out = SendMail(Message());
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.text.find("550"), std::string::npos) << out.text;
+    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
+}
+
+TEST_F(Mail, MissingAttachmentSendsNothing)
+{
+    StartSmtp();
+    EmailParams e = Message();
+    e.attachments = {Path("not-there.pdf")};
+    const TransferOutcome out = SendMail(e);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.text.find("not-there.pdf"), std::string::npos) << out.text;
+    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
+}
+
+TEST_F(Mail, UnreachableServer)
+{
+    EmailParams e;
+    e.server = "127.0.0.1";
+    e.port = std::to_string(loopback::FreePort());
+    e.from = "me@x";
+    e.recipients = {{RecipientRole::To, "a@x"}};
+    const TransferOutcome out = SendMail(e);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.text.find("127.0.0.1"), std::string::npos) << out.text;
+}
+
+TEST_F(Mail, LoginComesFromNetrc)
+{
+    StartSmtp({"--login", "mailuser:s3cret pass"});
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", dir.c_str(), 1);
+
+    // No netrc entry: the server refuses the mail.
+    TransferOutcome out = SendMail(Message());
+    EXPECT_FALSE(out.ok) << out.text;
+
+    WriteFile(Path(".netrc"), "machine 127.0.0.1 login mailuser password \"s3cret pass\"\n");
+    ::chmod(Path(".netrc").c_str(), 0600);
+    out = SendMail(Message());
+    ::setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(out.text.find("s3cret"), std::string::npos);
+    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
+}

@@ -1,0 +1,158 @@
+"""Loopback servers for the internet helper tests, each on a port of its own choosing.
+
+  servers.py smtp PORTFILE MAILDIR [--login USER:PASSWORD] [--refuse ADDRESS]... [--tls CERT KEY]
+  servers.py http PORTFILE DIR LOGFILE
+  servers.py mailbox MAILDIR        prints every stored message as JSON
+
+The port is written to PORTFILE once the server listens. The SMTP server is aiosmtpd with its
+Mailbox handler (every message kept in MAILDIR, with the envelope in X-MailFrom and X-RcptTo);
+the HTTP server is http.server serving DIR, logging "client-address request-line status" per
+request to LOGFILE, with two extra paths: /redirect/N (N redirects before /page.html) and
+/stall (headers and a few bytes, then nothing).
+"""
+import asyncio
+import base64
+import email
+import email.policy
+import functools
+import http.server
+import json
+import mailbox
+import os
+import ssl
+import sys
+import time
+
+
+def write_port(path, port):
+    with open(path + ".tmp", "w") as f:
+        f.write(str(port))
+    os.rename(path + ".tmp", path)
+
+
+def run_smtp(args):
+    from aiosmtpd.handlers import Mailbox
+    from aiosmtpd.smtp import SMTP, AuthResult
+
+    port_file, maildir = args[0], args[1]
+    login = None
+    refused = set()
+    tls = None
+    rest = args[2:]
+    while rest:
+        if rest[0] == "--login":
+            login = rest[1].encode().split(b":", 1)
+            rest = rest[2:]
+        elif rest[0] == "--refuse":
+            refused.add(rest[1])
+            rest = rest[2:]
+        elif rest[0] == "--tls":
+            tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            tls.load_cert_chain(rest[1], rest[2])
+            rest = rest[3:]
+        else:
+            sys.exit("unknown option " + rest[0])
+
+    class Handler(Mailbox):
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            if address in refused:
+                return "550 5.1.1 <%s>: recipient unknown" % address
+            envelope.rcpt_tos.append(address)
+            return "250 OK"
+
+    def authenticate(server, session, envelope, mechanism, auth_data):
+        ok = login is not None and [auth_data.login, auth_data.password] == login
+        return AuthResult(success=ok)
+
+    options = {}
+    if login is not None:
+        options.update(auth_required=True, auth_require_tls=tls is not None,
+                       authenticator=authenticate)
+    if tls is not None:
+        options.update(tls_context=tls, require_starttls=True)
+    handler = Handler(maildir)
+    loop = asyncio.new_event_loop()
+    server = loop.run_until_complete(
+        loop.create_server(lambda: SMTP(handler, **options), host="127.0.0.1", port=0))
+    write_port(port_file, server.sockets[0].getsockname()[1])
+    loop.run_forever()
+
+
+def run_http(args):
+    port_file, directory, log_file = args
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def do_GET(self):
+            if self.path.startswith("/redirect/"):
+                left = int(self.path.rsplit("/", 1)[1])
+                self.send_response(302)
+                self.send_header("Location",
+                                 "/redirect/%d" % (left - 1) if left > 1 else "/page.html")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if self.path == "/stall":
+                self.send_response(200)
+                self.send_header("Content-Length", "100000")
+                self.end_headers()
+                self.wfile.write(b"the first bytes ")
+                self.wfile.flush()
+                time.sleep(120)
+                return
+            super().do_GET()
+
+        def log_request(self, code="-", size="-"):
+            with open(log_file, "a") as f:
+                f.write("%s %s %s\n" % (self.client_address[0], self.requestline, code))
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(Handler, directory=directory))
+    server.daemon_threads = True
+    write_port(port_file, server.server_address[1])
+    server.serve_forever()
+
+
+def dump_mailbox(args):
+    messages = []
+    for key, stored in sorted(mailbox.Maildir(args[0], create=False).items()):
+        msg = email.message_from_bytes(stored.as_bytes(), policy=email.policy.default)
+        body = None
+        attachments = []
+        for part in msg.walk():
+            if part.is_multipart():
+                continue
+            if part.get_filename():
+                attachments.append({
+                    "filename": part.get_filename(),
+                    "type": part.get_content_type(),
+                    "base64": base64.b64encode(part.get_payload(decode=True)).decode(),
+                })
+            elif body is None and part.get_content_type() == "text/plain":
+                body = part.get_content()
+        # The message as the client sent it: without the envelope headers the handler adds.
+        sent = email.message_from_bytes(stored.as_bytes())
+        for name in ("X-Peer", "X-MailFrom", "X-RcptTo"):
+            del sent[name]
+        sent = sent.as_bytes().decode("utf-8", "replace")
+        messages.append({
+            "mailfrom": msg["X-MailFrom"],
+            "rcpttos": [a.strip() for a in str(msg["X-RcptTo"]).split(",")],
+            "from": str(msg["From"] or ""),
+            "to": str(msg["To"] or ""),
+            "cc": str(msg["Cc"] or ""),
+            "bcc": msg["Bcc"] is not None,
+            "subject": str(msg["Subject"] or ""),
+            "date": str(msg["Date"] or ""),
+            "messageid": str(msg["Message-ID"] or ""),
+            "body": body,
+            "attachments": attachments,
+            "sent": sent,
+        })
+    json.dump(messages, sys.stdout)
+
+
+if __name__ == "__main__":
+    {"smtp": run_smtp, "http": run_http, "mailbox": dump_mailbox}[sys.argv[1]](sys.argv[2:])
