@@ -469,7 +469,7 @@ void CSchedulerDlg::OnNewTask(const TaskKind& kind) {
     if (dialog->m_strTitle.empty()) dialog->m_strTitle = kind.defaultTitle;
     if (remembered && dialog->RememberedValue()) *remembered = *dialog->RememberedValue();
 
-    m_dlgSchedule.m_strTitle = dialog->m_strTitle;
+    m_dlgSchedule.m_strTitle = ScheduleTitleFor(dialog->m_strTitle);
     m_dlgSchedule.DoModal();
     if (m_dlgSchedule.m_strResult != "ApplySchedule") return;
     // A pass may have run while the dialogs were open; the table still has room, as passes
@@ -515,7 +515,7 @@ void CSchedulerDlg::OnEdit() {
             if (dialog->m_strTitle.empty()) dialog->m_strTitle = kind->defaultTitle;
             if (kind->remembered && dialog->RememberedValue())
                 m_remembered.*kind->remembered = *dialog->RememberedValue();
-            m_dlgSchedule.m_strTitle = dialog->m_strTitle;
+            m_dlgSchedule.m_strTitle = ScheduleTitleFor(dialog->m_strTitle);
             m_dlgSchedule.DoModal();
             if (m_dlgSchedule.m_strResult == "ApplySchedule") {
                 // The old row goes first and the edited task becomes the new last row: the same

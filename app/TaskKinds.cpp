@@ -2,7 +2,9 @@
 
 #include "AdvArchiveDlg.h"
 #include "BasicArchiveDlg.h"
+#include "EmailDlg.h"
 #include "ResourceIds.h"
+#include "WebDownloadDlg.h"
 
 namespace {
 
@@ -29,8 +31,10 @@ const TaskKind kKinds[] = {
     {kTypeAdvArchive, "Archive Task", ID_ARCHIVE_ADVANCED, nullptr, nullptr, Make<CAdvArchiveDlg>()},
     {kTypeLotus123, "Lotus123 Task", 0, &R::lotus123Path, nullptr, nullptr},
     {kTypeLotusWord, "LotusWord Task", 0, &R::wordProPath, nullptr, nullptr},
-    {kTypeEmail, "Email Task", ID_INTERNET_EMAIL, &R::mailServer, kServerPlaceholder, nullptr},
-    {kTypeWww, "WWW Task", ID_INTERNET_DOWNLOAD, &R::proxyServer, kServerPlaceholder, nullptr},
+    {kTypeEmail, "Email Task", ID_INTERNET_EMAIL, &R::mailServer, kServerPlaceholder,
+     Make<CEmailDlg>()},
+    {kTypeWww, "WWW Task", ID_INTERNET_DOWNLOAD, &R::proxyServer, kServerPlaceholder,
+     Make<CWebDownloadDlg>()},
 };
 
 }  // namespace

@@ -6,7 +6,9 @@ extern const DialogTemplate kDialog102;
 extern const DialogTemplate kDialog135;
 extern const DialogTemplate kDialog146;
 extern const DialogTemplate kDialog147;
+extern const DialogTemplate kDialog150;
 extern const DialogTemplate kDialog152;
+extern const DialogTemplate kDialog153;
 extern const DialogTemplate kDialog156;
 
 namespace {
@@ -16,7 +18,9 @@ const DialogTemplate* const kDialogTemplates[] = {
     &kDialog135,
     &kDialog146,
     &kDialog147,
+    &kDialog150,
     &kDialog152,
+    &kDialog153,
     &kDialog156,
 };
 }  // namespace

@@ -43,7 +43,7 @@ const ExceptionItem kExceptionItems[] = {
 };
 constexpr int kExceptWeekends = 1;
 
-constexpr int kTitleMaxChars = 40;
+constexpr int kTitleMaxChars = kScheduleTitleMaxChars;
 
 // The controls that "End?" switches on and off. The end AM/PM buttons stay enabled.
 const int kEndControls[] = {IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY, IDC_SCHED_END_MONTH,
@@ -88,6 +88,17 @@ void FillList(QListWidget* list, std::span<const char* const> items)
 }
 
 }  // namespace
+
+std::string ScheduleTitleFor(const std::string& title)
+{
+    int characters = 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        // A character starts at every byte that is not a UTF-8 continuation byte.
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) != 0x80 && ++characters > kTitleMaxChars)
+            return title.substr(0, i);
+    }
+    return title;
+}
 
 CScheduleDlg::CScheduleDlg(QWidget* parent) : CDialog(IDD_SCHEDULE, parent)
 {

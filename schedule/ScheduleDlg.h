@@ -13,6 +13,12 @@ class QCalendarWidget;
 class QListWidget;
 class QTimer;
 
+// "Schedule for:" holds at most kScheduleTitleMaxChars characters. The field only shows the
+// task's title and is never carried back, so a longer title (the web download dialog sets no
+// limit) is shown cut to that length by ScheduleTitleFor and the task keeps it whole.
+inline constexpr int kScheduleTitleMaxChars = 40;
+std::string ScheduleTitleFor(const std::string& title);
+
 class CScheduleDlg : public CDialog {
     Q_OBJECT
 

@@ -1,7 +1,6 @@
 #include "HelperParams.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -140,16 +139,6 @@ EmailParams ParseEmailParams(std::string_view text)
         start = end + 1;
     }
     return e;
-}
-
-std::string ExpandHome(const std::string& path)
-{
-    if (path == "~" || StartsWith(path, "~/")) {
-        const char* home = std::getenv("HOME");
-        if (home && *home)
-            return std::string(home) + path.substr(1);
-    }
-    return path;
 }
 
 }  // namespace helper

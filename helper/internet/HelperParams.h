@@ -56,7 +56,4 @@ std::vector<Recipient> ParseRecipients(std::string_view text);
 // "path1,path2," into its paths; empty entries are left out.
 std::vector<std::string> ParseAttachments(std::string_view text);
 
-// "~/x" is x in the user's home directory; any other path is used as it is.
-std::string ExpandHome(const std::string& path);
-
 }  // namespace helper

@@ -1,5 +1,7 @@
 #include "MailSend.h"
 
+#include "PathRules.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,16 +209,16 @@ std::string BodyText(const std::string& message)
     return body;
 }
 
-// The last reply line of the server, for the report of a refused mail.
-int RememberReply(CURL*, curl_infotype type, char* data, size_t size, void* user)
+// The server's last refusal (a 4xx or 5xx reply), for the report of a refused mail. Later replies
+// such as the 221 to the QUIT that follows a refusal do not hide it.
+int RememberRefusal(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
-    if (type != CURLINFO_HEADER_IN)
+    if (type != CURLINFO_HEADER_IN || size == 0 || (data[0] != '4' && data[0] != '5'))
         return 0;
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    if (!line.empty())
-        *static_cast<std::string*>(user) = line;
+    *static_cast<std::string*>(user) = line;
     return 0;
 }
 
@@ -321,7 +323,10 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
         return {false, "no sender address given; nothing sent"};
     if (params.recipients.empty())
         return {false, "no recipient given; nothing sent"};
-    for (const std::string& path : params.attachments) {
+    std::vector<std::string> attachments;
+    for (const std::string& path : params.attachments)
+        attachments.push_back(platform::ExpandHomePath(path));
+    for (const std::string& path : attachments) {
         const std::string problem = CheckAttachment(path);
         if (!problem.empty())
             return {false, problem + "; nothing sent"};
@@ -345,7 +350,7 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
     curl_mime_data(text, body.data(), body.size());
     curl_mime_type(text, "text/plain; charset=UTF-8");
     curl_mime_encoder(text, "quoted-printable");
-    for (const std::string& path : params.attachments) {
+    for (const std::string& path : attachments) {
         curl_mimepart* part = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)
             return {false, "attachment " + path + " cannot be read; nothing sent"};
@@ -354,7 +359,7 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
     }
 
     char errorText[CURL_ERROR_SIZE] = "";
-    std::string lastReply;
+    std::string refusal;
     const std::string from = EnvelopeAddress(Trim(params.from));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -371,15 +376,15 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, RememberReply);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &lastReply);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds RememberReply; nothing is printed
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, RememberRefusal);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds RememberRefusal; nothing is printed
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
         std::string why = *errorText ? errorText : curl_easy_strerror(result);
-        if (!lastReply.empty() && lastReply[0] >= '4' && lastReply[0] <= '5')
-            why += " (server: " + lastReply + ")";
+        if (!refusal.empty())
+            why += " (server: " + refusal + ")";
         return {false, "mail '" + HeaderValue(params.subject) + "' not sent through " + where +
                            ": " + why};
     }

@@ -1,5 +1,7 @@
 #include "WebFetch.h"
 
+#include "PathRules.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,7 +97,7 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
 {
     InitInternet();
     const std::string url = UrlForMessages(params.url);
-    const std::string target = ExpandHome(params.localFile);
+    const std::string target = platform::ExpandHomePath(params.localFile);
     if (params.url.empty())
         return {false, "no URL to download"};
     if (target.empty())

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "HelperClasses.h"
 #include "HelperParams.h"
 #include "LoopbackServers.h"
 #include "MailSend.h"
@@ -56,7 +57,7 @@ TEST(HelperParams, EmailFileAsTheSchedulerWritesIt)
 {
     const EmailParams e = ParseEmailParams(
         "mail.example.org\r\n587\r\nMonthly report\r\nme@example.org\r\n"
-        "TO:a@example.org,CC:b@example.org,BCC:c@example.org,\r\n/tmp/one.pdf,/tmp/two.txt,\r\n"
+        "TO:a@example.org,CC:b@example.org,BCC:c@example.org,\r\n/srv/one.pdf,/srv/two.txt,\r\n"
         "Hello,\r\r\n\r\r\nsee attached.\r\r\nBye");
     EXPECT_EQ(e.server, "mail.example.org");
     EXPECT_EQ(e.port, "587");
@@ -68,7 +69,7 @@ TEST(HelperParams, EmailFileAsTheSchedulerWritesIt)
     EXPECT_EQ(e.recipients[1].role, RecipientRole::Cc);
     EXPECT_EQ(e.recipients[2].role, RecipientRole::Bcc);
     EXPECT_EQ(e.recipients[2].address, "c@example.org");
-    EXPECT_EQ(e.attachments, (std::vector<std::string>{"/tmp/one.pdf", "/tmp/two.txt"}));
+    EXPECT_EQ(e.attachments, (std::vector<std::string>{"/srv/one.pdf", "/srv/two.txt"}));
     EXPECT_EQ(e.message, "Hello,\n\nsee attached.\nBye");
 }
 
@@ -113,14 +114,6 @@ TEST(HelperParams, RecipientEntries)
             got.emplace_back(r.role, r.address);
         EXPECT_EQ(got, c.expected) << c.text;
     }
-}
-
-TEST(HelperParams, HomeDirectoryInTheLocalFile)
-{
-    ::setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(ExpandHome("~/test.html"), "/home/someone/test.html");
-    EXPECT_EQ(ExpandHome("/srv/~/x"), "/srv/~/x");
-    EXPECT_EQ(ExpandHome("~other/x"), "~other/x");
 }
 
 TEST(MailSend, ServerUrlsAndContentTypes)
@@ -402,7 +395,8 @@ TEST_F(Mail, RefusedRecipientSendsNothing)
     StartSmtp({"--refuse", "ben@example.org"});
     const TransferOutcome out = SendMail(Message());
     EXPECT_FALSE(out.ok);
-    EXPECT_NE(out.text.find("550"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("550 5.1.1 <ben@example.org>: recipient unknown"), std::string::npos)
+        << out.text;
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
 }
 
@@ -446,4 +440,51 @@ TEST_F(Mail, LoginComesFromNetrc)
     EXPECT_TRUE(out.ok) << out.text;
     EXPECT_EQ(out.text.find("s3cret"), std::string::npos);
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two helper classes as vantrell-helper runs them: parameter file in, exit status and
+// runs.log out.
+
+TEST_F(Download, WwwClassReportsInRunsLog)
+{
+    fs::create_directories(Path("Programs"));
+    SetHelperClassPath(Path("Programs"));
+    WriteFile(target, "old contents");
+    const std::string params = Path("Programs/www.txt");
+    WriteFile(params, Url("/missing.html") + "\r\n" + target + "\r\nfalse\r\nfalse\r\n\r\n");
+    EXPECT_EQ(RunWwwClass({params}), 1);
+    ExpectUntouched();
+    WriteFile(params, Url("/page.html") + "\r\n" + target + "\r\nfalse\r\nfalse\r\nproxy\r\n80");
+    EXPECT_EQ(RunWwwClass({params}), 0);
+    EXPECT_EQ(ReadFile(target), page);
+    EXPECT_EQ(RunWwwClass({Path("Programs/none.txt")}), 2);
+
+    const std::string log = ReadFile(Path("Programs/runs.log"));
+    EXPECT_NE(log.find(" www: HTTP 404 from " + Url("/missing.html")), std::string::npos) << log;
+    EXPECT_NE(log.find(" www: saved " + Url("/page.html")), std::string::npos) << log;
+    EXPECT_NE(log.find(" www: cannot read " + Path("Programs/none.txt")), std::string::npos) << log;
+}
+
+TEST_F(Mail, MMailClassReportsInRunsLogWithoutTheMessage)
+{
+    StartSmtp({"--refuse", "ben@example.org"});
+    fs::create_directories(Path("Programs"));
+    SetHelperClassPath(Path("Programs"));
+    const std::string params = Path("Programs/email.txt");
+    const std::string head = "127.0.0.1\r\n" + std::to_string(smtp->port) + "\r\nStatus\r\nme@x\r\n";
+    WriteFile(params, head + "TO:anna@example.org,\r\n\r\nsecret body text\r\r\nsecond line");
+    EXPECT_EQ(RunMMailClass({params}), 0);
+    WriteFile(params, head + "TO:ben@example.org,\r\n\r\nsecret body text");
+    EXPECT_EQ(RunMMailClass({params}), 1);
+
+    const QJsonArray box = loopback::Mailbox(Path("maildir"));
+    ASSERT_EQ(box.size(), 1);
+    EXPECT_EQ(box[0]["body"].toString(), "secret body text\nsecond line");
+    const std::string log = ReadFile(Path("Programs/runs.log"));
+    EXPECT_NE(log.find(" MMail: mail 'Status' sent through smtp://127.0.0.1:"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" MMail: mail 'Status' not sent"), std::string::npos) << log;
+    EXPECT_NE(log.find("550"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret body"), std::string::npos) << log;
 }

@@ -1,0 +1,36 @@
+// What the e-mail and web download dialogs share: starting their helper class on its parameter
+// file, the CR LF form of multi-line fields, and the typing limit of their short fields.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QLineEdit;
+
+// The run result of a helper that started: the helper itself reports in runs.log.
+inline constexpr const char* kHelperStartedResult = "None";
+
+// Where a run of one helper class goes, derived from the base directory.
+struct InternetHelperRun {
+    std::string helperPath;  // B/jre/bin/jrew
+    std::string paramFile;   // B/Programs/<file>
+    std::string helperArgs;  // -cp "<class path>" <class> "<param file>"
+};
+
+std::string BaseDirOf(const std::string& workDir);
+// className "MMail" gets the mail class path (the Programs directory and its two jar files),
+// any other class the Programs directory alone.
+InternetHelperRun PrepareHelperRun(const std::string& baseDir, const char* className,
+                                   const char* paramFileName);
+// Writes the parameter file as a text-mode file would be written (each line end, also one
+// inside a line, becomes CR LF; no line end after the last line) and starts the helper. Returns
+// kHelperStartedResult, or the reason the file could not be written or the helper not started.
+std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines);
+
+// A multi-line field's text (line breaks "\n") as the member holds it (CR LF), and back.
+std::string MemberText(const std::string& fieldText);
+std::string FieldText(const std::string& memberText);
+
+// The field refuses typing beyond maxChars characters; a longer text that was loaded is shown
+// whole and refused by the field check.
+void LimitTyping(QLineEdit* field, int maxChars);

@@ -1,0 +1,142 @@
+#include "WebDownloadDlg.h"
+
+#include "DataExchange.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "InternetTaskSupport.h"
+#include "ResourceIds.h"
+
+namespace {
+
+// The local file a new task starts with: a page in the user's home directory.
+constexpr const char* kDefaultLocalFile = "~/test.html";
+enum Proxy { kNone = 0, kHttp = 1, kSocks = 2 };
+
+}  // namespace
+
+CWebDownloadDlg::CWebDownloadDlg(QWidget* parent) : CTaskDialog(IDD_WEB_DOWNLOAD, parent)
+{
+    OnCommand(IDC_WEB_PROXY_NONE, [this] { OnProxyNone(); });
+    OnCommand(IDC_WEB_PROXY_HTTP, [this] { OnProxyHttp(); });
+    OnCommand(IDC_WEB_PROXY_SOCKS, [this] { OnProxySocks(); });
+    OnCommand(IDC_WEB_SCHEDULE, [this] { OnSchedule(); });
+    OnCommand(IDC_WEB_TEST, [this] { OnTest(kHelperStartedResult); });
+    OnCommand(IDC_WEB_HELP, [this] { OnHelp(); });
+    OnCommand(IDC_WEB_CANCEL, [this] { EndDialog(IDCANCEL); });
+}
+
+bool CWebDownloadDlg::OnInitDialog()
+{
+    CTaskDialog::OnInitDialog();
+    m_strResult.clear();
+    if (m_strEditMode == "false") {
+        // The server keeps what the creation flow preset: the remembered proxy server.
+        m_strPort.clear();
+        m_strUrl = "http://";
+        m_strLocalFile = kDefaultLocalFile;
+        m_strTitle.clear();
+        m_nProxy = kNone;
+        EnableProxyFields(false);
+    } else if (m_strEditMode == "true") {
+        const int stored = DecimalValue(m_strProxyType);
+        m_nProxy = stored == kHttp || stored == kSocks ? stored : kNone;
+        if (m_nProxy == kNone) {
+            m_strServer.clear();
+            m_strPort.clear();
+        }
+        EnableProxyFields(m_nProxy != kNone);
+    }
+    UpdateData(false);
+    return true;
+}
+
+void CWebDownloadDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_WEB_PORT, m_strPort);
+    DDX_Text(dx, IDC_WEB_SERVER, m_strServer);
+    DDX_Text(dx, IDC_WEB_URL, m_strUrl);
+    DDX_Text(dx, IDC_WEB_LOCAL_FILE, m_strLocalFile);
+    DDX_Text(dx, IDC_WEB_TITLE, m_strTitle);
+    DDX_Radio(dx, IDC_WEB_PROXY_NONE, m_nProxy);
+}
+
+void CWebDownloadDlg::EnableProxyFields(bool enable)
+{
+    for (int id : {IDC_WEB_SERVER, IDC_WEB_PORT})
+        if (QWidget* field = GetDlgItem(id))
+            field->setEnabled(enable);
+}
+
+void CWebDownloadDlg::OnProxyNone() { EnableProxyFields(false); }
+
+void CWebDownloadDlg::ChooseProxy(int choice, const char* port)
+{
+    UpdateData(true);
+    EnableProxyFields(true);
+    m_strPort = port;
+    m_nProxy = choice;
+    UpdateData(false);
+}
+
+void CWebDownloadDlg::OnProxyHttp() { ChooseProxy(kHttp, "80"); }
+
+void CWebDownloadDlg::OnProxySocks() { ChooseProxy(kSocks, "1080"); }
+
+void CWebDownloadDlg::SetProxyFlags()
+{
+    m_strHttpProxy = "false";
+    m_strSocksProxy = "false";
+    m_strProxyType = "0";
+    if (m_nProxy == kHttp) {
+        m_strHttpProxy = "true";
+        m_strProxyType = "1";
+    } else if (m_nProxy == kSocks) {
+        m_strSocksProxy = "true";
+        m_strProxyType = "2";
+    }
+}
+
+void CWebDownloadDlg::OnHelp() { OpenHelp(kHelpWebDownload); }
+
+void CWebDownloadDlg::RunTask()
+{
+    // A scheduled run uses the stored choice, a test the one on the form (SetProxyFlags ran).
+    const std::string type = StoredText(m_strProxyType);
+    m_strHttpProxy = type == "1" ? "true" : "false";
+    m_strSocksProxy = type == "2" ? "true" : "false";
+    m_strBaseDir = BaseDirOf(m_strWorkDir);
+    const InternetHelperRun run = PrepareHelperRun(m_strBaseDir, "www", "www.txt");
+    m_strHelperPath = run.helperPath;
+    m_strParamFile = run.paramFile;
+    m_strHelperArgs = run.helperArgs;
+    // Server and port are written whatever the choice.
+    m_strRunResult = StartHelper(run, {
+                                          StoredText(m_strUrl),
+                                          StoredText(m_strLocalFile),
+                                          m_strHttpProxy,
+                                          m_strSocksProxy,
+                                          StoredText(m_strServer),
+                                          StoredText(m_strPort),
+                                      });
+}
+
+void CWebDownloadDlg::WriteTaskColumns(TaskRow& row) const
+{
+    row[TaskTitle] = m_strTitle;
+    row[TaskType] = kTypeWww;
+    row[Param1] = m_strUrl;
+    row[Param2] = m_strLocalFile;
+    row[Param3] = m_strProxyType;
+    row[Param6] = m_strServer;
+    row[Param7] = m_strPort;
+}
+
+void CWebDownloadDlg::LoadTaskColumns(const TaskRow& row)
+{
+    m_strTitle = row[TaskTitle];
+    m_strUrl = StoredText(row[Param1]);
+    m_strLocalFile = StoredText(row[Param2]);
+    m_strProxyType = StoredText(row[Param3]);
+    m_strServer = StoredText(row[Param6]);
+    m_strPort = StoredText(row[Param7]);
+}

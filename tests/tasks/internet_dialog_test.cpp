@@ -1,0 +1,390 @@
+// The e-mail and web download dialogs as real widgets: what a new task and an edit show, the
+// lists and their stored texts, the proxy radios, and the parameter file and command line that
+// a run hands to the helper (a stand-in runtime records its arguments).
+#include "DialogDriver.h"
+#include "EmailDlg.h"
+#include "ResourceIds.h"
+#include "ScheduleDlg.h"
+#include "WebDownloadDlg.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void Write(const std::string& path, const std::string& contents)
+{
+    QFile f(QString::fromStdString(path));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contents.data(), qint64(contents.size()));
+}
+
+void Run(CDialog& dlg, std::function<void(CDialog&)> step)
+{
+    auto ran = WhenModal(dlg.TemplateId(), std::move(step));
+    dlg.DoModal();
+    QVERIFY(*ran);
+}
+
+QStringList Items(CDialog& d, int id)
+{
+    QStringList items;
+    if (auto* list = d.GetDlgItemAs<QListWidget>(id))
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+    return items;
+}
+
+QString Selected(CDialog& d, int id)
+{
+    auto* list = d.GetDlgItemAs<QListWidget>(id);
+    return list && list->currentItem() ? list->currentItem()->text() : QString();
+}
+
+}  // namespace
+
+class InternetDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::string Base() const { return m_dir->path().toStdString() + "/base"; }
+    std::string WorkDir() const { return Base() + "/Programs"; }
+
+    // B/jre/bin/jrew as a stand-in runtime: it writes its arguments, one a line, to args.txt.
+    void InstallRecordingRuntime()
+    {
+        QVERIFY(QDir().mkpath(QString::fromStdString(Base() + "/jre/bin")));
+        const std::string runtime = Base() + "/jre/bin/jrew";
+        Write(runtime, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + WorkDir() + "/args.tmp\"\nmv \"" +
+                           WorkDir() + "/args.tmp\" \"" + WorkDir() + "/args.txt\"\n");
+        ::chmod(runtime.c_str(), 0755);
+    }
+    std::string RecordedArgs()
+    {
+        const std::string path = WorkDir() + "/args.txt";
+        for (int i = 0; i < 400 && !QFile::exists(QString::fromStdString(path)); ++i)
+            QTest::qWait(50);
+        const std::string args = Read(path);
+        QFile::remove(QString::fromStdString(path));
+        return args;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(QString::fromStdString(WorkDir())));
+    }
+
+    // --- E-mail ---
+
+    void emailNewTaskOpensOnTheDefaults()
+    {
+        CEmailDlg dlg;
+        dlg.m_strServer = "Enter Server Name";  // what the creation flow presets the first time
+        dlg.m_strTitle = "old";
+        dlg.m_strRecipients = "TO:left@over,";
+        Run(dlg, [](CDialog& d) {
+            QCOMPARE(d.windowTitle(), "Email");
+            QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "Enter Server Name");
+            QCOMPARE(ItemText(d, IDC_EMAIL_PORT), "25");
+            QCOMPARE(ItemText(d, IDC_EMAIL_TITLE), "");
+            QCOMPARE(Items(d, IDC_EMAIL_KIND), (QStringList{"TO:", "CC:", "BCC:"}));
+            QCOMPARE(Selected(d, IDC_EMAIL_KIND), "TO:");
+            QVERIFY(Items(d, IDC_EMAIL_RECIPIENTS).isEmpty());
+            QVERIFY(Items(d, IDC_EMAIL_ATTACHMENTS).isEmpty());
+            Click(d, IDC_EMAIL_CANCEL);
+        });
+        QCOMPARE(dlg.m_strResult, "");
+    }
+
+    void emailListsAddRemoveAndTheirStoredTexts()
+    {
+        CEmailDlg dlg;
+        Run(dlg, [](CDialog& d) {
+            SetItemText(d, IDC_EMAIL_RECIPIENT, "anna@example.org");
+            Click(d, IDC_EMAIL_ADD_RECIPIENT);
+            QCOMPARE(ItemText(d, IDC_EMAIL_RECIPIENT), "");
+            SelectIndex(d, IDC_EMAIL_KIND, 2);
+            SetItemText(d, IDC_EMAIL_RECIPIENT, "hidden@example.org");
+            Click(d, IDC_EMAIL_ADD_RECIPIENT);
+            Click(d, IDC_EMAIL_ADD_RECIPIENT);  // an empty entry still adds the bare kind
+            QCOMPARE(Items(d, IDC_EMAIL_RECIPIENTS),
+                     (QStringList{"TO:anna@example.org", "BCC:hidden@example.org", "BCC:"}));
+            // Remove takes the selected entry and leaves what the user typed elsewhere.
+            SetItemText(d, IDC_EMAIL_SUBJECT, "typed");
+            SelectIndex(d, IDC_EMAIL_RECIPIENTS, 2);
+            Click(d, IDC_EMAIL_REMOVE_RECIPIENT);
+            QCOMPARE(Items(d, IDC_EMAIL_RECIPIENTS),
+                     (QStringList{"TO:anna@example.org", "BCC:hidden@example.org"}));
+            QCOMPARE(ItemText(d, IDC_EMAIL_SUBJECT), "typed");
+            SelectIndex(d, IDC_EMAIL_ATTACHMENTS, -1);
+            Click(d, IDC_EMAIL_REMOVE_ATTACHMENT);  // nothing selected: nothing happens
+
+            SetItemText(d, IDC_EMAIL_ATTACHMENT, "/srv/report one.pdf");
+            Click(d, IDC_EMAIL_ADD_ATTACHMENT);
+            Click(d, IDC_EMAIL_ADD_ATTACHMENT);  // an empty entry too, as it is
+            QCOMPARE(Items(d, IDC_EMAIL_ATTACHMENTS), (QStringList{"/srv/report one.pdf", ""}));
+            SelectIndex(d, IDC_EMAIL_ATTACHMENTS, 1);
+            Click(d, IDC_EMAIL_REMOVE_ATTACHMENT);
+            QTest::keyClicks(d.GetDlgItem(IDC_EMAIL_MESSAGE), "Hello");
+            QTest::keyClick(d.GetDlgItem(IDC_EMAIL_MESSAGE), Qt::Key_Return);  // a new line
+            QTest::keyClicks(d.GetDlgItem(IDC_EMAIL_MESSAGE), "there");
+            QVERIFY(d.IsRunningModal());
+            Click(d, IDC_EMAIL_SCHEDULE);
+        });
+        QCOMPARE(dlg.m_strResult, "Schedule");
+        QCOMPARE(dlg.m_strRecipients, "TO:anna@example.org,BCC:hidden@example.org,");
+        QCOMPARE(dlg.m_strAttachments, "/srv/report one.pdf,");
+        QCOMPARE(dlg.m_strMessage, "Hello\r\nthere");  // a line break held as CR LF
+
+        TaskRow row;
+        dlg.WriteTaskColumns(row);
+        QCOMPARE(row[TaskType], "Email");
+        QCOMPARE(row[Param1], dlg.m_strServer);
+        QCOMPARE(row[Param2], "25");
+        QCOMPARE(row[Param3], "typed");
+        QCOMPARE(row[Param5], dlg.m_strRecipients);
+        QCOMPARE(row[Param6], dlg.m_strAttachments);
+        QCOMPARE(row[Param7], "Hello\r\nthere");
+        CEmailDlg loaded;
+        loaded.LoadTaskColumns(row);
+        TaskRow again;
+        loaded.WriteTaskColumns(again);
+        QCOMPARE(again, row);
+    }
+
+    void emailEditListsTheStoredEntriesInReverse()
+    {
+        CEmailDlg dlg;
+        TaskRow row;
+        row[TaskTitle] = "Report";
+        row[Param1] = "mail.example.org";
+        row[Param2] = "587";
+        row[Param5] = "TO:A,CC:B,";
+        row[Param6] = "NoData";
+        row[Param7] = "one\r\ntwo";
+        dlg.LoadTaskColumns(row);
+        dlg.m_strEditMode = "true";
+        Run(dlg, [](CDialog& d) {
+            QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "mail.example.org");
+            QCOMPARE(ItemText(d, IDC_EMAIL_PORT), "587");
+            QCOMPARE(Items(d, IDC_EMAIL_RECIPIENTS), (QStringList{"CC:B", "TO:A"}));
+            QVERIFY(Items(d, IDC_EMAIL_ATTACHMENTS).isEmpty());
+            QCOMPARE(ItemText(d, IDC_EMAIL_MESSAGE), "one\ntwo");
+            QCOMPARE(Selected(d, IDC_EMAIL_KIND), "TO:");
+            Click(d, IDC_EMAIL_SCHEDULE);
+        });
+        QCOMPARE(dlg.m_strRecipients, "CC:B,TO:A,");
+        QCOMPARE(dlg.m_strAttachments, "");
+        QCOMPARE(dlg.m_strMessage, "one\r\ntwo");
+
+        // A text without any comma gives an empty list.
+        dlg.m_strRecipients = "TO:A";
+        dlg.m_strEditMode = "true";
+        Run(dlg, [](CDialog& d) {
+            QVERIFY(Items(d, IDC_EMAIL_RECIPIENTS).isEmpty());
+            Click(d, IDC_EMAIL_CANCEL);
+        });
+    }
+
+    void emailFieldLimitsAndBrowse()
+    {
+        CEmailDlg dlg;
+        MessageBoxScript boxes;
+        FileDialogScript files;
+        const std::string chosen = m_dir->path().toStdString() + "/figures.xlsx";
+        files.Choose(chosen);
+        Run(dlg, [&](CDialog& d) {
+            SetItemText(d, IDC_EMAIL_SUBJECT, std::string(61, 's'));
+            Click(d, IDC_EMAIL_SCHEDULE);
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter no more than 60 characters."});
+            SetItemText(d, IDC_EMAIL_SUBJECT, std::string(60, 's'));
+            SetItemText(d, IDC_EMAIL_TITLE, std::string(31, 't'));
+            Click(d, IDC_EMAIL_SCHEDULE);
+            QCOMPARE(boxes.Texts().back(), "Please enter no more than 30 characters.");
+            QVERIFY(d.IsRunningModal());
+            SetItemText(d, IDC_EMAIL_TITLE, std::string(30, 't'));
+
+            Click(d, IDC_EMAIL_BROWSE);
+            QCOMPARE(files.requests.size(), size_t(1));
+            QCOMPARE(files.requests[0].title, "File Name");
+            QCOMPARE(files.requests[0].defaultExt, ".Exe");
+            QCOMPARE(files.requests[0].filter, "All Files *.*|*.*||");
+            QVERIFY(files.requests[0].open);
+            // The path goes into the entry field, not yet into the list.
+            QCOMPARE(ItemText(d, IDC_EMAIL_ATTACHMENT), chosen);
+            QVERIFY(Items(d, IDC_EMAIL_ATTACHMENTS).isEmpty());
+            QCOMPARE(d.windowTitle(), "figures.xlsx");
+            Click(d, IDC_EMAIL_CANCEL);
+        });
+    }
+
+    void emailRunWritesEmailTxtAndStartsMMail()
+    {
+        InstallRecordingRuntime();
+        CEmailDlg dlg;
+        TaskRow row;
+        row[TaskTitle] = "Weekly";
+        row[Param1] = "smtp.example.org";
+        row[Param2] = "587";
+        row[Param3] = "NoData";  // an empty subject
+        row[Param4] = "me@example.org";
+        row[Param5] = "TO:a@example.org,BCC:b@example.org,";
+        row[Param6] = "NoData";
+        row[Param7] = "Hi,\r\n\r\nbye";
+        dlg.LoadTaskColumns(row);
+        dlg.m_strWorkDir = WorkDir();
+        dlg.RunTask();
+        QCOMPARE(dlg.m_strRunResult, "None");
+        QCOMPARE(dlg.m_strBaseDir, Base());
+        QCOMPARE(dlg.m_strParamFile, WorkDir() + "/email.txt");
+        QCOMPARE(dlg.m_strHelperPath, Base() + "/jre/bin/jrew");
+        const std::string args = RecordedArgs();
+        QCOMPARE(args, "-cp\n" + WorkDir() + ";" + WorkDir() + "/mail.jar;" + WorkDir() +
+                           "/Activation.jar\nMMail\n" + WorkDir() + "/email.txt\n");
+        // Lines end in CR LF, the last one in nothing; a line break of the message in CR CR LF.
+        QCOMPARE(Read(WorkDir() + "/email.txt"),
+                 "smtp.example.org\r\n587\r\n\r\nme@example.org\r\n"
+                 "TO:a@example.org,BCC:b@example.org,\r\n\r\nHi,\r\r\n\r\r\nbye");
+    }
+
+    // --- Web page download ---
+
+    void webNewTaskOpensOnTheDefaults()
+    {
+        CWebDownloadDlg dlg;
+        dlg.m_strServer = "proxy.example.org";  // the remembered proxy server
+        dlg.m_strUrl = "http://old";
+        Run(dlg, [](CDialog& d) {
+            QCOMPARE(d.windowTitle(), "Web Page Download");
+            QCOMPARE(ItemText(d, IDC_WEB_URL), "http://");
+            QCOMPARE(ItemText(d, IDC_WEB_LOCAL_FILE), "~/test.html");
+            QCOMPARE(ItemText(d, IDC_WEB_SERVER), "proxy.example.org");
+            QCOMPARE(ItemText(d, IDC_WEB_PORT), "");
+            QVERIFY(IsChecked(d, IDC_WEB_PROXY_NONE));
+            QVERIFY(!IsEnabled(d, IDC_WEB_SERVER));
+            QVERIFY(!IsEnabled(d, IDC_WEB_PORT));
+            QTest::keyClick(d.GetDlgItem(IDC_WEB_URL), Qt::Key_Escape);
+        });
+        QCOMPARE(dlg.m_strResult, "");
+    }
+
+    void webProxyRadiosAndTheFileTheyWrite()
+    {
+        InstallRecordingRuntime();
+        CWebDownloadDlg dlg;
+        dlg.m_strWorkDir = WorkDir();
+        MessageBoxScript boxes;
+        Run(dlg, [&](CDialog& d) {
+            SetItemText(d, IDC_WEB_URL, "http://example.org/index.html");
+            SetItemText(d, IDC_WEB_SERVER, "proxy");
+            Click(d, IDC_WEB_PROXY_HTTP);
+            QVERIFY(IsEnabled(d, IDC_WEB_SERVER));
+            QCOMPARE(ItemText(d, IDC_WEB_PORT), "80");
+            QCOMPARE(ItemText(d, IDC_WEB_URL), "http://example.org/index.html");
+            Click(d, IDC_WEB_PROXY_SOCKS);
+            QCOMPARE(ItemText(d, IDC_WEB_PORT), "1080");
+            Click(d, IDC_WEB_PROXY_NONE);
+            QVERIFY(!IsEnabled(d, IDC_WEB_PORT));
+            QCOMPARE(ItemText(d, IDC_WEB_PORT), "1080");
+            Click(d, IDC_WEB_TEST);  // starts the helper: no box
+            QVERIFY(boxes.shown.empty());
+            Click(d, IDC_WEB_SCHEDULE);
+        });
+        QCOMPARE(dlg.m_strProxyType, "0");
+        QCOMPARE(dlg.m_strHttpProxy, "false");
+        QCOMPARE(dlg.m_strSocksProxy, "false");
+        QCOMPARE(RecordedArgs(), "-cp\n" + WorkDir() + "\nwww\n" + WorkDir() + "/www.txt\n");
+        // Server and port are written whatever the choice.
+        QCOMPARE(Read(WorkDir() + "/www.txt"),
+                 "http://example.org/index.html\r\n~/test.html\r\nfalse\r\nfalse\r\nproxy\r\n1080");
+
+        TaskRow row;
+        dlg.WriteTaskColumns(row);
+        QCOMPARE(row[TaskType], "WWW");
+        QCOMPARE(row[Param1], "http://example.org/index.html");
+        QCOMPARE(row[Param2], "~/test.html");
+        QCOMPARE(row[Param3], "0");
+        QCOMPARE(row[Param6], "proxy");
+        QCOMPARE(row[Param7], "1080");
+    }
+
+    void webEditAndScheduledRunUseTheStoredChoice()
+    {
+        InstallRecordingRuntime();
+        TaskRow row;
+        row[TaskTitle] = "Front page";
+        row[Param1] = "http://example.org/";
+        row[Param2] = "/srv/front.html";
+        row[Param3] = "0";
+        row[Param6] = "proxy";
+        row[Param7] = "3128";
+        CWebDownloadDlg dlg;
+        dlg.LoadTaskColumns(row);
+        dlg.m_strEditMode = "true";
+        Run(dlg, [](CDialog& d) {
+            // "None": server and port emptied and disabled.
+            QVERIFY(IsChecked(d, IDC_WEB_PROXY_NONE));
+            QCOMPARE(ItemText(d, IDC_WEB_SERVER), "");
+            QCOMPARE(ItemText(d, IDC_WEB_PORT), "");
+            QVERIFY(!IsEnabled(d, IDC_WEB_SERVER));
+            Click(d, IDC_WEB_CANCEL);
+        });
+
+        row[Param3] = "2";
+        dlg.LoadTaskColumns(row);
+        Run(dlg, [](CDialog& d) {
+            QVERIFY(IsChecked(d, IDC_WEB_PROXY_SOCKS));
+            QCOMPARE(ItemText(d, IDC_WEB_SERVER), "proxy");
+            QCOMPARE(ItemText(d, IDC_WEB_PORT), "3128");
+            QVERIFY(IsEnabled(d, IDC_WEB_PORT));
+            Click(d, IDC_WEB_PROXY_HTTP);  // shown, never stored
+            Click(d, IDC_WEB_CANCEL);
+        });
+
+        // A scheduled run makes its own object from the row: the stored SOCKS choice counts.
+        CWebDownloadDlg runner;
+        runner.LoadTaskColumns(row);
+        runner.m_strWorkDir = WorkDir();
+        runner.RunTask();
+        QCOMPARE(runner.m_strRunResult, "None");
+        RecordedArgs();
+        QCOMPARE(Read(WorkDir() + "/www.txt"),
+                 "http://example.org/\r\n/srv/front.html\r\nfalse\r\ntrue\r\nproxy\r\n3128");
+    }
+
+    void webTitleHasNoLimitAndIsShownCutInTheScheduleDialog()
+    {
+        const std::string title =
+            "Daily download of the municipal waste collection calendar";  // 57 characters
+        CWebDownloadDlg dlg;
+        Run(dlg, [&](CDialog& d) {
+            SetItemText(d, IDC_WEB_TITLE, title);
+            Click(d, IDC_WEB_SCHEDULE);
+        });
+        QCOMPARE(dlg.m_strTitle, title);
+        QCOMPARE(ScheduleTitleFor(title), title.substr(0, 40));
+        QCOMPARE(ScheduleTitleFor("short"), "short");
+        // Cut by characters, never inside one.
+        const std::string umlauts = std::string(39, 'a') + "\xc3\xa4\xc3\xb6";
+        QCOMPARE(ScheduleTitleFor(umlauts), std::string(39, 'a') + "\xc3\xa4");
+    }
+};
+
+QTEST_MAIN(InternetDialogTest)
+#include "internet_dialog_test.moc"
