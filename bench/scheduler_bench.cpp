@@ -1,8 +1,10 @@
 // Scheduler pass timings: catch-up of 99 tasks that repeat every minute and were last due ten
-// years ago (fast and step by step), an ordinary pass, and the sort. New York time, so the
+// years ago (fast and step by step), of 99 monthly and yearly tasks from the year 1, an ordinary
+// pass, and the sort. New York time, so the
 // catch-up crosses twenty clock changes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -78,6 +80,33 @@ void BM_CatchUp1TaskTenYearsStepByStep(benchmark::State& state) {
     CatchUpTenYears(state, false, 1);
 }
 BENCHMARK(BM_CatchUp1TaskTenYearsStepByStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 99 tasks last due in the year 1 (a damaged or hand-made store), caught up to now in one pass.
+void CatchUpFromYear1(benchmark::State& state, const char* unit) {
+    const std::time_t now = At(kNow);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<SchedulerEngine>();
+        engine->SetClock([now] { return now; });
+        for (int i = 0; i < 99; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "Mon Jan %02d %02d:%02d:00 1", i % 28 + 1, i % 24, i);
+            engine->AppendTaskRow(Task(text, "1", unit));
+        }
+        state.ResumeTiming();
+        engine->CheckTasks();
+        benchmark::DoNotOptimize(engine->m_taskTable[1][NextRun]);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CatchUp99MonthlyTasksFromYear1(benchmark::State& state) { CatchUpFromYear1(state, "Month"); }
+BENCHMARK(BM_CatchUp99MonthlyTasksFromYear1)->Unit(benchmark::kMillisecond);
+
+void BM_CatchUp99YearlyTasksFromYear1(benchmark::State& state) { CatchUpFromYear1(state, "Year"); }
+BENCHMARK(BM_CatchUp99YearlyTasksFromYear1)->Unit(benchmark::kMillisecond);
 
 // A host that neither wakes nor waits.
 class QuietHost : public SchedulerHost {

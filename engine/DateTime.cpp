@@ -192,7 +192,9 @@ std::string AdvanceDateTime(const std::string& text, const std::string& every,
     } else {
         moved = fields;  // unknown unit: rewritten as read
     }
-    if (!moved) return text;
+    // A year past 9999 cannot be written in the four characters a date-time text has for it
+    // (10000 would read back as 1000): such a next run is not made.
+    if (!moved || moved->year > kLastWritableYear) return text;
     return FormatDateTime(*moved);
 }
 

@@ -51,8 +51,12 @@ std::string FormatDateTime(const DateTimeFields& fields);
 // come back unchanged.
 DateTimeFields AddDays(const DateTimeFields& fields, std::int64_t days);
 
+// The last year a date-time text can hold: its year has four characters.
+inline constexpr std::int64_t kLastWritableYear = 9999;
+
 // The text of a next run moved on by one interval of `every` (decimal text) `unit`s.
-// A text without a valid time value comes back unchanged: it cannot be moved on.
+// A text without a valid time value comes back unchanged: it cannot be moved on. So does a
+// text whose new year would pass kLastWritableYear.
 std::string AdvanceDateTime(const std::string& text, const std::string& every,
                             const std::string& unit);
 

@@ -98,20 +98,67 @@ std::optional<std::time_t> SchedulerEngine::SkipRegularSteps(std::time_t start, 
     return target;
 }
 
+std::optional<std::time_t> SchedulerEngine::SkipCalendarSteps(std::time_t start, std::time_t now) {
+    TaskRow& task = m_taskTable[m_nCurrentRow];
+    const std::string& unit = task[RepeatUnit];
+    const std::int64_t n = DecimalValue(task[RepeatEvery]);
+    if ((unit != "Month" && unit != "Year") || n < 1 || start >= now) return std::nullopt;
+    const std::string text = task[NextRun];
+    // Month and year steps change only the month and the year of the text (and the weekday
+    // that follows from them); the day text and the clock stay. So once the text is in the
+    // form a step writes, K steps of N land where one step of K x N does. Each further step
+    // moves on by at least 28 days, so the time values grow with K.
+    if (AdvanceDateTime(text, "0", unit) != text) return std::nullopt;
+    auto after = [&](std::int64_t steps) -> std::optional<std::pair<std::string, std::time_t>> {
+        std::string moved = AdvanceDateTime(text, std::to_string(steps * n), unit);
+        const TimeValue value = TimeValueOfText(moved);
+        if (moved == text || !value) return std::nullopt;  // cannot be written: too far
+        return std::make_pair(std::move(moved), *value);
+    };
+    const std::int64_t stepDays = unit == "Month" ? 28 * n : 365 * n;
+    // The last step that is still before now lies at or below `high`.
+    std::int64_t low = 0, high = (now - start) / (stepDays * kDaySeconds) + 1;
+    while (low < high) {
+        const std::int64_t mid = low + (high - low + 1) / 2;
+        const auto at = after(mid);
+        if (at && at->second < now)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low < 2) return std::nullopt;
+    const auto target = after(low);
+    if (!target) return std::nullopt;
+    task[NextRun] = target->first;
+    return target->second;
+}
+
 // Passes over the runs of row m_nCurrentRow that lie before now, without running them.
 void SchedulerEngine::CatchUpTask(std::time_t now) {
-    TimeValue next = TimeValueOfText(m_taskTable[m_nCurrentRow][NextRun]);
+    TaskRow& task = m_taskTable[m_nCurrentRow];
+    TimeValue next = TimeValueOfText(task[NextRun]);
     while (next && *next < now) {
         if (m_bFastCatchUp) {
-            if (const auto skipped = SkipRegularSteps(*next, now)) next = *skipped;
+            if (const auto skipped = SkipRegularSteps(*next, now))
+                next = *skipped;
+            else if (const auto calendar = SkipCalendarSteps(*next, now))
+                next = *calendar;
         }
         m_strRefreshPending = "Yes";
+        const std::string previous = task[PreviousRun], current = task[NextRun];
         AdvanceNextRun();
         ApplyExceptions();
-        const TimeValue moved = TimeValueOfText(m_taskTable[m_nCurrentRow][NextRun]);
-        // An interval that does not move the next run forward (every 0, an unknown unit)
-        // ends this task's catch-up for this pass.
-        if (!moved || *moved <= *next) break;
+        const TimeValue moved = TimeValueOfText(task[NextRun]);
+        // An interval that does not move the next run forward (every 0, an unknown unit, a
+        // step back, a year past 9999) would leave it in the past for ever: the task has
+        // expired, as a due one whose interval cannot move it does. The step is not taken:
+        // the next run stays and no run that never happened becomes the previous one.
+        if (!moved || *moved <= *next) {
+            task[NextRun] = current;
+            task[PreviousRun] = previous;
+            task[TaskStatus] = kStatusExpired;
+            break;
+        }
         next = moved;
     }
 }

@@ -149,6 +149,8 @@ private:
     // steps as can be taken in one go before `now`; gives the new time value, or nothing when
     // no step was taken.
     std::optional<std::time_t> SkipRegularSteps(std::time_t start, std::time_t now);
+    // The same for month and year steps, which keep the day text and the clock.
+    std::optional<std::time_t> SkipCalendarSteps(std::time_t start, std::time_t now);
 
     std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
     std::map<std::string, TaskRunner> m_runners;

@@ -100,6 +100,10 @@ TEST(FastCatchUp, LongStretchesAcrossManyClockChanges) {
         {"America/New_York", "Fri Jan 01 01:30:00 2016", "1", "Hour", "Wed Jul 04 09:00:00 2035"},
         {"Europe/Berlin", "Sun Mar 29 01:30:00 1998", "1", "Day", "Sat Oct 27 02:30:00 2040"},
         {"America/New_York", "Sun Nov 04 01:30:00 1990", "1", "Week", "Sun Nov 05 01:31:00 2045"},
+        // from the year 1: months and years are taken many at once too
+        {"America/New_York", "Mon Jan 31 09:00:00 1", "1", "Month", "Mon Mar 22 14:05:00 2027"},
+        {"Europe/Berlin", "Mon Feb 29 10:00:00 4", "1", "Year", "Mon Mar 22 14:05:00 2027"},
+        {"Europe/Berlin", "Sat Dec 31 23:59:00 1", "7", "Month", "Sun Mar 28 02:30:00 2027"},
     };
     for (const Case& c : cases) {
         ScopedTimeZone zone(c.zone);

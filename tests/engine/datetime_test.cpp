@@ -91,6 +91,16 @@ TEST(DateTime, AdvanceByOneInterval) {
         {"America/New_York", "Sun Nov 01 23:00:00 2026", "1", "Hour", "Mon Nov 02 00:00:00 2026"},
         {"America/New_York", "Sun Nov 01 23:59:00 2026", "1", "Minute", "Mon Nov 02 00:00:00 2026"},
         {"America/New_York", "Sun Mar 08 23:50:00 2026", "15", "Minute", "Mon Mar 09 00:05:00 2026"},
+        // a year that four digits cannot hold is never written: the text stays (it would read
+        // back as year 1000)
+        {"UTC", "Fri Dec 31 23:50:00 9999", "15", "Minute", "Fri Dec 31 23:50:00 9999"},
+        {"UTC", "Fri Dec 31 22:00:00 9999", "5", "Hour", "Fri Dec 31 22:00:00 9999"},
+        {"UTC", "Fri Dec 31 09:00:00 9999", "1", "Day", "Fri Dec 31 09:00:00 9999"},
+        {"UTC", "Wed Dec 29 09:00:00 9999", "1", "Week", "Wed Dec 29 09:00:00 9999"},
+        {"UTC", "Mon Nov 15 09:00:00 9999", "2", "Month", "Mon Nov 15 09:00:00 9999"},
+        {"UTC", "Thu Jan 15 09:00:00 9998", "1", "Year", "Fri Jan 15 09:00:00 9999"},
+        {"UTC", "Fri Jan 15 09:00:00 9999", "1", "Year", "Fri Jan 15 09:00:00 9999"},
+        {"UTC", "Fri Dec 31 22:00:00 9999", "1", "Hour", "Fri Dec 31 23:00:00 9999"},
     };
     for (const AdvanceCase& c : cases) {
         ScopedTimeZone zone(c.zone);

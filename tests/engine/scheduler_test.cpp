@@ -224,16 +224,23 @@ TEST_F(SchedulerPass, PendingRefreshSortsAtTheStartOfThePass) {
     EXPECT_EQ(host.calls, std::vector<std::string>{"fill"});
 }
 
+// A next run in the past that its interval cannot move on ("every 0", an unknown unit, a
+// step back, a year past 9999) would stay in the past for ever: the task has expired, as a
+// due one does, and nothing is recorded as its previous run.
 TEST_F(SchedulerPass, CatchUpEndsWhenTheNextRunCannotMove) {
     struct Case {
         const char* every;
         const char* unit;
         const char* next;
+        const char* now;
+        bool expires;
     } cases[] = {
-        {"0", "Minute", "Mon Mar 22 08:00:00 1999"},
-        {"1", "Fortnight", "Mon Mar 22 08:00:00 1999"},
-        {"-5", "Day", "Mon Mar 22 08:00:00 1999"},
-        {"1", "Hour", "NoData"},
+        {"0", "Minute", "Mon Mar 22 08:00:00 1999", "Mon Mar 22 10:00:00 1999", true},
+        {"1", "Fortnight", "Mon Mar 22 08:00:00 1999", "Mon Mar 22 10:00:00 1999", true},
+        {"-5", "Day", "Mon Mar 22 08:00:00 1999", "Mon Mar 22 10:00:00 1999", true},
+        {"1", "Hour", "NoData", "Mon Mar 22 10:00:00 1999", false},
+        {"15", "Minute", "Fri Dec 31 23:30:00 9999", "Fri Dec 31 23:59:00 9999", true},
+        {"1", "Month", "Fri Oct 15 09:00:00 9999", "Fri Dec 31 23:59:00 9999", true},
     };
     for (const Case& c : cases) {
         for (bool fast : {true, false}) {
@@ -245,13 +252,25 @@ TEST_F(SchedulerPass, CatchUpEndsWhenTheNextRunCannotMove) {
             s.every = c.every;
             s.unit = c.unit;
             fresh.AppendTaskRow(RowOf(s));
-            now = At("Mon Mar 22 10:00:00 1999");
+            const std::string previous = fresh.m_taskTable[1][PreviousRun];
+            now = At(c.now);
             fresh.CheckTasks();
             fresh.CheckTasks();
-            const std::string next = fresh.m_taskTable[1][NextRun];
-            EXPECT_TRUE(next == c.next || !IsEarlier(TimeValueOfText(c.next),
-                                                     TimeValueOfText(next)))
+            const TaskRow& row = fresh.m_taskTable[1];
+            const std::string next = row[NextRun];
+            // Never moved back, nor past what a date-time text can hold.
+            EXPECT_TRUE(next == c.next ||
+                        IsEarlier(TimeValueOfText(c.next), TimeValueOfText(next)))
                 << c.every << " " << c.unit << " -> " << next;
+            EXPECT_EQ(next.size(), std::string(c.next).size()) << next;
+            EXPECT_EQ(row[TaskStatus] == "Task Expired", c.expires) << c.every << " " << c.unit;
+            if (c.expires) {
+                EXPECT_FALSE(IsEarlier(TimeValueOfText(next), TimeValueOfText(row[PreviousRun])));
+                // The step that could not be taken records no run that never happened.
+                if (std::string(c.next).find("9999") == std::string::npos) {
+                    EXPECT_EQ(row[PreviousRun], previous);
+                }
+            }
         }
     }
 }
@@ -270,6 +289,20 @@ TEST_F(SchedulerPass, DueTaskWhoseIntervalCannotMoveRunsOnlyOnce) {
         EXPECT_EQ(runs.size(), 1u) << unit;
         EXPECT_EQ(Row(1)[TaskStatus], "Task Expired") << unit;
     }
+}
+
+TEST_F(SchedulerPass, ARunWhoseNextRunWouldPassTheYear9999Expires) {
+    Schedule s;
+    s.nextRun = "Fri Dec 31 09:00:00 9999";
+    s.every = "1";
+    s.unit = "Year";
+    Add(s);
+    PassAt("Fri Dec 31 09:00:00 9999", 5);
+    PassAt("Fri Dec 31 09:00:00 9999", 35);
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_EQ(Row(1)[TaskStatus], "Task Expired");
+    EXPECT_EQ(Row(1)[NextRun], "Fri Dec 31 09:00:00 9999");
+    EXPECT_EQ(Row(1)[PreviousRun], "Fri Dec 31 09:00:00 9999");
 }
 
 TEST_F(SchedulerPass, UnknownTypeIsMovedOnWokenButNotRunOrLogged) {
