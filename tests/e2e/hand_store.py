@@ -3,14 +3,14 @@
 text (all values here are shorter than 255 bytes).
 
 hand_store.py OUT WAKE_DELAY [--task FIELDS]... [--log LINE]...
-FIELDS: title|type|status|next run|previous run|every|unit|except text|param1|param2|param3|param4
+FIELDS: title|type|status|next run|previous run|every|unit|except text|param1|param2|...|param9
 """
 import argparse
 
 COLUMNS = {"title": 1, "type": 2, "status": 3, "next": 4, "previous": 5, "start": 6, "end": 7,
            "every": 8, "run mode": 9, "except on": 10, "end on": 11, "unit": 12,
            "except codes": 13, "except text": 14, "param1": 20, "param2": 21, "param3": 22,
-           "param4": 23}
+           "param4": 23, "param5": 24, "param6": 25, "param7": 26, "param8": 27, "param9": 28}
 
 
 def short(text):
