@@ -1,8 +1,11 @@
 #include "TaskKinds.h"
 
 #include "AdvArchiveDlg.h"
+#include "AlarmDlg.h"
 #include "BasicArchiveDlg.h"
 #include "EmailDlg.h"
+#include "ProgramDlg.h"
+#include "ReminderDlg.h"
 #include "ResourceIds.h"
 #include "WebDownloadDlg.h"
 
@@ -24,9 +27,9 @@ const TaskKind kKinds[] = {
     {kTypeWord, "Word Task", ID_MICROSOFT_WORD, &R::wordPath, kOfficeProgram, nullptr},
     {kTypePowerPoint, "PowerPoint Task", ID_MICROSOFT_POWERPOINT, &R::powerPointPath,
      kOfficeProgram, nullptr},
-    {kTypeExecutable, "Exec Task", ID_PROGRAMS_RUN, nullptr, nullptr, nullptr},
-    {kTypeAlarms, "Alarm Task", ID_UTILITIES_ALARMS, nullptr, nullptr, nullptr},
-    {kTypeMessage, "Message Task", ID_UTILITIES_REMINDERS, nullptr, nullptr, nullptr},
+    {kTypeExecutable, "Exec Task", ID_PROGRAMS_RUN, nullptr, nullptr, Make<CProgramDlg>()},
+    {kTypeAlarms, "Alarm Task", ID_UTILITIES_ALARMS, nullptr, nullptr, Make<CAlarmDlg>()},
+    {kTypeMessage, "Message Task", ID_UTILITIES_REMINDERS, nullptr, nullptr, Make<CReminderDlg>()},
     {kTypeBasicArchive, "Archive Task", ID_ARCHIVE_BASIC, nullptr, nullptr, Make<CBasicArchiveDlg>()},
     {kTypeAdvArchive, "Archive Task", ID_ARCHIVE_ADVANCED, nullptr, nullptr, Make<CAdvArchiveDlg>()},
     {kTypeLotus123, "Lotus123 Task", 0, &R::lotus123Path, nullptr, nullptr},

@@ -4,6 +4,9 @@
 extern const DialogTemplate kDialog100;
 extern const DialogTemplate kDialog102;
 extern const DialogTemplate kDialog135;
+extern const DialogTemplate kDialog139;
+extern const DialogTemplate kDialog144;
+extern const DialogTemplate kDialog145;
 extern const DialogTemplate kDialog146;
 extern const DialogTemplate kDialog147;
 extern const DialogTemplate kDialog150;
@@ -16,6 +19,9 @@ const DialogTemplate* const kDialogTemplates[] = {
     &kDialog100,
     &kDialog102,
     &kDialog135,
+    &kDialog139,
+    &kDialog144,
+    &kDialog145,
     &kDialog146,
     &kDialog147,
     &kDialog150,

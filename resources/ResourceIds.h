@@ -158,3 +158,32 @@ inline constexpr int IDC_WEB_LOCAL_FILE = 1232;
 inline constexpr int IDC_WEB_PROXY_NONE = 1237;
 inline constexpr int IDC_WEB_PROXY_HTTP = 1238;
 inline constexpr int IDC_WEB_PROXY_SOCKS = 1239;
+
+// Program-or-file task dialog (139)
+inline constexpr int IDD_PROGRAM = 139;
+inline constexpr int IDC_PROGRAM_PATH = 1081;
+inline constexpr int IDC_PROGRAM_BROWSE = 1082;
+inline constexpr int IDC_PROGRAM_SCHEDULE = 1083;
+inline constexpr int IDC_PROGRAM_TEST = 1084;
+inline constexpr int IDC_PROGRAM_HELP = 1085;
+inline constexpr int IDC_PROGRAM_TITLE = 1086;
+inline constexpr int IDC_PROGRAM_CMDLINE = 1087;
+inline constexpr int IDC_PROGRAM_CMDLINE_ON = 1088;
+inline constexpr int IDC_PROGRAM_CANCEL = 1167;
+
+// Alarm (144) and reminder (145) task dialogs; they share the ids of their common controls
+inline constexpr int IDD_ALARM = 144;
+inline constexpr int IDD_REMINDER = 145;
+inline constexpr int IDC_UTILITY_SCHEDULE = 1137;
+inline constexpr int IDC_UTILITY_TEST = 1138;
+inline constexpr int IDC_ALARM_ROOSTER = 1139;
+inline constexpr int IDC_ALARM_GONG = 1140;
+inline constexpr int IDC_ALARM_DRIP = 1141;
+inline constexpr int IDC_ALARM_COMPUTER = 1142;
+inline constexpr int IDC_ALARM_15_SECONDS = 1143;
+inline constexpr int IDC_ALARM_30_SECONDS = 1144;
+inline constexpr int IDC_ALARM_1_MINUTE = 1145;
+inline constexpr int IDC_ALARM_2_MINUTES = 1146;
+inline constexpr int IDC_UTILITY_TITLE = 1147;
+inline constexpr int IDC_REMINDER_MESSAGE = 1151;
+inline constexpr int IDC_UTILITY_CANCEL = 1167;

@@ -10,6 +10,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   tzdata xvfb xdotool x11-apps x11-utils imagemagick xauth trayer desktop-file-utils
   python3 python3-pyftpdlib python3-aiosmtpd tinyproxy-bin microsocks
+  alsa-utils xdg-utils
 )
 
 missing=()

@@ -1,0 +1,24 @@
+// What the helper task dialogs share: the paths of a helper run derived from the program's
+// working directory, and fields that refuse typing beyond their limit.
+#pragma once
+
+#include <string>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The base directory, the runtime and the Programs directory of a helper run.
+struct HelperRunPaths {
+    std::string baseDir;      // the working directory cut before its last '/'
+    std::string runtimePath;  // baseDir + "/jre/bin/jrew"
+    std::string programsDir;  // baseDir + "/Programs"
+    std::string classPath;    // programsDir, quoted for the argument string
+};
+HelperRunPaths HelperPathsFor(const std::string& workDir);
+
+// The field takes no more than maxChars characters; a longer text that was loaded is shown
+// whole and refused by the field check.
+void LimitTyping(QLineEdit* field, int maxChars);
+void LimitTyping(QPlainTextEdit* field, int maxChars);
+
+inline constexpr int kHelperTitleMaxChars = 30;

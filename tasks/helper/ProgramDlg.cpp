@@ -1,0 +1,127 @@
+#include "ProgramDlg.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <cctype>
+
+#include "Afx.h"
+#include "CommandLine.h"
+#include "DataExchange.h"
+#include "FileDialog.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "HelperLauncher.h"
+#include "HelperTaskSupport.h"
+#include "ProcessStart.h"
+#include "ResourceIds.h"
+#include "RunsLog.h"
+
+bool StartsDirectly(const std::string& path) {
+    std::string end = path.size() > 3 ? path.substr(path.size() - 3) : path;
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == "exe" || end == "com";
+}
+
+CProgramDlg::CProgramDlg(QWidget* parent) : CTaskDialog(IDD_PROGRAM, parent) {
+    OnCommand(IDC_PROGRAM_CMDLINE_ON, [this] { OnCmdLineBox(); });
+    OnCommand(IDC_PROGRAM_BROWSE, [this] { OnBrowse(); });
+    OnCommand(IDC_PROGRAM_SCHEDULE, [this] { OnSchedule(); });
+    OnCommand(IDC_PROGRAM_TEST, [this] { OnTest("None"); });
+    OnCommand(IDC_PROGRAM_HELP, [] { OpenHelp(kHelpProgram); });
+    OnCommand(IDC_PROGRAM_CANCEL, [this] { EndDialog(IDCANCEL); });
+}
+
+bool CProgramDlg::OnInitDialog() {
+    CTaskDialog::OnInitDialog();
+    m_strResult.clear();
+    if (m_strEditMode == "false") {
+        m_bCmdLine = 0;
+        m_strTitle.clear();
+        m_strCmdLine.clear();
+        m_strPath.clear();
+    } else if (m_strEditMode == "true") {
+        m_bCmdLine = m_strCmdLineOn == "false" ? 0 : 1;
+    }
+    EnableCmdLine(m_bCmdLine == 1);
+    LimitTyping(GetDlgItemAs<QLineEdit>(IDC_PROGRAM_TITLE), kHelperTitleMaxChars);
+    UpdateData(false);
+    return true;
+}
+
+void CProgramDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_PROGRAM_TITLE, m_strTitle);
+    DDV_MaxChars(dx, m_strTitle, kHelperTitleMaxChars);
+    DDX_Text(dx, IDC_PROGRAM_PATH, m_strPath);
+    DDX_Check(dx, IDC_PROGRAM_CMDLINE_ON, m_bCmdLine);
+    DDX_Text(dx, IDC_PROGRAM_CMDLINE, m_strCmdLine);
+}
+
+void CProgramDlg::EnableCmdLine(bool enabled) {
+    if (QWidget* field = GetDlgItem(IDC_PROGRAM_CMDLINE)) field->setEnabled(enabled);
+}
+
+void CProgramDlg::OnCmdLineBox() {
+    if (!UpdateData(true)) return;
+    EnableCmdLine(m_bCmdLine == 1);
+}
+
+void CProgramDlg::OnBrowse() {
+    if (!UpdateData(true)) return;
+    CFileDialog dialog(true, ".Exe", {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "Executables *.exe,*.com|*.exe;*.com|Batch or All Files *.*|*.bat;*.*||",
+                       this);
+    dialog.m_title = "File Name";
+    if (dialog.DoModal() != IDOK) return;
+    m_strPath = dialog.GetPathName();
+    SetWindowText(dialog.GetFileName());
+    UpdateData(false);
+}
+
+void CProgramDlg::StoreChoices() {
+    // An unchecked box stores no command line, whatever the disabled field still shows.
+    if (m_bCmdLine == 1) {
+        m_strCmdLineOn = "true";
+    } else {
+        m_strCmdLine.clear();
+        m_strCmdLineOn = "false";
+    }
+}
+
+void CProgramDlg::RunTask() {
+    const std::string path = StoredText(m_strPath);
+    const std::string commandLine = StoredText(m_strCmdLine);
+    const HelperRunPaths paths = HelperPathsFor(m_strWorkDir);
+    m_strBaseDir = paths.baseDir;
+
+    if (StartsDirectly(path)) {
+        std::vector<std::string> argv = platform::SplitCommandLine(commandLine);
+        argv.insert(argv.begin(), path);
+        const platform::ProcessStartResult started = platform::StartDetached(argv);
+        m_strRunResult = started.started ? "None" : platform::StartFailureText(started.error);
+        platform::AppendRunsLog(paths.programsDir, "Program",
+                                started.started ? "started " + path : m_strRunResult);
+        return;
+    }
+    m_strHelperPath = paths.runtimePath;
+    m_strParamFile = paths.programsDir + "/ProgramData.txt";
+    m_strHelperArgs = platform::HelperArgumentString(paths.classPath, "Program",
+                                                     platform::QuoteArgument(m_strParamFile));
+    const platform::HelperParameterFile params{m_strParamFile, {path, commandLine, m_strBaseDir}};
+    m_strRunResult = platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, &params);
+}
+
+void CProgramDlg::WriteTaskColumns(TaskRow& row) const {
+    row[TaskTitle] = m_strTitle;
+    row[TaskType] = kTypeExecutable;
+    row[Param1] = m_strPath;
+    row[Param2] = m_strCmdLine;
+    row[Param3] = m_strCmdLineOn;
+}
+
+void CProgramDlg::LoadTaskColumns(const TaskRow& row) {
+    m_strTitle = row[TaskTitle];
+    m_strPath = StoredText(row[Param1]);
+    m_strCmdLine = StoredText(row[Param2]);
+    m_strCmdLineOn = StoredText(row[Param3]);
+}
