@@ -1,8 +1,6 @@
 #include "HelperTaskSupport.h"
 
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QTextCursor>
 
 #include "CommandLine.h"
@@ -15,12 +13,6 @@ HelperRunPaths HelperPathsFor(const std::string& workDir) {
     paths.programsDir = platform::HelperProgramsDir(paths.baseDir);
     paths.classPath = platform::QuoteArgument(paths.programsDir);
     return paths;
-}
-
-void LimitTyping(QLineEdit* field, int maxChars) {
-    if (!field) return;
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(maxChars)), field));
 }
 
 void LimitTyping(QPlainTextEdit* field, int maxChars) {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-class QLineEdit;
+#include "InternetTaskSupport.h"
+
 class QPlainTextEdit;
 
 // The base directory, the runtime and the Programs directory of a helper run.
@@ -16,9 +17,9 @@ struct HelperRunPaths {
 };
 HelperRunPaths HelperPathsFor(const std::string& workDir);
 
-// The field takes no more than maxChars characters; a longer text that was loaded is shown
-// whole and refused by the field check.
-void LimitTyping(QLineEdit* field, int maxChars);
+// The multi-line field takes no more than maxChars characters; a longer text that was loaded is
+// shown whole and refused by the field check. (The one-line form, LimitTyping(QLineEdit*, int),
+// comes from InternetTaskSupport.h.)
 void LimitTyping(QPlainTextEdit* field, int maxChars);
 
 inline constexpr int kHelperTitleMaxChars = 30;
