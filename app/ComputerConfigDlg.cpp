@@ -14,6 +14,7 @@ CComputerConfigDlg::CComputerConfigDlg(QWidget* parent) : CDialog(IDD_COMPUTER_C
 void CComputerConfigDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_CONFIG_DELAY, m_nDelay);
     DDV_MinMaxInt(dx, m_nDelay, kMinWakeDelay, kMaxWakeDelay);
+    DDX_Check(dx, IDC_CONFIG_START_AT_LOGIN, m_bStartAtLogin);
 }
 
 bool CComputerConfigDlg::OnInitDialog() {

@@ -1,6 +1,8 @@
 // The computer configuration: the wake delay, the seconds the scheduler waits between waking the
 // computer and running a due task. The caller sets m_strDelay before opening and takes it back
 // only when m_strApplied is "true" (the Apply button); Cancel, Escape and Enter apply nothing.
+// m_bStartAtLogin (1 checked, 0 not) goes the same way: the caller shows whether the autostart
+// entry exists and writes or removes it after Apply.
 #pragma once
 
 #include <string>
@@ -22,4 +24,5 @@ public:
     std::string m_strDelay;
     std::string m_strApplied;
     int m_nDelay = 0;
+    int m_bStartAtLogin = 0;
 };

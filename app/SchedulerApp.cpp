@@ -4,6 +4,7 @@
 
 bool CSchedulerApp::InitInstance() {
     CSchedulerDlg dialog;
+    dialog.m_bStartHidden = m_bStartHidden;
     dialog.DoModal();
     dialog.OnDestroy();
     return false;

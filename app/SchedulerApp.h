@@ -6,4 +6,7 @@ class CSchedulerApp {
 public:
     // Runs the main window until it closes, then its shutdown. Always false: nothing runs after.
     bool InitInstance();
+
+    // --hidden: the window starts hidden in the system tray.
+    bool m_bStartHidden = false;
 };

@@ -26,6 +26,7 @@
 #include "AppIcon.h"
 #include "DataExchange.h"
 #include "Help.h"
+#include "InstanceChannel.h"
 #include "Menu.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
@@ -228,11 +229,17 @@ void CSchedulerDlg::StartUp() {
     // A second program on the same store would run every task twice and save over the first.
     if (!m_storeLock.Acquire(StorePath() + ".lock")) {
         m_timer->stop();
+        // The program holding the store brings its own window back; this one ends quietly.
+        if (m_storeLock.HeldElsewhere() && AskRunningProgramToShow(StorePath(), kAskRunningMs)) {
+            EndDialog(IDCANCEL);
+            return;
+        }
         AfxMessageBox(LockFailureText(), MB_OK | MB_ICONEXCLAMATION);
         EndDialog(IDCANCEL);
         return;
     }
     m_started = true;
+    ListenForSecondStarts();
     HandleStoreLoad(LoadStore());
 
     m_strLogEvent = "Startup";
@@ -252,11 +259,13 @@ void CSchedulerDlg::StartUp() {
     m_strSystemMessages =
         "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" + "\n" + state;
     UpdateData(false);
+    m_bHideAtShow = m_bStartHidden;
 }
 
 std::string CSchedulerDlg::LockFailureText() const {
     if (m_storeLock.HeldElsewhere())
-        return "Vantrell is already running with the task store " + StorePath() + ".";
+        return "Vantrell is already running with the task store " + StorePath() +
+               ", but it does not answer.";
     // Without the lock a second program could run every task twice: the program does not
     // start, and says what to mend.
     return "Vantrell cannot lock its task store " + StorePath() + ": the lock file " +
@@ -294,6 +303,7 @@ void CSchedulerDlg::SaveAndReport() {
 void CSchedulerDlg::OnDestroy() {
     if (m_destroyed || !m_started) return;  // never started: nothing to save
     m_destroyed = true;
+    StopListeningForSecondStarts();
     CloseHelp();
     m_timer->stop();
     m_clockTimer->stop();

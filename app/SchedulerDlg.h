@@ -22,6 +22,7 @@ class ActivityLogModel;
 class QCalendarWidget;
 class QLabel;
 class QSystemTrayIcon;
+class InstanceChannel;
 class QTableView;
 class QTimer;
 class QTreeView;
@@ -77,6 +78,18 @@ public:
     static void SetTrayAvailability(std::function<bool()> available);
     static bool TrayAvailable();
 
+    // Started with --hidden: the window goes to the tray instead of showing, as "Run hidden in
+    // system tray" would leave it. Without a tray it shows after a grace time (a tray started
+    // at login may come up after Vantrell), and the system messages say why.
+    bool m_bStartHidden = false;
+    static void SetTrayGraceMs(int ms);
+    // A second start on this store asked for the window: shown, raised, back from the tray.
+    void BringWindowBack();
+    // The socket a second start reaches this program on, "" when it is not listening.
+    std::string InstanceSocket() const;
+    // How long a second start waits for the running program's answer.
+    static constexpr int kAskRunningMs = 2000;
+
     // The row of the selected list item (item + 1), or 0 when nothing is selected.
     int SelectedRow() const;
     QIcon OnQueryDragIcon() const { return m_hIcon; }
@@ -108,6 +121,7 @@ public:
     CTaskDialog* TaskDialogOf(const TaskKind& kind);
 
 protected:
+    void setVisible(bool visible) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Minimised (where the platform paints minimised windows): the icon, centred.
     void paintEvent(QPaintEvent* event) override;
@@ -123,7 +137,12 @@ private:
     void SaveAndReport();
     void FillScheduleCells(TaskRow& row) const;
     void RegisterOptionCommands();
+    void HideInTray();
     void RestoreFromTray();
+    void ShowWithoutTray();
+    void ListenForSecondStarts();
+    void StopListeningForSecondStarts();
+    void ApplyStartAtLogin(bool enabled);
     // False (with a message) when a pass is running: the table must not change under it.
     bool TableIsFree() const;
 
@@ -138,6 +157,9 @@ private:
     QLabel* m_clock = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     bool m_bHiddenInTray = false;
+    bool m_bHideAtShow = false;  // the first show goes to the tray (--hidden)
+    QTimer* m_trayWait = nullptr;
+    InstanceChannel* m_channel = nullptr;
     std::map<std::string, std::unique_ptr<CTaskDialog>> m_taskDialogs;
     platform::InstanceLock m_storeLock;
     bool m_started = false;  // the start-up sequence ran: there is something to save

@@ -1,7 +1,14 @@
 // The main window's Options and Configure commands: the list exports, hiding in the system tray
-// and the computer configuration.
+// and the computer configuration; starting hidden, at login, and a second start.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
+#include <cstdio>
+
+#include "Autostart.h"
+#include "InstanceChannel.h"
 #include "AppIcon.h"
 #include "Help.h"
 #include "HelpContexts.h"
@@ -27,6 +34,14 @@ constexpr const char* kNoTrayMessage =
     "Vantrell cannot hide in the system tray: no system tray is running on this desktop, so "
     "there would be no icon to bring the window back. The window stays open, and your tasks "
     "run as before.";
+
+constexpr const char* kNoTraySystemMessage = "\n No system tray: the window stays open";
+constexpr int kTrayPollMs = 250;
+
+int& TrayGraceMs() {
+    static int grace = 10000;
+    return grace;
+}
 
 std::function<bool()>& TrayAvailabilityOverride() {
     static std::function<bool()> available;
@@ -105,6 +120,10 @@ void CSchedulerDlg::OnRunInTray() {
         AfxMessageBox(kNoTrayMessage, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    HideInTray();
+}
+
+void CSchedulerDlg::HideInTray() {
     if (!m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(this);
         connect(m_trayIcon, &QSystemTrayIcon::activated, this,
@@ -141,9 +160,100 @@ void CSchedulerDlg::RestoreFromTray() {
 
 void CSchedulerDlg::OnConfigureComputer() {
     m_dlgComputerConfig.m_strDelay = m_strWakeDelay;
+    m_dlgComputerConfig.m_bStartAtLogin = AutostartEnabled() ? 1 : 0;
     m_dlgComputerConfig.DoModal();
+    if (m_dlgComputerConfig.m_strApplied != "true") return;
     // Kept in memory; the store gets it with the next save.
-    if (m_dlgComputerConfig.m_strApplied == "true") m_strWakeDelay = m_dlgComputerConfig.m_strDelay;
+    m_strWakeDelay = m_dlgComputerConfig.m_strDelay;
+    ApplyStartAtLogin(m_dlgComputerConfig.m_bStartAtLogin == 1);
+}
+
+void CSchedulerDlg::ApplyStartAtLogin(bool enabled) {
+    // The entry is the whole setting; writing it again also follows a program that has moved.
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const AutostartResult result =
+        SetAutostart(enabled, AutostartEntryText(CurrentLauncher(), program, m_strWorkDir));
+    if (!result.ok)
+        AfxMessageBox(std::string(enabled ? "Vantrell could not set itself to start when you log in.\n"
+                                          : "Vantrell could not stop starting when you log in.\n") +
+                          result.message,
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CSchedulerDlg::OnConfigureInternet() { OpenHelp(kHelpInternet); }
+
+// ---- started hidden, and a second start ----
+
+void CSchedulerDlg::SetTrayGraceMs(int ms) { TrayGraceMs() = ms < 0 ? 0 : ms; }
+
+void CSchedulerDlg::setVisible(bool visible) {
+    if (!visible || !m_bHideAtShow) {
+        CDialog::setVisible(visible);
+        return;
+    }
+    // The first show of a --hidden start goes to the tray, or waits a little for one.
+    m_bHideAtShow = false;
+    if (TrayAvailable()) {
+        HideInTray();
+        return;
+    }
+    if (TrayGraceMs() == 0) {
+        ShowWithoutTray();
+        return;
+    }
+    if (!m_trayWait) m_trayWait = new QTimer(this);
+    m_trayWait->setInterval(kTrayPollMs);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    m_trayWait->disconnect();
+    connect(m_trayWait, &QTimer::timeout, this, [this, waited] {
+        if (TrayAvailable()) {
+            m_trayWait->stop();
+            HideInTray();
+        } else if (waited->elapsed() >= TrayGraceMs()) {
+            m_trayWait->stop();
+            ShowWithoutTray();
+        }
+    });
+    m_trayWait->start();
+}
+
+void CSchedulerDlg::ShowWithoutTray() {
+    m_strSystemMessages += kNoTraySystemMessage;
+    UpdateData(false);
+    CDialog::setVisible(true);
+}
+
+void CSchedulerDlg::BringWindowBack() {
+    const bool waitingForTray = m_trayWait && m_trayWait->isActive();
+    if (m_trayWait) m_trayWait->stop();
+    m_bHideAtShow = false;
+    if (m_bHiddenInTray) {
+        RestoreFromTray();
+    } else {
+        if (waitingForTray) CDialog::setVisible(true);
+        showNormal();
+        raise();
+        activateWindow();
+    }
+    // A dialog open over the window comes forward with it.
+    if (CDialog* top = CDialog::ActiveModal(); top && top != this) {
+        top->raise();
+        top->activateWindow();
+    }
+}
+
+void CSchedulerDlg::ListenForSecondStarts() {
+    if (!m_channel) m_channel = new InstanceChannel([this] { BringWindowBack(); }, this);
+    std::string why;
+    // Without the socket a second start finds the lock held and says this one does not answer;
+    // nothing else depends on it.
+    if (!m_channel->Listen(StorePath(), &why))
+        std::fprintf(stderr, "Vantrell: a second start cannot reach this program: %s\n", why.c_str());
+}
+
+void CSchedulerDlg::StopListeningForSecondStarts() {
+    if (m_channel) m_channel->Close();
+}
+
+std::string CSchedulerDlg::InstanceSocket() const { return m_channel ? m_channel->SocketPath() : std::string(); }

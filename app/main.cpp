@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     // in the tray and a message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
     CSchedulerApp app;
+    app.m_bStartHidden = QApplication::arguments().contains("--hidden");
     app.InitInstance();
     return 0;
 }

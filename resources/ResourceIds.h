@@ -121,6 +121,8 @@ inline constexpr int IDC_CONFIG_CANCEL = 2;
 inline constexpr int IDC_CONFIG_APPLY = 3;
 inline constexpr int IDC_CONFIG_DELAY = 1247;
 inline constexpr int IDC_CONFIG_HELP = 1196;
+inline constexpr int IDC_CONFIG_START_AT_LOGIN = 1248;
+
 // E-mail task dialog (150)
 inline constexpr int IDD_EMAIL = 150;
 inline constexpr int IDC_EMAIL_SCHEDULE = 1137;

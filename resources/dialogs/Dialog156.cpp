@@ -1,4 +1,4 @@
-// The computer configuration: the wake delay in seconds.
+// The computer configuration: the wake delay in seconds, and whether Vantrell starts at login.
 #include "DialogTemplate.h"
 #include "ResourceIds.h"
 
@@ -13,10 +13,12 @@ const ControlTemplate kControls[] = {
      "seconds should be sufficient for most users\n                    Please see Help for details.",
      9, 30, 171, 34},
     {IDC_CONFIG_APPLY, K::PushButton, "Apply", 9, 4, 50, 14},
+    // One row of our own below the delay: the autostart entry.
+    {IDC_CONFIG_START_AT_LOGIN, K::CheckBox, "Start Vantrell when I log in", 9, 95, 170, 10},
 };
 }  // namespace
 
 extern const DialogTemplate kDialog156 = {
-    IDD_COMPUTER_CONFIG, "Computer Configuration", 186, 95, "MS Sans Serif", 8, 0, DialogStyleNone,
+    IDD_COMPUTER_CONFIG, "Computer Configuration", 186, 110, "MS Sans Serif", 8, 0, DialogStyleNone,
     kControls,
 };

@@ -1,0 +1,129 @@
+#include "InstanceChannel.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kRequest = "show\n";
+constexpr const char* kAnswer = "shown\n";
+constexpr int kMaxLine = 64;
+
+// The user's runtime directory (XDG_RUNTIME_DIR, or a private one Qt makes with mode 0700).
+std::string RuntimeDirectory() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    return dir.toStdString();
+}
+
+bool PeerIsThisUser(const QLocalSocket& peer) {
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (getsockopt(static_cast<int>(peer.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
+                   &size) != 0)
+        return false;
+    return credentials.uid == geteuid();
+}
+
+}  // namespace
+
+std::string InstanceSocketPath(const std::string& storePath) {
+    // A socket path is short (about 100 bytes); a store path need not be: the name is a digest.
+    std::error_code error;
+    std::string canonical = std::filesystem::weakly_canonical(storePath, error).string();
+    if (error || canonical.empty()) canonical = storePath;
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(canonical), QCryptographicHash::Sha256).toHex();
+    return RuntimeDirectory() + "/vantrell-" + digest.left(24).toStdString() + ".sock";
+}
+
+InstanceChannel::InstanceChannel(std::function<void()> onShow, QObject* parent)
+    : QObject(parent), m_onShow(std::move(onShow)) {}
+
+InstanceChannel::~InstanceChannel() { Close(); }
+
+void InstanceChannel::Close() {
+    if (m_server) m_server->close();  // removes the socket file
+}
+
+bool InstanceChannel::Listen(const std::string& storePath, std::string* why) {
+    m_path = InstanceSocketPath(storePath);
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::Accept);
+    }
+    const QString name = QString::fromStdString(m_path);
+    // The lock is ours, so a socket there belongs to a program that is gone.
+    QLocalServer::removeServer(name);
+    if (!m_server->listen(name)) {
+        if (why) *why = m_path + ": " + m_server->errorString().toStdString();
+        return false;
+    }
+    chmod(m_path.c_str(), 0600);
+    return true;
+}
+
+void InstanceChannel::Accept() {
+    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        if (!PeerIsThisUser(*peer)) {
+            peer->abort();
+            continue;
+        }
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { Serve(peer); });
+        if (peer->bytesAvailable() > 0) Serve(peer);
+    }
+}
+
+void InstanceChannel::Serve(QLocalSocket* peer) {
+    if (!peer->canReadLine()) {
+        if (peer->bytesAvailable() > kMaxLine) peer->abort();
+        return;
+    }
+    const QByteArray line = peer->readLine(kMaxLine);
+    if (line != kRequest) {
+        peer->abort();
+        return;
+    }
+    if (m_onShow) m_onShow();
+    peer->write(kAnswer);
+    peer->flush();
+    peer->disconnectFromServer();
+}
+
+bool AskRunningProgramToShow(const std::string& storePath, int timeoutMs) {
+    const QString name = QString::fromStdString(InstanceSocketPath(storePath));
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (!socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+            QThread::msleep(100);
+            continue;
+        }
+        socket.write(kRequest);
+        if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+        QByteArray answer;
+        while (!answer.contains('\n') && answer.size() <= kMaxLine) {
+            const bool more = socket.bytesAvailable() > 0 ||
+                              socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+            answer += socket.readAll();
+            if (!more) break;
+        }
+        return answer.startsWith(kAnswer);
+    }
+    return false;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The launcher with --hidden and a tray host running: a due task runs with no window shown.
+# Starting Vantrell again brings the window back and ends at once, so one scheduler runs the task
+# once. Configure > Computer > "Start Vantrell when I log in" writes a valid autostart entry.
+program=$1 tool=$2 screens=$3 launcher=$4
+here=$(dirname "$0")
+source "$here/lib.sh"
+mkdir -p "$screens" "$work/home"
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+store="$XDG_DATA_HOME/vantrell/Programs/Archive.txt"
+mkdir -p "$(dirname "$store")"
+echo "hidden run" >"$work/source.txt"
+
+trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
+  --SetDockType true >"$work/trayer.log" 2>&1 &
+tray=$!
+trap 'kill "$tray" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 50); do xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Due in this very minute: the start-up pass runs it.
+while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
+due=$(date '+%a %b %d %H:%M:00 %Y')
+python3 "$here/hand_store.py" "$store" 0 \
+  --task "Hidden copy|Basic Archive|On Schedule|$due|NotSet|1|Day|No Exceptions|0|$work/source.txt|$work/copy.txt|0"
+
+"$launcher" --hidden >>"$work/app.log" 2>&1 &
+app=$!
+for _ in $(seq 200); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done
+[ "$(cat "$work/copy.txt" 2>/dev/null)" = "hidden run" ] || { echo "the hidden start ran nothing"; cat "$work/app.log"; exit 1; }
+sleep 1
+if xdotool search --onlyvisible --name '^Vantrell$' >/dev/null; then echo "--hidden showed the window"; exit 1; fi
+import -window root "$screens/started-hidden.png"
+
+# A second start: it asks the first for its window and ends with 0, showing nothing itself.
+rm "$work/copy.txt"
+timeout 30 "$launcher" >>"$work/second.log" 2>&1 || { echo "the second start failed: $?"; cat "$work/second.log"; exit 1; }
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
+[ -n "$window" ] || { echo "the window did not come back"; exit 1; }
+[ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" = 1 ] || { echo "more than one window"; exit 1; }
+kill -0 "$app" || { echo "the first program ended"; exit 1; }
+sleep 0.5
+import -window root "$screens/second-start.png"
+
+# Configure > Computer: Tab from Cancel past the delay, Help and Apply to the box; back to Apply.
+xdotool windowfocus --sync "$window" key alt+c Return
+xdotool search --sync --onlyvisible --name '^Computer Configuration$' >/dev/null
+sleep 0.3
+xdotool key Tab Tab Tab Tab space shift+Tab Return
+entry="$XDG_CONFIG_HOME/autostart/vantrell.desktop"
+for _ in $(seq 50); do [ -f "$entry" ] && break; sleep 0.1; done
+desktop-file-validate "$entry" || { echo "invalid autostart entry"; cat "$entry"; exit 1; }
+grep -qxF "Exec=\"$(readlink -f "$launcher")\" --hidden" "$entry" || { echo "wrong Exec line"; cat "$entry"; exit 1; }
+close_program
+
+[ ! -e "$work/copy.txt" ] || { echo "a second scheduler ran the task again"; exit 1; }
+runs=$("$tool" dump "$store" | grep -c "Ran Basic Archive Task 'Hidden copy'")
+[ "$runs" = 1 ] || { echo "the task ran $runs times"; exit 1; }
+echo "e2e: --hidden ran a due task unseen; a second start brought the window back; the autostart entry is valid"
