@@ -121,6 +121,7 @@ private slots:
         setenv("VANTRELL_KEY_FILE", (m_base + "/store.key").c_str(), 1);
         m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
         setenv("HOME", (m_base + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_base + "/config").c_str(), 1);
         m_oldDir = fs::current_path().string();
         fs::current_path(m_base + "/Programs");
         CSchedulerDlg::SetTrayAvailability({});
@@ -362,7 +363,8 @@ private slots:
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CComputerConfigDlg dlg;
         auto ran = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
-            for (int id : {IDC_CONFIG_CANCEL, IDC_CONFIG_DELAY, IDC_CONFIG_HELP, IDC_CONFIG_APPLY, IDC_CONFIG_CANCEL}) {
+            for (int id : {IDC_CONFIG_CANCEL, IDC_CONFIG_DELAY, IDC_CONFIG_HELP, IDC_CONFIG_APPLY,
+                           IDC_CONFIG_START_AT_LOGIN, IDC_CONFIG_CANCEL}) {
                 QCOMPARE(d.focusWidget(), d.GetDlgItem(id));
                 QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
             }
