@@ -7,15 +7,19 @@
 #include <QLabel>
 #include <QTableView>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,6 +29,7 @@
 #include "AboutDlg.h"
 #include "AppIcon.h"
 #include "DataExchange.h"
+#include "DateTime.h"
 #include "Help.h"
 #include "InstanceChannel.h"
 #include "Menu.h"
@@ -66,6 +71,57 @@ protected:
 private:
     std::function<void()> m_onClick;
 };
+
+// Shift with the ordinary wheel scrolls sideways, as most desktop programs do.
+class ShiftWheelSideways : public QObject {
+public:
+    ShiftWheelSideways(QObject* parent, QScrollBar* bar) : QObject(parent), m_bar(bar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint delta = wheel->angleDelta();
+            if ((wheel->modifiers() & Qt::ShiftModifier) && delta.x() == 0 && delta.y() != 0) {
+                const int lines = std::max(1, QApplication::wheelScrollLines());
+                m_bar->setValue(m_bar->value() - delta.y() * lines * m_bar->singleStep() / 120);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollBar* m_bar;
+};
+
+// The pixel width of the widest of lines[from..]. A saved log can hold a hundred thousand lines,
+// too many to measure at every start: a large batch measures its longest lines by bytes, from
+// the longest down, until no shorter line could be wider even in the font's widest characters
+// (or 256 lines have been measured).
+int WidestLine(const std::vector<std::string>& lines, std::size_t from, const QFontMetrics& fm) {
+    auto width = [&](std::size_t i) {
+        return fm.horizontalAdvance(QString::fromStdString(lines[i]));
+    };
+    int widest = 0;
+    const std::size_t count = lines.size() > from ? lines.size() - from : 0;
+    if (count <= 256) {
+        for (std::size_t i = from; i < lines.size(); ++i) widest = std::max(widest, width(i));
+        return widest;
+    }
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = from + i;
+    const auto longer = [&](std::size_t a, std::size_t b) {
+        return lines[a].size() > lines[b].size();
+    };
+    std::partial_sort(order.begin(), order.begin() + 256, order.end(), longer);
+    const long long widestChar = std::max(1, fm.maxWidth());
+    for (std::size_t k = 0; k < 256; ++k) {
+        if (static_cast<long long>(lines[order[k]].size()) * widestChar <= widest) break;
+        widest = std::max(widest, width(order[k]));
+    }
+    return widest;
+}
 
 std::string LocalStamp() {
     std::time_t now = std::time(nullptr);
@@ -154,12 +210,12 @@ void CSchedulerDlg::BindViews() {
     tasks->setSelectionBehavior(QAbstractItemView::SelectRows);
     tasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tasks->setModel(m_taskModel);
-    const int widths[kListColumns] = {100, 85, 85, 150, 150, 100, 300};
-    for (int column = 0; column < kListColumns; ++column)
-        tasks->header()->resizeSection(column, widths[column]);
     tasks->header()->setStretchLastSection(false);
     tasks->viewport()->installEventFilter(new ClickWatcher(tasks, [this] { OnClickTaskList(); }));
     m_lstTasks = static_cast<QTreeView*>(ReplaceDlgItem(IDC_TASK_LIST, tasks));
+    connect(tasks->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { RememberSelection(); });
+    FitTaskColumns();
 
     // A one-column table: fixed row heights make appending and scrolling independent of the
     // number of lines (a list view lays out every item again when one is added).
@@ -175,10 +231,17 @@ void CSchedulerDlg::BindViews() {
     log->verticalHeader()->hide();
     log->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     log->verticalHeader()->setDefaultSectionSize(log->fontMetrics().height() + 2);
-    // The log scrolls sideways over 1000 pixels, as its lines may be long.
+    // The log scrolls sideways pixel by pixel over its widest line (FitLogWidth).
+    log->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    log->setTextElideMode(Qt::ElideNone);
     log->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     log->horizontalHeader()->resizeSection(0, 1000);
+    log->viewport()->installEventFilter(new ShiftWheelSideways(log, log->horizontalScrollBar()));
     m_lstLog = static_cast<QTableView*>(ReplaceDlgItem(IDC_ACTIVITY_LOG, log));
+    m_logLinesMeasured = 0;
+    m_logWidest = 0;
+    FitLogWidth();
 
     m_calendar = GetDlgItemAs<QCalendarWidget>(IDC_CALENDAR);
     if (m_calendar) m_calendar->setGridVisible(true);
@@ -324,13 +387,77 @@ void CSchedulerDlg::OnToday() {
 }
 
 void CSchedulerDlg::FillTaskList() {
-    if (m_taskModel) m_taskModel->Refill(m_taskTable, m_nTaskCount);
+    if (m_taskModel) {
+        m_taskModel->Refill(m_taskTable, m_nTaskCount);
+        RestoreSelection();
+        FitTaskColumns();
+    }
     UpdateData(false);
+}
+
+void CSchedulerDlg::RememberSelection() {
+    const int row = SelectedRow();
+    if (row == 0 || row > m_taskModel->rowCount()) {
+        m_selectedIdentity.clear();
+        m_selectedItem = -1;
+        return;
+    }
+    m_selectedItem = row - 1;
+    m_selectedIdentity = m_taskModel->Identity(m_selectedItem);
+}
+
+void CSchedulerDlg::RestoreSelection() {
+    if (!m_lstTasks || m_selectedIdentity.empty()) return;
+    const int item = m_taskModel->FindIdentity(m_selectedIdentity, m_selectedItem);
+    if (item < 0) {
+        m_lstTasks->selectionModel()->clearSelection();
+        m_selectedIdentity.clear();
+        m_selectedItem = -1;
+        return;
+    }
+    const QModelIndex index = m_taskModel->index(item, 0);
+    m_lstTasks->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_lstTasks->scrollTo(index);
+}
+
+void CSchedulerDlg::FitTaskColumns() {
+    if (!m_lstTasks) return;
+    QStyleOptionViewItem option;
+    option.initFrom(m_lstTasks);
+    option.font = m_lstTasks->font();
+    option.fontMetrics = m_lstTasks->fontMetrics();
+    QAbstractItemDelegate* delegate = m_lstTasks->itemDelegate();
+    QHeaderView* header = m_lstTasks->header();
+    for (int column = 0; column < kListColumns; ++column) {
+        int width = header->sectionSizeHint(column);
+        for (int item = 0; item < m_taskModel->rowCount(); ++item)
+            width = std::max(width, delegate->sizeHint(option, m_taskModel->index(item, column)).width());
+        header->resizeSection(column, width);
+    }
+}
+
+void CSchedulerDlg::FitLogWidth() {
+    if (!m_lstLog) return;
+    if (m_logLines.size() < m_logLinesMeasured) {  // cleared
+        m_logLinesMeasured = 0;
+        m_logWidest = 0;
+    }
+    const QFontMetrics fm = m_lstLog->fontMetrics();
+    m_logWidest = std::max(m_logWidest, WidestLine(m_logLines, m_logLinesMeasured, fm));
+    m_logLinesMeasured = m_logLines.size();
+    // The text's margins in the cell, and a little room after the end of the line.
+    const int margins = 2 * (m_lstLog->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
+                        fm.horizontalAdvance(QLatin1Char(' ')) * 2;
+    const int extent = std::max(1000, m_logWidest + margins);
+    if (m_lstLog->horizontalHeader()->sectionSize(0) != extent)
+        m_lstLog->horizontalHeader()->resizeSection(0, extent);
 }
 
 void CSchedulerDlg::LogChanged() {
     if (!m_logModel) return;
     m_logModel->Sync();
+    FitLogWidth();
     if (m_lstLog) m_lstLog->scrollToBottom();
 }
 
@@ -359,6 +486,9 @@ void CSchedulerDlg::OnClearLog() {
         return;
     ClearLog();
     if (m_logModel) m_logModel->Reset();
+    m_logLinesMeasured = 0;
+    m_logWidest = 0;
+    FitLogWidth();
 }
 
 void CSchedulerDlg::OnDelete() {
@@ -426,7 +556,14 @@ void CSchedulerDlg::OnExit() { OnOK(); }
 
 void CSchedulerDlg::contextMenuEvent(QContextMenuEvent* event) {
     // There is no system menu to extend under X11; the window's own context menu carries the
-    // About item instead.
+    // About item instead. It belongs to the window's background (and its labels) only: a right
+    // click in the task list gives the list's hint alone.
+    QWidget* under = childAt(event->pos());
+    // The client area is the plain widget that carries the controls.
+    const bool clientArea = under && under->parentWidget() == this &&
+                            under->metaObject() == &QWidget::staticMetaObject;
+    const bool background = !under || clientArea || qobject_cast<QLabel*>(under);
+    if (!background) return;
     QMenu menu(this);
     menu.addAction("&About Vantrell...", this, [this] { OnAbout(); });
     menu.exec(event->globalPos());
@@ -493,18 +630,41 @@ void CSchedulerDlg::OnNewTask(const TaskKind& kind) {
     dialog->WriteTaskColumns(m_taskTable[m_nTaskCount]);
     m_taskTable.cell(m_nTaskCount, kMarkColumn) = kNewTaskMark;
 
+    const std::time_t passMinute = CurrentMinute();
     CheckTasks();
-    for (int r = 1; r <= m_nTaskCount; ++r) {
-        if (m_taskTable.cell(r, kMarkColumn) != kNewTaskMark) continue;
-        m_taskTable.cell(r, kMarkColumn).clear();
+    std::string startPassed;
+    if (const int r = TakeMarkedRow()) {
         m_nCurrentRow = r;
         // A task that already ran and expired in the pass stays expired: testing its exceptions
         // would put it back on schedule and run it a second time.
         if (m_taskTable.cell(r, TaskStatus) != kStatusExpired) ApplyExceptions();
+        startPassed = StartPassedMessage(r, passMinute);
     }
     SortTaskTable();
     FillTaskList();
     SaveAndReport();
+    if (!startPassed.empty()) AfxMessageBox(startPassed);
+}
+
+int CSchedulerDlg::TakeMarkedRow() {
+    int marked = 0;
+    for (int r = 1; r <= m_nTaskCount; ++r) {
+        if (m_taskTable.cell(r, kMarkColumn) != kNewTaskMark) continue;
+        m_taskTable.cell(r, kMarkColumn).clear();
+        marked = r;
+    }
+    return marked;
+}
+
+std::string CSchedulerDlg::StartPassedMessage(int row, std::time_t passMinute) const {
+    // The pass catches a start time before its minute up without running it (the rule for runs
+    // missed while the program was not running). The start fields default to the minute the
+    // schedule dialog opened, so an Apply a minute later lands here: say when the task runs.
+    const TimeValue start = TimeValueOfText(m_taskTable.cell(row, StartTime));
+    if (!start || *start >= passMinute) return {};
+    if (m_taskTable.cell(row, TaskStatus) == kStatusExpired) return {};
+    return "The start time had already passed when you applied it; the first run will be " +
+           ListDateTimeText(m_taskTable.cell(row, NextRun)) + ".";
 }
 
 void CSchedulerDlg::OnEdit() {
@@ -535,15 +695,20 @@ void CSchedulerDlg::OnEdit() {
                 FillScheduleCells(row);
                 AppendTaskRow(row);
                 dialog->WriteTaskColumns(m_taskTable[m_nTaskCount]);
+                m_taskTable.cell(m_nTaskCount, kMarkColumn) = kNewTaskMark;
                 ApplyExceptions();
                 m_dlgSchedule.m_strResult.clear();
             }
         }
     }
+    const std::time_t passMinute = CurrentMinute();
     CheckTasks();
+    const int edited = TakeMarkedRow();
+    const std::string startPassed = edited ? StartPassedMessage(edited, passMinute) : "";
     SortTaskTable();
     FillTaskList();
     UpdateData(false);
     SaveAndReport();
     m_strEditing = "false";
+    if (!startPassed.empty()) AfxMessageBox(startPassed);
 }

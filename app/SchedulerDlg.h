@@ -6,6 +6,7 @@
 #include <QIcon>
 
 #include <functional>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,6 +129,20 @@ protected:
 
 private:
     void BindViews();
+    // The selected task, remembered when the user selects it and selected again after every
+    // refill while it still exists (by its identity, wherever the sort put it).
+    void RememberSelection();
+    void RestoreSelection();
+    // Every column of the task list as wide as its widest text or its heading.
+    void FitTaskColumns();
+    // The log's sideways extent: at least 1000 pixels, and as wide as its widest line.
+    void FitLogWidth();
+    // After the pass of a creation or edit flow: the row that holds the new task, with its mark
+    // taken off; 0 when there is none.
+    int TakeMarkedRow();
+    // The message that tells the user when the task in `row` will first run, when the flow's
+    // pass (at passMinute) has just passed over its start time without running it; else empty.
+    std::string StartPassedMessage(int row, std::time_t passMinute) const;
     void DisableUnavailableCommands();
     void RegisterRunners();
     void StartUp();
@@ -160,6 +175,10 @@ private:
     bool m_bHideAtShow = false;  // the first show goes to the tray (--hidden)
     QTimer* m_trayWait = nullptr;
     InstanceChannel* m_channel = nullptr;
+    std::string m_selectedIdentity;  // of the selected task; empty when none is selected
+    int m_selectedItem = -1;
+    std::size_t m_logLinesMeasured = 0;
+    int m_logWidest = 0;  // pixels
     std::map<std::string, std::unique_ptr<CTaskDialog>> m_taskDialogs;
     platform::InstanceLock m_storeLock;
     bool m_started = false;  // the start-up sequence ran: there is something to save

@@ -1,18 +1,45 @@
 #include "TaskListModel.h"
 
+#include <cstdlib>
+
 namespace {
 
 const char* const kHeadings[kListColumns] = {"Task Title", "Task Type",  "Task Status", "Next Run",
                                              "Previous Run", "Frequency", "Except"};
+
+std::string TaskIdentity(const TaskRow& row) {
+    static constexpr TaskColumn kStable[] = {TaskTitle, TaskType, StartTime, EndTime,
+                                             RepeatEvery, RepeatUnit, ExceptOn, ExceptCodes,
+                                             Param1, Param2, Param3, Param4, Param5,
+                                             Param6, Param7, Param8, Param9};
+    std::string identity;
+    for (TaskColumn column : kStable) {
+        identity += row[column];
+        identity += '\x1f';
+    }
+    return identity;
+}
 
 }  // namespace
 
 void TaskListModel::Refill(const TaskTable& table, int count) {
     beginResetModel();
     m_lines.clear();
-    for (int row = 1; row <= count && row < kTableRows; ++row)
+    m_identities.clear();
+    for (int row = 1; row <= count && row < kTableRows; ++row) {
         m_lines.push_back(TaskListCellsOf(table[row]));
+        m_identities.push_back(TaskIdentity(table[row]));
+    }
     endResetModel();
+}
+
+int TaskListModel::FindIdentity(const std::string& identity, int near) const {
+    int found = -1;
+    for (int item = 0; item < static_cast<int>(m_identities.size()); ++item) {
+        if (m_identities[static_cast<std::size_t>(item)] != identity) continue;
+        if (found < 0 || std::abs(item - near) < std::abs(found - near)) found = item;
+    }
+    return found;
 }
 
 int TaskListModel::rowCount(const QModelIndex& parent) const {
@@ -53,7 +80,9 @@ int ActivityLogModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ActivityLogModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown) return {};
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= m_shown)
+        return {};
     return QString::fromStdString(m_lines[static_cast<std::size_t>(index.row())]);
 }
 

@@ -18,6 +18,13 @@ public:
     // Rebuilds every line from rows 1..count.
     void Refill(const TaskTable& table, int count);
     const TaskListCells& Line(int item) const { return m_lines.at(static_cast<std::size_t>(item)); }
+    // What identifies the task of an item across passes, sorts and commands: the cells that only
+    // an edit changes (title, type, start and end, repetition, exceptions, parameters).
+    const std::string& Identity(int item) const {
+        return m_identities.at(static_cast<std::size_t>(item));
+    }
+    // The item whose identity this is, the one nearest to `near` when several are; -1 when none.
+    int FindIdentity(const std::string& identity, int near) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,9 +33,11 @@ public:
 
 private:
     std::vector<TaskListCells> m_lines;
+    std::vector<std::string> m_identities;
 };
 
 // The activity log as a view of the engine's lines; appending only announces the new lines.
+// A line's tool tip is the whole line.
 class ActivityLogModel : public QAbstractListModel {
     Q_OBJECT
 

@@ -45,17 +45,40 @@ enum ControlStyle : unsigned {
     LeftText = 1u << 14,    // check box: text on the left of the box
 };
 
+// How a control of a Resizable dialog follows the dialog when it is larger than its template:
+// of the extra width and height, the control moves its left and top edges by moveX and moveY
+// percent and grows by sizeX and sizeY percent. The default keeps it where the template puts it
+// (against the top and left edges).
+//
+// The rule of one dialog is the set of these on its controls. Typical entries:
+//   a list that takes all extra room          {0, 0, 100, 100}   (GrowWith(100, 100))
+//   buttons along the bottom edge             {0, 100, 0, 0}     (MoveWith(0, 100))
+//   a button in the bottom right corner       {100, 100, 0, 0}   (MoveWith(100, 100))
+//   two lists stacked, sharing extra height   upper {0, 0, 100, 40}; lower {0, 40, 100, 60}
+//                                             and the lower one's label MoveWith(0, 40)
+// A control between or below growing ones moves by the sum of their shares above it, so the
+// shares of one column add up to at most 100.
+struct ControlLayout {
+    int moveX = 0, moveY = 0, sizeX = 0, sizeY = 0;
+};
+constexpr ControlLayout MoveWith(int x, int y) { return {x, y, 0, 0}; }
+constexpr ControlLayout GrowWith(int x, int y) { return {0, 0, x, y}; }
+
 struct ControlTemplate {
     int id;  // -1 for controls the code never addresses (labels)
     ControlKind kind;
     const char* text;  // UTF-8
     int x, y, w, h;    // dialog units
     unsigned style = StyleNone;
+    ControlLayout layout = {};  // used only in a Resizable dialog
 };
 
 enum DialogStyle : unsigned {
     DialogStyleNone = 0,
     MinimizeBox = 1u << 0,
+    // The user may resize and maximise the dialog; the template's size is its minimum, and each
+    // control follows the growth by its ControlLayout.
+    Resizable = 1u << 1,
 };
 
 struct DialogTemplate {

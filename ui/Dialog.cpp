@@ -49,6 +49,31 @@ const DialogTemplate& TemplateOrDie(int id)
 // Marks a multiline edit that keeps Enter for a new line.
 constexpr char kWantReturn[] = "vantrellWantReturn";
 
+// A single-selection list box as a Windows dialog has it: a click or a key selects an item, and
+// once an item is selected nothing the user does leaves the list without one (Qt lets Ctrl+click
+// and Ctrl+Space deselect it). Code may still clear the selection.
+class SingleSelectionList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override
+    {
+        QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+        if (!selectionModel()->hasSelection())
+            return flags;
+        const bool deselects = flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle |
+                                        QItemSelectionModel::Clear);
+        if (!deselects)
+            return flags;
+        // Selecting another item replaces the selection; anything else keeps it.
+        if (index.isValid() && !selectionModel()->isSelected(index))
+            return QItemSelectionModel::ClearAndSelect;
+        return QItemSelectionModel::NoUpdate;
+    }
+};
+
 bool InTabOrderByDefault(ControlKind kind)
 {
     switch (kind) {
@@ -75,6 +100,8 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_template->style & MinimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
+    if (m_template->style & Resizable)
+        flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
     CreateControls();
 }
@@ -124,7 +151,19 @@ void CDialog::CreateControls()
     }
     m_client = new QWidget(this);
     m_client->setGeometry(0, menuHeight, client.width(), client.height());
-    setFixedSize(client.width(), client.height() + menuHeight);
+    m_templateClient = client;
+    m_menuHeight = menuHeight;
+    const QSize full(client.width(), client.height() + menuHeight);
+    if (m_template->style & Resizable) {
+        // The first opening has the template's size; later ones keep what the user made of it.
+        setMinimumSize(full);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!m_sized)
+            resize(full);
+        m_sized = true;
+    } else {
+        setFixedSize(full);
+    }
 
     QWidget* previousInTabOrder = nullptr;
     QButtonGroup* radioGroup = nullptr;
@@ -170,11 +209,39 @@ void CDialog::CreateControls()
         if (c.kind == ControlKind::GroupBox)
             groupBoxes.push_back(w);
         WatchKeys(w);
-        m_items.push_back({c.id, w});
+        m_items.push_back({c.id, w, r, c.layout});
     }
     // A group box is only a frame: keep it under the controls drawn inside it.
     for (QWidget* box : groupBoxes)
         box->lower();
+    LayOutControls();
+}
+
+void CDialog::LayOutControls()
+{
+    if (!m_client)
+        return;
+    const QSize client(width(), height() - m_menuHeight);
+    if (m_menuBar)
+        m_menuBar->setGeometry(0, 0, width(), m_menuHeight);
+    m_client->setGeometry(0, m_menuHeight, client.width(), client.height());
+    if (!(m_template->style & Resizable))
+        return;
+    const int dx = std::max(0, client.width() - m_templateClient.width());
+    const int dy = std::max(0, client.height() - m_templateClient.height());
+    for (const Item& item : m_items) {
+        const ControlLayout& l = item.layout;
+        QRect r = item.base;
+        r.translate(dx * l.moveX / 100, dy * l.moveY / 100);
+        r.setSize(r.size() + QSize(dx * l.sizeX / 100, dy * l.sizeY / 100));
+        item.widget->setGeometry(r);
+    }
+}
+
+void CDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayOutControls();
 }
 
 QWidget* CDialog::CreateControl(const ControlTemplate& c)
@@ -242,7 +309,7 @@ QWidget* CDialog::CreateControl(const ControlTemplate& c)
     case ControlKind::ComboBox:
         return new QComboBox(m_client);
     case ControlKind::ListBox: {
-        auto* l = new QListWidget(m_client);
+        auto* l = (c.style & MultipleSel) ? new QListWidget(m_client) : new SingleSelectionList(m_client);
         l->setSelectionMode((c.style & MultipleSel) ? QAbstractItemView::MultiSelection
                                                     : QAbstractItemView::SingleSelection);
         l->setSortingEnabled(c.style & Sort);

@@ -6,12 +6,22 @@
 // DoModal, so each opening starts from the template's state: look controls up by id (or bind
 // them in DoDataExchange with DDX_Control) instead of keeping widget pointers across openings.
 //
+// Resizing: a template with the Resizable style makes a dialog the user can resize and maximise,
+// never smaller than the template. Which controls stretch is the dialog's own rule, given as the
+// ControlLayout of each control in its template (resources/DialogTemplate.h), for example
+//   {IDC_LIST, K::ListBox, "", 0, 20, 200, 80, VScroll, GrowWith(100, 100)},
+//   {IDC_OK, K::PushButton, "OK", 150, 105, 50, 14, StyleNone, MoveWith(100, 100)},
+// and the dialog's code does nothing for it. Controls are placed from their template rectangles
+// at every resize, so code that moves a control itself is overridden by the next resize; a
+// control put in by ReplaceDlgItem keeps the rule of the one it replaces.
+//
 // Keys work as in a Windows dialog: Enter presses the focused push button, else the default push
 // button, else sends IDOK; Escape and the close box send IDCANCEL; F1 opens the dialog's help
 // topic (HID_BASE_RESOURCE + template id).
 #pragma once
 
 #include "Afx.h"
+#include "DialogTemplate.h"
 
 #include <QDialog>
 
@@ -25,8 +35,6 @@ class QAbstractButton;
 class QButtonGroup;
 class QEventLoop;
 class QMenuBar;
-struct ControlTemplate;
-struct DialogTemplate;
 
 class CDialog : public QDialog {
     Q_OBJECT
@@ -98,6 +106,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Enter, Escape and F1 on a control are the dialog's, as in a Windows dialog, unless the
     // control wants them (a multiline edit made to want Enter, an open drop-down list).
@@ -107,6 +116,8 @@ private:
     struct Item {
         int id;
         QWidget* widget;
+        QRect base;  // pixels, at the template's size
+        ControlLayout layout;
     };
 
     void CreateControls();
@@ -114,10 +125,15 @@ private:
     void PressEnter(QWidget* from);
     bool HandleDialogKey(QKeyEvent* event, QWidget* from);
     void WatchKeys(QWidget* control);
+    // Places the menu bar and the controls for the dialog's current size.
+    void LayOutControls();
 
     const DialogTemplate* m_template;
     QWidget* m_client = nullptr;  // parent of the controls, below the menu bar
     QMenuBar* m_menuBar = nullptr;
+    QSize m_templateClient;  // the client area at the template's size, in pixels
+    int m_menuHeight = 0;
+    bool m_sized = false;    // a resizable dialog has had its first size
     std::vector<Item> m_items;    // template order
     std::map<int, std::function<void()>> m_handlers;
     int m_defaultButtonId = 0;

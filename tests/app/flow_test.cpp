@@ -146,6 +146,54 @@ private slots:
         });
     }
 
+    // The schedule dialog opened at 14:05 and was applied at 14:06: the pass catches the start
+    // up without running it, and the user is told when the first run is. The same after an edit.
+    void aStartThatPassedBeforeApplySaysWhenTheFirstRunIs() {
+        std::ofstream(Path("a.txt")) << "a";
+        CSchedulerDlg window;
+        MessageBoxScript boxes;
+        Run(window, [&](CSchedulerDlg& w) {
+            w.SetClock([] { return kNow + 60; });
+            WhenModal(kArchiveDialog, [&](CDialog& d) {
+                FillArchiveDialog(d, "Late", Path("a.txt"), Path("b.txt"),
+                                  [](CDialog& s) { Click(s, kApply); });
+            });
+            const std::size_t lines = w.m_logLines.size();
+            w.SendCommand(ID_ARCHIVE_BASIC);
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{
+                "The start time had already passed when you applied it; the first run will be "
+                "Tue, 03/23/99, 02:05 PM."});
+            QCOMPARE(w.m_logLines.size(), lines);  // nothing ran
+            QCOMPARE(w.m_taskTable.cell(1, NextRun), std::string("Tue Mar 23 14:05:00 1999"));
+            QCOMPARE(w.m_taskTable.cell(1, kRowCells - 1), std::string(kNoData));
+            QVERIFY(!fs::exists(Path("b.txt")));
+
+            // Applied in its own minute: it runs at once and nothing is said.
+            w.m_dlgSchedule.m_now = [] { return kNow + 60; };
+            SelectIndex(w, IDC_TASK_LIST, 0);
+            WhenModal(kArchiveDialog, [&](CDialog& d) {
+                FillArchiveDialog(d, "On time", Path("a.txt"), Path("b.txt"),
+                                  [](CDialog& s) { Click(s, kApply); });
+            });
+            w.SendCommand(IDC_EDIT);
+            QCOMPARE(boxes.shown.size(), std::size_t(1));
+            QVERIFY(fs::exists(Path("b.txt")));
+
+            // An edit applied a minute late says so too.
+            w.SetClock([] { return kNow + 120; });
+            SelectIndex(w, IDC_TASK_LIST, 0);
+            WhenModal(kArchiveDialog, [&](CDialog& d) {
+                FillArchiveDialog(d, "Late edit", Path("a.txt"), Path("c.txt"),
+                                  [](CDialog& s) { Click(s, kApply); });
+            });
+            w.SendCommand(IDC_EDIT);
+            QCOMPARE(boxes.shown.size(), std::size_t(2));
+            QCOMPARE(boxes.shown[1].text, "The start time had already passed when you applied it; "
+                                          "the first run will be Tue, 03/23/99, 02:06 PM.");
+            QCOMPARE(w.m_strEditing, std::string("false"));
+        });
+    }
+
     void cancelledScheduleDialogAddsAndSavesNothing() {
         CSchedulerDlg window;
         Run(window, [&](CSchedulerDlg& w) {

@@ -300,6 +300,42 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");
     }
 
+    // Ctrl+click and Ctrl+Space on the selected item, or a click below the items, never leave
+    // the unit or a month list without a selection; clicking another item moves it.
+    void unitAndMonthListsAlwaysKeepOneSelection()
+    {
+        CScheduleDlg dlg;
+        Run(dlg, June3(8, 45), [](CDialog& d) {
+            for (int id : {IDC_SCHED_UNIT, IDC_SCHED_START_MONTH}) {
+                auto* list = d.GetDlgItemAs<QListWidget>(id);
+                const int selected = SelectedRows(d, id).at(0);
+                list->scrollToItem(list->item(selected));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  list->visualItemRect(list->item(selected)).center());
+                QCOMPARE(SelectedRows(d, id), std::vector<int>{selected});
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+                QCOMPARE(SelectedRows(d, id), std::vector<int>{selected});
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  QPoint(2, list->viewport()->height() - 2));
+                QCOMPARE(SelectedRows(d, id).size(), std::size_t(1));
+                ClickItem(d, id, 0);
+                QCOMPARE(SelectedRows(d, id), std::vector<int>{0});
+            }
+            // The Ctrl+click on the end month list counts once "End?" is checked.
+            Click(d, IDC_SCHED_END);
+            auto* end = d.GetDlgItemAs<QListWidget>(IDC_SCHED_END_MONTH);
+            QTest::mouseClick(end->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              end->visualItemRect(end->currentItem()).center());
+            QCOMPARE(SelectedRows(d, IDC_SCHED_END_MONTH), std::vector<int>{5});
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strResult, "ApplySchedule");
+        QCOMPARE(dlg.m_strUnit, "Minute");
+        QCOMPARE(dlg.m_nStartMonth, 1);
+        QCOMPARE(dlg.m_nEndMonth, 6);
+    }
+
     void singleRunStillGivesCountAndUnit()
     {
         CScheduleDlg dlg;
