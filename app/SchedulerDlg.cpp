@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -169,7 +170,10 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
     RegisterRunners();
 }
 
-CSchedulerDlg::~CSchedulerDlg() { OnDestroy(); }
+CSchedulerDlg::~CSchedulerDlg() {
+    OnDestroy();
+    SetHelpAvailability({});
+}
 
 void CSchedulerDlg::RegisterRunners() {
     for (const TaskKind& kind : TaskKinds())
@@ -272,6 +276,13 @@ void CSchedulerDlg::DisableUnavailableCommands() {
 bool CSchedulerDlg::OnInitDialog() {
     BindViews();
     DisableUnavailableCommands();
+    // The help marks what this build lacks by the menu's own greying, so a command that becomes
+    // available (its item enabled) shows as such without touching the help file.
+    SetHelpAvailability([self = QPointer<CSchedulerDlg>(this)](int command) {
+        QMenuBar* menu = self ? self->GetMenu() : nullptr;
+        QAction* action = menu ? FindMenuAction(*menu, command) : nullptr;
+        return !action || action->isEnabled();
+    });
     CDialog::OnInitDialog();
     setWindowIcon(m_hIcon);
     OnToday();

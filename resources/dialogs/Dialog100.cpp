@@ -6,7 +6,7 @@ namespace {
 using K = ControlKind;
 const ControlTemplate kControls[] = {
     {-1, K::Static, "Vantrell Version 2.1.1", 40, 10, 119, 8},
-    {-1, K::Static, "A task scheduler for Linux, built on Qt 6", 40, 25, 119, 8},
+    {-1, K::Static, "A task scheduler for Linux", 40, 25, 119, 8},
     {1, K::DefPushButton, "OK", 178, 7, 32, 14, Group},
 };
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -67,6 +68,43 @@ private slots:
         QCOMPARE(HelpBrowser(), browser);
         QCOMPARE(browser->verticalScrollBar()->value(), 0);
         QVERIFY(browser->source().fragment().isEmpty());
+    }
+
+    void escapeAndCtrlWCloseTheViewer()
+    {
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            QVERIFY(OpenHelpContents());
+            QPointer<QWidget> window = HelpBrowser()->window();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            window->activateWindow();
+            QTest::keySequence(HelpBrowser(), keys);
+            QTRY_VERIFY(!window || !window->isVisible());
+            QTRY_VERIFY(!HelpBrowser());
+        }
+    }
+
+    // What the build lacks follows the availability check (the menu's greying): its sections
+    // say that they come later; everything else reads as written.
+    void sectionsOfUnavailableCommandsSayTheyComeLater()
+    {
+        const std::string html = "<h3>FTP</h3><!--unavailable 32773: <p>FTP comes later.</p>-->"
+                                 "<h3>Basic</h3><!--unavailable 32786: <p>Basic comes later.</p>-->"
+                                 "<!-- an ordinary comment -->";
+        QCOMPARE(HelpTextForThisBuild(html), html);  // no check: everything is there
+        SetHelpAvailability([](int command) { return command != ID_INTERNET_FTP; });
+        QCOMPARE(HelpTextForThisBuild(html),
+                 std::string("<h3>FTP</h3> <p>FTP comes later.</p>"
+                             "<h3>Basic</h3><!--unavailable 32786: <p>Basic comes later.</p>-->"
+                             "<!-- an ordinary comment -->"));
+
+        // The help file itself: FTP's section and contents entry say so, the archive's do not.
+        QVERIFY(OpenHelp(kHelpFtp));
+        const QString shown = HelpBrowser()->toPlainText();
+        QVERIFY(shown.contains("FTP (later)"));
+        QVERIFY(!shown.contains("basic archive (later)"));
+        QCOMPARE(shown.count("This kind of task comes in a later version"), 1);
+        QVERIFY(shown.contains("for example Archive > Basic"));
+        SetHelpAvailability({});
     }
 
     void missingFileFailsToLaunch()

@@ -85,6 +85,21 @@ private slots:
         QCOMPARE(dlg.ReplaceDlgItem(IDC_CLOCK, clock), clock);
         QCOMPARE(dlg.GetDlgItem(IDC_CLOCK), clock);
         QCOMPARE(clock->geometry(), where);
+        // The replacement follows the rule of the control it replaced.
+        dlg.show();
+        dlg.resize(dlg.size() + QSize(100, 50));
+        QCOMPARE(clock->geometry(), where.translated(100, 0));
+    }
+
+    // Every line of the About box fits its one-line static: nothing is cut off or wrapped away.
+    void aboutBoxLinesFit()
+    {
+        CDialog about(IDD_ABOUTBOX);
+        const QList<QLabel*> labels = about.findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 2);
+        for (QLabel* label : labels)
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
     }
 
     void mainMenuItemsAndIds()
