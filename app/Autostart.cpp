@@ -1,6 +1,5 @@
 #include "Autostart.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,15 +11,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "PathRules.h"
 #include "StoreFile.h"
 
 namespace {
-
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "";
-}
 
 // One argument of an Exec line: quoted, with the characters that are special inside quotes
 // escaped, and then escaped again as a desktop-entry string value (backslashes doubled). A
@@ -60,7 +54,7 @@ std::string AutostartEntryPath() {
     // Only an absolute XDG_CONFIG_HOME counts; anything else is ignored, as the freedesktop
     // base directory rules say.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base = config && config[0] == '/' ? config : HomeDirectory() + "/.config";
+    std::string base = config && config[0] == '/' ? config : platform::HomeDirectory() + "/.config";
     return base + "/autostart/vantrell.desktop";
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PathRules.h"
 #include "StoreFile.h"
 
 namespace {
@@ -20,10 +21,11 @@ ExportWriteResult Failed(const std::string& path, int error) {
 
 ExportWriteResult WriteExportFile(const std::string& path, const std::string& bytes) {
     if (path.empty()) return Failed(path, ENOENT);
-    // A link is written through: the file it names is replaced, the link stays.
-    std::string target = path;
+    // "~/..." is in the home directory, as in the tasks' paths. A link is written through: the
+    // file it names is replaced, the link stays.
+    std::string target = platform::ExpandHomePath(path);
     char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) target = resolved;
+    if (realpath(target.c_str(), resolved)) target = resolved;
 
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;

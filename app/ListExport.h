@@ -1,5 +1,6 @@
 // Writing an export file: the whole text or nothing. The text goes to a temporary file beside the
 // target, which then replaces the target; a target that cannot be written is left as it was.
+// A path starting with "~/" is in the home directory.
 #pragma once
 
 #include <string>

@@ -1,31 +1,11 @@
 #include "SaveListsDlg.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "DataExchange.h"
+#include "PathRules.h"
 #include "ResourceIds.h"
 
-namespace {
-
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return ".";
-}
-
-std::string InHome(const char* name) {
-    std::string home = HomeDirectory();
-    if (home.size() > 1 && home.back() == '/') home.pop_back();
-    return (home == "/" ? "" : home) + "/" + name;
-}
-
-}  // namespace
-
-std::string DefaultTaskListPath() { return InHome("Tasklist.txt"); }
-std::string DefaultActivityPath() { return InHome("ActList.txt"); }
+std::string DefaultTaskListPath() { return platform::ExpandHomePath("~/Tasklist.txt"); }
+std::string DefaultActivityPath() { return platform::ExpandHomePath("~/ActList.txt"); }
 
 CSaveListsDlg::CSaveListsDlg(QWidget* parent) : CDialog(IDD_SAVE_LISTS, parent) {
     m_strActivityPath = "";

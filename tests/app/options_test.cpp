@@ -14,6 +14,7 @@
 #include <fstream>
 #include <set>
 
+#include "AppTestSupport.h"
 #include "DialogDriver.h"
 #include "Help.h"
 #include "ResourceIds.h"
@@ -23,19 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// 22 March 1999, 14:05 UTC: every test runs with TZ=UTC.
-constexpr std::time_t kNow = 922111500;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Fixture(const char* name) { return ReadFile(std::string(VANTRELL_FIXTURES) + "/" + name); }
 
@@ -165,11 +153,11 @@ private slots:
         CSchedulerDlg window;
         MessageBoxScript boxes;
         RunWindow(window, [&](CSchedulerDlg& w) {
-            // The default path: the home directory.
-            Export(w, ID_OPTIONS_SAVE_TASK_LIST, IDC_SAVE_TASK_LIST_PATH, m_base + "/home/Tasklist.txt");
+            // "~/" is the home directory, as in the tasks' paths.
+            Export(w, ID_OPTIONS_SAVE_TASK_LIST, IDC_SAVE_TASK_LIST_PATH, "~/Tasklist.txt");
         });
         QCOMPARE(ReadFile(m_base + "/home/Tasklist.txt"), std::string());
-        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Task List saved to File: " + m_base + "/home/Tasklist.txt"});
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Task List saved to File: ~/Tasklist.txt"});
     }
 
     void theDialogOffersTheDefaultOfItsModeWithTheFocusInIt() {

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "Autostart.h"
+#include "AppTestSupport.h"
 #include "DialogDriver.h"
 #include "InstanceChannel.h"
 #include "InstanceLock.h"
@@ -25,15 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// 22 March 1999, 14:05 UTC: every test runs with TZ=UTC.
-constexpr std::time_t kNow = 922111500;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Runs the window modally; `step` runs once its start-up is over, shown or hidden.
 void RunStarted(CSchedulerDlg& window, std::function<void(CSchedulerDlg&)> step) {

@@ -40,3 +40,13 @@ close_program() {
   wait "$app" || true
   app=
 }
+
+# start_tray_host: a tray host (trayer) in the top left corner, so the first icon's centre is
+# known (12,16); it is stopped with the rest.
+start_tray_host() {
+  trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
+    --SetDockType true >"$work/trayer.log" 2>&1 &
+  tray=$!
+  trap 'kill "$tray" 2>/dev/null || true; cleanup' EXIT
+  for _ in $(seq 50); do xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+}

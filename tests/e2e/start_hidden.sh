@@ -11,11 +11,7 @@ store="$XDG_DATA_HOME/vantrell/Programs/Archive.txt"
 mkdir -p "$(dirname "$store")"
 echo "hidden run" >"$work/source.txt"
 
-trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
-  --SetDockType true >"$work/trayer.log" 2>&1 &
-tray=$!
-trap 'kill "$tray" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 50); do xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+start_tray_host
 
 # Due in this very minute: the start-up pass runs it.
 while [ "$(date +%S)" -ge 50 ]; do sleep 1; done

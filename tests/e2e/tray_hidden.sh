@@ -8,12 +8,7 @@ mkdir -p "$screens" "$work/home"
 export HOME="$work/home"
 echo "tray test" >"$work/source.txt"
 
-# A tray host in the top left corner: the icon's centre is then known.
-trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
-  --SetDockType true >"$work/trayer.log" 2>&1 &
-tray=$!
-trap 'kill "$tray" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 50); do xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+start_tray_host
 
 # Due at the start of the next minute, then every minute.
 while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
