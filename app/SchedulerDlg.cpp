@@ -36,6 +36,7 @@
 #include "Menu.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
+#include "RunsLog.h"
 #include "TaskListModel.h"
 #include "WakeInput.h"
 #include "WorkerRun.h"
@@ -184,12 +185,18 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
                                          std::function<std::unique_ptr<CTaskDialog>()> makeDialog) {
     // A scheduled run works on a fresh dialog object, never on one the user has open. The object
     // is made, filled and destroyed here on the UI thread; only RunTask goes to the worker.
-    RegisterRunner(type, [makeDialog = std::move(makeDialog)](const TaskRow& row,
-                                                              const std::string& workDir) {
+    RegisterRunner(type, [this, makeDialog = std::move(makeDialog)](const TaskRow& row,
+                                                                    const std::string& workDir) {
         std::unique_ptr<CTaskDialog> dialog = makeDialog();
         dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
         dialog->LoadTaskColumns(row);
         RunAwayFromUiThread([&] { dialog->RunTask(); });
+        // What the result text cannot say (the reason of a failure) goes to the runs record, so
+        // the activity log and the store keep their texts as they are.
+        if (!dialog->m_strRunReason.empty())
+            platform::AppendRunsLog(m_strBaseDir + "/Programs",
+                                    row[TaskType] + " '" + row[TaskTitle] + "'",
+                                    dialog->m_strRunReason);
         return dialog->m_strRunResult;
     });
 }

@@ -580,6 +580,28 @@ private slots:
         });
     }
 
+    // A failed scheduled run keeps its result text in the log and writes why to runs.log.
+    void aFailedScheduledRunSaysWhyInRunsLog() {
+        TaskRow copy = Task("Photos", kTypeBasicArchive, "Mon Mar 22 14:06:00 1999");
+        copy[Param1] = "0";
+        copy[Param2] = m_base + "/photo.txt";
+        copy[Param3] = m_base + "/copy.txt";
+        copy[Param4] = "1";
+        WriteStore({copy});
+        CSchedulerDlg window;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            w.SetClock([] { return kNow + 60; });
+            w.OnTimer();
+            QCOMPARE(w.m_logLines.back(),
+                     std::string("Mon, 03/22/1999, 02:06 PM : Ran Basic Archive Task 'Photos' : "
+                                 "Error Message: File Manipulation did not work"));
+        });
+        const std::string runs = ReadFile(m_base + "/Programs/runs.log");
+        QVERIFY2(runs.find(" Basic Archive 'Photos': No such file or directory: " + m_base +
+                           "/photo.txt") != std::string::npos, runs.c_str());
+        QCOMPARE(std::count(runs.begin(), runs.end(), '\n'), 1);
+    }
+
     // The About popup belongs to the window's background; a right click in the task list gives
     // the list's hint alone.
     void rightClickInTheListGivesTheHintAlone() {
