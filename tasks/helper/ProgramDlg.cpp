@@ -12,6 +12,7 @@
 #include "HelpContexts.h"
 #include "HelperLauncher.h"
 #include "HelperTaskSupport.h"
+#include "PathRules.h"
 #include "ProcessStart.h"
 #include "ResourceIds.h"
 #include "RunsLog.h"
@@ -89,7 +90,7 @@ void CProgramDlg::StoreChoices() {
 }
 
 void CProgramDlg::RunTask() {
-    const std::string path = StoredText(m_strPath);
+    const std::string path = platform::ExpandHomePath(StoredText(m_strPath));
     const std::string commandLine = StoredText(m_strCmdLine);
     const HelperRunPaths paths = HelperPathsFor(m_strWorkDir);
     m_strBaseDir = paths.baseDir;

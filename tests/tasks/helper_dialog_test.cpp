@@ -197,6 +197,16 @@ class HelperDialogTest : public QObject {
         dlg.RunTask();
         QVERIFY(WaitForFile(m_args));
         QCOMPARE(Read(m_work + "/ProgramData.txt"), "/data/notes.txt\r\n\r\n" + m_base);
+
+        // A path beginning with "~/" is the home directory's.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", "/home/kim");
+        dlg.m_strPath = "~/notes.txt";
+        QFile::remove(QString::fromStdString(m_args));
+        dlg.RunTask();
+        qputenv("HOME", home);
+        QVERIFY(WaitForFile(m_args));
+        QCOMPARE(Read(m_work + "/ProgramData.txt"), "/home/kim/notes.txt\r\n\r\n" + m_base);
     }
 
     void programExeAndComStartDirectly_data() {
