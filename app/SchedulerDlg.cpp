@@ -320,6 +320,8 @@ void CSchedulerDlg::StartUp() {
         return;
     }
     m_started = true;
+    // Set before a second start can ask for the window, which then wins over --hidden.
+    m_bHideAtShow = m_bStartHidden;
     ListenForSecondStarts();
     HandleStoreLoad(LoadStore());
 
@@ -340,7 +342,6 @@ void CSchedulerDlg::StartUp() {
     m_strSystemMessages =
         "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" + "\n" + state;
     UpdateData(false);
-    m_bHideAtShow = m_bStartHidden;
 }
 
 std::string CSchedulerDlg::LockFailureText() const {
