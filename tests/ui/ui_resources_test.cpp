@@ -3,12 +3,14 @@
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
+#include "HelpContexts.h"
 #include "Menu.h"
 #include "ResourceIds.h"
 #include "Strings.h"
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -89,6 +91,55 @@ private slots:
         dlg.show();
         dlg.resize(dlg.size() + QSize(100, 50));
         QCOMPARE(clock->geometry(), where.translated(100, 0));
+    }
+
+    // Every resizable dialog, grown well beyond its template: each control stays inside the
+    // dialog, and controls that did not overlap at the template's size do not overlap then.
+    void resizableDialogsKeepTheirControlsApart()
+    {
+        int resizable = 0;
+        for (int id : kDialogIdsWithHelp) {
+            const DialogTemplate* t = FindDialogTemplate(id);
+            if (!t || !(t->style & Resizable))
+                continue;
+            ++resizable;
+            CDialog dlg(id);
+            dlg.show();
+            QCOMPARE(dlg.minimumSize(), dlg.size());
+            QWidget* client = dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).last();
+            std::vector<std::pair<QWidget*, QRect>> before;
+            for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                before.push_back({w, w->geometry()});
+            dlg.resize(dlg.size() + QSize(300, 200));
+            for (auto& [w, old] : before) {
+                QVERIFY2(client->rect().contains(w->geometry()), QByteArray::number(id));
+                QVERIFY(w->width() >= old.width() && w->height() >= old.height());
+            }
+            for (std::size_t a = 0; a < before.size(); ++a)
+                for (std::size_t b = a + 1; b < before.size(); ++b) {
+                    auto [wa, ra] = before[a];
+                    auto [wb, rb] = before[b];
+                    if (qobject_cast<QGroupBox*>(wa) || qobject_cast<QGroupBox*>(wb) || ra.intersects(rb))
+                        continue;
+                    QVERIFY2(!wa->geometry().intersects(wb->geometry()),
+                             qPrintable(QString("dialog %1: %2 and %3").arg(id)
+                                            .arg(wa->metaObject()->className(), wb->metaObject()->className())));
+                }
+        }
+        QVERIFY(resizable >= 2);  // the main window and the e-mail dialog
+
+        // The e-mail dialog's message and both lists take the room.
+        CDialog email(IDD_EMAIL);
+        email.show();
+        const QSize grow(200, 100);
+        const QRect message = email.GetDlgItem(IDC_EMAIL_MESSAGE)->geometry(),
+                    recipients = email.GetDlgItem(IDC_EMAIL_RECIPIENTS)->geometry(),
+                    attachments = email.GetDlgItem(IDC_EMAIL_ATTACHMENTS)->geometry();
+        email.resize(email.size() + grow);
+        QCOMPARE(email.GetDlgItem(IDC_EMAIL_MESSAGE)->size(), message.size() + QSize(100, 100));
+        QCOMPARE(email.GetDlgItem(IDC_EMAIL_RECIPIENTS)->size(), recipients.size() + QSize(100, 50));
+        QCOMPARE(email.GetDlgItem(IDC_EMAIL_ATTACHMENTS)->geometry(),
+                 QRect(attachments.topLeft() + QPoint(100, 50), attachments.size() + QSize(100, 50)));
     }
 
     // Every line of the About box fits its one-line static: nothing is cut off or wrapped away.
