@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "NoReplace.h"
@@ -37,7 +38,9 @@ bool MakeDirs(const std::string& dir) {
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-enum class KeyState { Read, Missing, Refused };
+// Short: a key file with fewer bytes than a key (damaged, or still being written by another
+// process on a file system where a new key appears before its bytes do).
+enum class KeyState { Read, Missing, Refused, Short };
 
 // Reads the key at `path`. The key is used only when it is a regular file (a symbolic link is
 // not followed), belongs to this user, can be read by nobody else (as ssh insists for its
@@ -70,9 +73,11 @@ KeyState ReadKey(const std::string& path, Key& key, std::string* why) {
         return refuse(std::string("the key file can be used by other users (mode ") + mode +
                       "); it is not used until only its owner can read it (chmod 600)");
     }
-    if (st.st_size != static_cast<off_t>(key.size()))
-        return refuse("the key file is damaged: it holds " + std::to_string(st.st_size) +
+    if (st.st_size != static_cast<off_t>(key.size())) {
+        refuse("the key file is damaged: it holds " + std::to_string(st.st_size) +
                       " bytes, a key holds " + std::to_string(key.size()));
+        return st.st_size < static_cast<off_t>(key.size()) ? KeyState::Short : KeyState::Refused;
+    }
     std::size_t got = 0;
     while (got < key.size()) {
         const ssize_t n = read(fd, key.data() + got, key.size() - got);
@@ -82,6 +87,19 @@ KeyState ReadKey(const std::string& path, Key& key, std::string* why) {
         got += static_cast<std::size_t>(n);
     }
     return KeyState::Read;
+}
+
+// ReadKey, but a short key made in the last seconds is given a moment to get its bytes: where
+// no hard links exist, a key another process is making appears before its bytes do.
+KeyState ReadKeyGivingTime(const std::string& path, Key& key, std::string* why) {
+    KeyState state = ReadKey(path, key, why);
+    for (int wait = 0; state == KeyState::Short && wait < 50; ++wait) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || st.st_ctime < std::time(nullptr) - 10) break;
+        usleep(20 * 1000);
+        state = ReadKey(path, key, why);
+    }
+    return state;
 }
 
 // Makes a new directory entry in `dir` last through a crash.
@@ -109,9 +127,10 @@ bool LoadOrCreateKey(Key& key, std::string* error) {
         return false;
     }
     std::string why;
-    switch (ReadKey(path, key, &why)) {
+    switch (ReadKeyGivingTime(path, key, &why)) {
         case KeyState::Read: return true;
-        case KeyState::Refused: return fail(why);  // never replaced: it may be the only copy
+        case KeyState::Refused:
+        case KeyState::Short: return fail(why);  // never replaced: it may be the only copy
         case KeyState::Missing: break;
     }
     const std::string dir = ParentDir(path);
@@ -136,7 +155,7 @@ bool LoadOrCreateKey(Key& key, std::string* error) {
     errno = saved;
     if (!placed && (!written || errno != EEXIST)) return failErrno("cannot write the key file");
     if (placed && !SyncDirectory(dir)) return failErrno("cannot make the key file last (sync of its directory)");
-    if (ReadKey(path, key, &why) != KeyState::Read)
+    if (ReadKeyGivingTime(path, key, &why) != KeyState::Read)
         return fail(why.empty() ? "the key file vanished as it was made" : why);
     return true;
 }

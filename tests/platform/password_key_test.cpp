@@ -3,6 +3,7 @@
 // never replaced.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,6 +51,31 @@ TEST_F(PasswordKey, IsMadeOnceForItsOwnerOnly) {
     EXPECT_EQ(ReadAll(Key()), key);
     for (const auto& entry : fs::directory_iterator(Path("keys")))
         EXPECT_EQ(entry.path().filename(), "store.key") << "left behind: " << entry.path();
+}
+
+TEST_F(PasswordKey, ProcessesMakingTheKeyAtOnceAgreeOnOne) {
+    if (ShimFails("dirsync")) GTEST_SKIP() << "the directory cannot be synced in this run";
+    // Each child protects the same password; with one key they all write the same form.
+    constexpr int kChildren = 8;
+    for (int i = 0; i < kChildren; ++i) {
+        if (fork() == 0) {
+            std::string error;
+            const auto form = ProtectPassword("secret", &error);
+            WriteAll(Path("form-" + std::to_string(i)), form ? *form : "failed: " + error);
+            _exit(form ? 0 : 1);
+        }
+    }
+    int succeeded = 0;
+    for (int i = 0; i < kChildren; ++i) {
+        int status = 0;
+        wait(&status);
+        succeeded += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    EXPECT_EQ(succeeded, kChildren);
+    const std::string first = ReadAll(Path("form-0"));
+    EXPECT_FALSE(first.empty());
+    for (int i = 1; i < kChildren; ++i) EXPECT_EQ(ReadAll(Path("form-" + std::to_string(i))), first);
+    EXPECT_EQ(RevealPassword(first).value_or(""), "secret");
 }
 
 TEST_F(PasswordKey, AKeyThatCannotBeTrustedIsRefusedByNameAndKept) {
