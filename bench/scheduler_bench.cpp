@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -49,14 +50,16 @@ void FillTenYearsBehind(SchedulerEngine& engine, int tasks) {
         engine.AppendTaskRow(Task(DateTimeTextAt(tenYearsAgo + i * 617 * 60), "1", "Minute"));
 }
 
-void CatchUpTenYears(benchmark::State& state, bool fast, int tasks) {
+// Times one catch-up pass over the tasks `fill` appends, each iteration on a fresh engine.
+void TimeCatchUp(benchmark::State& state, bool fast,
+                 const std::function<void(SchedulerEngine&)>& fill) {
     const std::time_t now = At(kNow);
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<SchedulerEngine>();
         engine->SetClock([now] { return now; });
         engine->SetFastCatchUp(fast);
-        FillTenYearsBehind(*engine, tasks);
+        fill(*engine);
         state.ResumeTiming();
         engine->CheckTasks();
         benchmark::DoNotOptimize(engine->m_taskTable[1][NextRun]);
@@ -64,6 +67,10 @@ void CatchUpTenYears(benchmark::State& state, bool fast, int tasks) {
         engine.reset();
         state.ResumeTiming();
     }
+}
+
+void CatchUpTenYears(benchmark::State& state, bool fast, int tasks) {
+    TimeCatchUp(state, fast, [tasks](SchedulerEngine& engine) { FillTenYearsBehind(engine, tasks); });
 }
 
 // The first pass of a process also samples the zone's offset history over the ten years.
@@ -83,23 +90,13 @@ BENCHMARK(BM_CatchUp1TaskTenYearsStepByStep)->Iterations(1)->Unit(benchmark::kMi
 
 // 99 tasks last due in the year 1 (a damaged or hand-made store), caught up to now in one pass.
 void CatchUpFromYear1(benchmark::State& state, const char* unit) {
-    const std::time_t now = At(kNow);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<SchedulerEngine>();
-        engine->SetClock([now] { return now; });
+    TimeCatchUp(state, true, [unit](SchedulerEngine& engine) {
         for (int i = 0; i < 99; ++i) {
             char text[32];
             std::snprintf(text, sizeof text, "Mon Jan %02d %02d:%02d:00 1", i % 28 + 1, i % 24, i);
-            engine->AppendTaskRow(Task(text, "1", unit));
+            engine.AppendTaskRow(Task(text, "1", unit));
         }
-        state.ResumeTiming();
-        engine->CheckTasks();
-        benchmark::DoNotOptimize(engine->m_taskTable[1][NextRun]);
-        state.PauseTiming();
-        engine.reset();
-        state.ResumeTiming();
-    }
+    });
 }
 
 void BM_CatchUp99MonthlyTasksFromYear1(benchmark::State& state) { CatchUpFromYear1(state, "Month"); }

@@ -6,15 +6,11 @@
 
 #include <cerrno>
 
+#include "NoReplace.h"
+
 namespace platform {
 
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The descriptor to lock: the lock file, read-write when possible, else read-only (flock
 // needs no write access); the directory when the file is missing and cannot be made there.

@@ -140,6 +140,16 @@ class AppTest : public QObject {
         return saved;
     }
 
+    // Starts a window that ends during its start-up with one message; gives that message.
+    static std::string StartStoppingAtOnce(CSchedulerDlg& window) {
+        MessageBoxScript boxes;
+        window.SetClock([] { return kNow; });
+        window.DoModal();
+        window.OnDestroy();
+        if (boxes.shown.size() != 1) return "(" + std::to_string(boxes.shown.size()) + " messages)";
+        return boxes.shown[0].text;
+    }
+
 private slots:
     void init() {
         char pattern[] = "/tmp/vantrell-app-XXXXXX";
@@ -446,13 +456,9 @@ private slots:
         const std::string before = ReadFile(StorePath());
         CSchedulerDlg first;
         RunWindow(first, [&](CSchedulerDlg&) {
-            MessageBoxScript boxes;
             CSchedulerDlg second;
-            second.SetClock([] { return kNow; });
-            second.DoModal();  // ends during its start-up
-            second.OnDestroy();
-            QCOMPARE(boxes.shown.size(), std::size_t(1));
-            QVERIFY(boxes.shown[0].text.starts_with("Vantrell is already running"));
+            const std::string text = StartStoppingAtOnce(second);
+            QVERIFY(text.starts_with("Vantrell is already running"));
             QCOMPARE(second.m_logLines.size(), std::size_t(0));
             QCOMPARE(ReadFile(StorePath()), before);  // the second one saved nothing
         });
@@ -462,13 +468,8 @@ private slots:
         WriteStore({Task("Once", kTypeMessage, "Mon Mar 22 15:00:00 1999")});
         const std::string before = ReadFile(StorePath());
         fs::create_directory(StorePath() + ".lock");  // no file can be locked there
-        MessageBoxScript boxes;
         CSchedulerDlg window;
-        window.SetClock([] { return kNow; });
-        window.DoModal();  // ends during its start-up
-        window.OnDestroy();
-        QCOMPARE(boxes.shown.size(), std::size_t(1));
-        const std::string& text = boxes.shown[0].text;
+        const std::string text = StartStoppingAtOnce(window);
         QVERIFY2(text.starts_with("Vantrell cannot lock its task store " + StorePath()), text.c_str());
         QVERIFY2(text.find(std::strerror(EISDIR)) != std::string::npos, text.c_str());
         QCOMPARE(ReadFile(StorePath()), before);

@@ -62,27 +62,20 @@ static int OpenWith(const char* name, const char* path, int flags, mode_t mode) 
     return NEXT(name, int (*)(const char*, int, ...))(path, flags, mode);
 }
 
-int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
+// open() and open64() take a mode only with O_CREAT or O_TMPFILE.
+#define OPEN_WRAPPER(name)                                 \
+    int name(const char* path, int flags, ...) {           \
+        mode_t mode = 0;                                   \
+        if (flags & (O_CREAT | O_TMPFILE)) {               \
+            va_list args;                                  \
+            va_start(args, flags);                         \
+            mode = va_arg(args, mode_t);                   \
+            va_end(args);                                  \
+        }                                                  \
+        return OpenWith(#name, path, flags, mode);         \
     }
-    return OpenWith("open", path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    return OpenWith("open64", path, flags, mode);
-}
+OPEN_WRAPPER(open)
+OPEN_WRAPPER(open64)
 
 int fsync(int fd) {
     struct stat st;

@@ -15,6 +15,17 @@ namespace {
 
 class InstanceLockTest : public PlatformDirTest {};
 
+// Takes the lock, and a second process then finds it held elsewhere.
+bool LocksOutASecondProcess(const std::string& lock) {
+    InstanceLock first;
+    if (!first.Acquire(lock)) return false;
+    WaitingChild second([&] {
+        InstanceLock other;
+        return !other.Acquire(lock) && other.HeldElsewhere();
+    });
+    return second.Ok();
+}
+
 TEST_F(InstanceLockTest, OnlyALockHeldByAnotherProcessMeansAlreadyRunning) {
     const std::string lock = Path("Archive.txt.lock");
     {
@@ -53,15 +64,7 @@ TEST_F(InstanceLockTest, ALockFileThisUserCannotWriteIsLockedReadOnly) {
     const std::string lock = Path("Archive.txt.lock");
     std::ofstream(lock).put('\0');
     ASSERT_EQ(chmod(lock.c_str(), 0444), 0);
-    EXPECT_TRUE(RunInChild([&] {
-        InstanceLock first;
-        if (!first.Acquire(lock)) return false;
-        WaitingChild second([&] {
-            InstanceLock other;
-            return !other.Acquire(lock) && other.HeldElsewhere();
-        });
-        return second.Ok();
-    }));
+    EXPECT_TRUE(RunInChild([&] { return LocksOutASecondProcess(lock); }));
 }
 
 TEST_F(InstanceLockTest, AReadOnlyDirectoryWithoutALockFileIsLockedItself) {
@@ -69,15 +72,7 @@ TEST_F(InstanceLockTest, AReadOnlyDirectoryWithoutALockFileIsLockedItself) {
     std::filesystem::create_directory(dir);
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     const std::string lock = dir + "/Archive.txt.lock";
-    EXPECT_TRUE(RunInChild([&] {
-        InstanceLock first;
-        if (!first.Acquire(lock)) return false;
-        WaitingChild second([&] {
-            InstanceLock other;
-            return !other.Acquire(lock) && other.HeldElsewhere();
-        });
-        return second.Ok();
-    }));
+    EXPECT_TRUE(RunInChild([&] { return LocksOutASecondProcess(lock); }));
     EXPECT_FALSE(std::filesystem::exists(lock));
 }
 
