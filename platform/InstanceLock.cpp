@@ -12,17 +12,20 @@ namespace platform {
 
 namespace {
 
+bool IsPermissionError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 // The descriptor to lock: the lock file, read-write when possible, else read-only (flock
-// needs no write access); the directory when the file is missing and cannot be made there.
+// needs no write access); the directory when the file is missing and cannot be made there, or
+// cannot be opened at all (left by another user, unreadable).
 int OpenLockTarget(const std::string& path) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd >= 0) return fd;
     const int createError = errno;
-    if (createError != EACCES && createError != EPERM && createError != EROFS) return -1;
+    if (!IsPermissionError(createError)) return -1;
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) return fd;
-    if (errno != ENOENT) return -1;
-    // No lock file, and none can be made: every program on this store meets here instead.
+    if (errno != ENOENT && !IsPermissionError(errno)) return -1;
+    // No lock file this user can open: every program of this user on this store meets here.
     fd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) return fd;
     errno = createError;

@@ -15,8 +15,8 @@ public:
 
     // Takes the lock on `path`, created when missing. A lock file this user cannot write (left
     // by a run under another user) is locked through a read-only descriptor; a lock file that
-    // cannot be created because its directory is read-only is replaced by a lock on that
-    // directory. False when another process holds the lock (HeldElsewhere()) or the lock
+    // cannot be created because its directory is read-only, or cannot be opened at all, is
+    // replaced by a lock on that directory. False when another process holds the lock (HeldElsewhere()) or the lock
     // cannot be taken at all (Error() gives the reason).
     bool Acquire(const std::string& path);
     bool Held() const { return m_fd >= 0; }

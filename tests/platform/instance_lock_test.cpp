@@ -59,12 +59,14 @@ TEST_F(InstanceLockTest, OnlyALockHeldByAnotherProcessMeansAlreadyRunning) {
     }
 }
 
-TEST_F(InstanceLockTest, ALockFileThisUserCannotWriteIsLockedReadOnly) {
+TEST_F(InstanceLockTest, ALockFileThisUserCannotWriteOrReadStillLocks) {
     // Left behind by a run under another user (root, through sudo) or made read-only.
     const std::string lock = Path("Archive.txt.lock");
     std::ofstream(lock).put('\0');
-    ASSERT_EQ(chmod(lock.c_str(), 0444), 0);
-    EXPECT_TRUE(RunInChild([&] { return LocksOutASecondProcess(lock); }));
+    for (mode_t mode : {0444, 0000}) {
+        ASSERT_EQ(chmod(lock.c_str(), mode), 0);
+        EXPECT_TRUE(RunInChild([&] { return LocksOutASecondProcess(lock); })) << mode;
+    }
 }
 
 TEST_F(InstanceLockTest, AReadOnlyDirectoryWithoutALockFileIsLockedItself) {
