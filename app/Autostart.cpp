@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +21,16 @@ namespace {
 std::string ExecArgument(const std::string& argument) {
     std::string quoted = "\"";
     for (char c : argument) {
-        if (c == '\\') quoted += "\\\\\\\\";  // a literal backslash takes four
-        else if (c == '"' || c == '`' || c == '$') quoted += std::string("\\\\") + c;
-        else if (c == '%') quoted += "%%";
-        else if (c == '\n') quoted += "\\n";
-        else quoted += c;
+        if (c == '\\')
+            quoted += "\\\\\\\\";  // a literal backslash takes four
+        else if (c == '"' || c == '`' || c == '$')
+            quoted += std::string("\\\\") + c;
+        else if (c == '%')
+            quoted += "%%";
+        else if (c == '\n')
+            quoted += "\\n";
+        else
+            quoted += c;
     }
     return quoted + "\"";
 }
@@ -35,17 +39,22 @@ std::string ExecArgument(const std::string& argument) {
 std::string EntryValue(const std::string& text) {
     std::string value;
     for (char c : text) {
-        if (c == '\\') value += "\\\\";
-        else if (c == '\n') value += "\\n";
-        else if (c == '\r') value += "\\r";
-        else value += c;
+        if (c == '\\')
+            value += "\\\\";
+        else if (c == '\n')
+            value += "\\n";
+        else if (c == '\r')
+            value += "\\r";
+        else
+            value += c;
     }
     return value;
 }
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace

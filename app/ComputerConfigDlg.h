@@ -13,7 +13,7 @@
 class CComputerConfigDlg : public CDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit CComputerConfigDlg(QWidget* parent = nullptr);
 
     bool OnInitDialog() override;

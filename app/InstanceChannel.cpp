@@ -11,7 +11,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
-
 #include <filesystem>
 
 namespace {
@@ -28,7 +27,7 @@ std::string RuntimeDirectory() {
 }
 
 bool PeerIsThisUser(const QLocalSocket& peer) {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t size = sizeof credentials;
     if (getsockopt(static_cast<int>(peer.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
                    &size) != 0)
@@ -44,7 +43,8 @@ std::string InstanceSocketPath(const std::string& storePath) {
     std::string canonical = std::filesystem::weakly_canonical(storePath, error).string();
     if (error || canonical.empty()) canonical = storePath;
     const QByteArray digest =
-        QCryptographicHash::hash(QByteArray::fromStdString(canonical), QCryptographicHash::Sha256).toHex();
+        QCryptographicHash::hash(QByteArray::fromStdString(canonical), QCryptographicHash::Sha256)
+            .toHex();
     return RuntimeDirectory() + "/vantrell-" + digest.left(24).toStdString() + ".sock";
 }
 
@@ -109,17 +109,22 @@ bool AskRunningProgramToShow(const std::string& storePath, int timeoutMs) {
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(name);
-        if (!socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+        if (!socket.waitForConnected(
+                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
             QThread::msleep(100);
             continue;
         }
+        // Only a program of this user may say it has shown the window.
+        if (!PeerIsThisUser(socket)) return false;
         socket.write(kRequest);
-        if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+        if (!socket.waitForBytesWritten(
+                static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
             return false;
         QByteArray answer;
         while (!answer.contains('\n') && answer.size() <= kMaxLine) {
             const bool more = socket.bytesAvailable() > 0 ||
-                              socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+                              socket.waitForReadyRead(
+                                  static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
             answer += socket.readAll();
             if (!more) break;
         }

@@ -1,12 +1,11 @@
 // A second start of Vantrell on the same store asks the running one to bring its window back.
 // The running program (the holder of the store's lock) listens on a local socket in the user's
 // runtime directory, named after the store; the socket and its directory are the user's alone,
-// and a peer of another user is turned away. The request is one line, "show"; the answer, once
-// the window is back, "shown".
+// and a peer of another user is turned away on both sides. The request is one line, "show"; the
+// answer, once the window is back, "shown".
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 #include <string>
 
@@ -19,7 +18,7 @@ std::string InstanceSocketPath(const std::string& storePath);
 class InstanceChannel : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // onShow brings the window back; it is called for each accepted request.
     InstanceChannel(std::function<void()> onShow, QObject* parent = nullptr);
     ~InstanceChannel() override;
@@ -31,7 +30,7 @@ public:
     // Stops listening and removes the socket.
     void Close();
 
-private:
+  private:
     void Accept();
     void Serve(QLocalSocket* peer);
 

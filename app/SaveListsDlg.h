@@ -10,7 +10,7 @@
 class CSaveListsDlg : public CDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit CSaveListsDlg(QWidget* parent = nullptr);
 
     bool OnInitDialog() override;

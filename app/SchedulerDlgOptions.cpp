@@ -4,14 +4,13 @@
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
 #include <cstdio>
 
-#include "Autostart.h"
-#include "InstanceChannel.h"
 #include "AppIcon.h"
+#include "Autostart.h"
 #include "Help.h"
 #include "HelpContexts.h"
+#include "InstanceChannel.h"
 #include "ListExport.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
@@ -51,11 +50,16 @@ std::function<bool()>& TrayAvailabilityOverride() {
 // What the desktop reported, as the mouse message of the button that caused it.
 int MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
-    case QSystemTrayIcon::Trigger: return kLeftButtonDown;
-    case QSystemTrayIcon::DoubleClick: return kLeftButtonDoubleClick;
-    case QSystemTrayIcon::Context: return kRightButtonDown;
-    case QSystemTrayIcon::MiddleClick: return kMiddleButtonDown;
-    case QSystemTrayIcon::Unknown: break;
+        case QSystemTrayIcon::Trigger:
+            return kLeftButtonDown;
+        case QSystemTrayIcon::DoubleClick:
+            return kLeftButtonDoubleClick;
+        case QSystemTrayIcon::Context:
+            return kRightButtonDown;
+        case QSystemTrayIcon::MiddleClick:
+            return kMiddleButtonDown;
+        case QSystemTrayIcon::Unknown:
+            break;
     }
     return kMouseMove;
 }
@@ -94,7 +98,8 @@ void CSchedulerDlg::ExportLists() {
     } else {
         for (const std::string& line : m_logLines) text += line + "\r\n";
     }
-    const std::string& path = task ? m_dlgSaveLists.m_strTaskListPath : m_dlgSaveLists.m_strActivityPath;
+    const std::string& path =
+        task ? m_dlgSaveLists.m_strTaskListPath : m_dlgSaveLists.m_strActivityPath;
     const ExportWriteResult written = WriteExportFile(path, text);
     if (!written.ok) {
         AfxMessageBox(std::string(task ? "The task list" : "The activity log") +
@@ -141,11 +146,14 @@ void CSchedulerDlg::HideInTray() {
 int CSchedulerDlg::OnTrayIcon(int iconId, int mouseMessage) {
     if (iconId != kTrayIconId) return 0;
     switch (mouseMessage) {
-    case kLeftButtonDown:
-    case kLeftButtonDoubleClick:
-    case kRightButtonDown:
-    case kRightButtonDoubleClick: RestoreFromTray(); break;
-    default: break;  // moves, releases, the middle button: the icon has no menu
+        case kLeftButtonDown:
+        case kLeftButtonDoubleClick:
+        case kRightButtonDown:
+        case kRightButtonDoubleClick:
+            RestoreFromTray();
+            break;
+        default:
+            break;  // moves, releases, the middle button: the icon has no menu
     }
     return 0;
 }
@@ -174,10 +182,11 @@ void CSchedulerDlg::ApplyStartAtLogin(bool enabled) {
     const AutostartResult result =
         SetAutostart(enabled, AutostartEntryText(CurrentLauncher(), program, m_strWorkDir));
     if (!result.ok)
-        AfxMessageBox(std::string(enabled ? "Vantrell could not set itself to start when you log in.\n"
-                                          : "Vantrell could not stop starting when you log in.\n") +
-                          result.message,
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            std::string(enabled ? "Vantrell could not set itself to start when you log in.\n"
+                                : "Vantrell could not stop starting when you log in.\n") +
+                result.message,
+            MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CSchedulerDlg::OnConfigureInternet() { OpenHelp(kHelpInternet); }
@@ -249,11 +258,14 @@ void CSchedulerDlg::ListenForSecondStarts() {
     // Without the socket a second start finds the lock held and says this one does not answer;
     // nothing else depends on it.
     if (!m_channel->Listen(StorePath(), &why))
-        std::fprintf(stderr, "Vantrell: a second start cannot reach this program: %s\n", why.c_str());
+        std::fprintf(stderr, "Vantrell: a second start cannot reach this program: %s\n",
+                     why.c_str());
 }
 
 void CSchedulerDlg::StopListeningForSecondStarts() {
     if (m_channel) m_channel->Close();
 }
 
-std::string CSchedulerDlg::InstanceSocket() const { return m_channel ? m_channel->SocketPath() : std::string(); }
+std::string CSchedulerDlg::InstanceSocket() const {
+    return m_channel ? m_channel->SocketPath() : std::string();
+}

@@ -1,13 +1,12 @@
 // The main window's Options and Configure commands on real widgets and real files: the two list
 // exports, hiding in the system tray and the computer configuration.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextBrowser>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -25,7 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Fixture(const char* name) { return ReadFile(std::string(VANTRELL_FIXTURES) + "/" + name); }
+std::string Fixture(const char* name) {
+    return ReadFile(std::string(VANTRELL_FIXTURES) + "/" + name);
+}
 
 TaskRow Task(const std::string& title, const std::string& type, const std::string& status,
              const std::string& nextRun, const std::string& previousRun, const std::string& every,
@@ -51,8 +52,8 @@ TaskRow Task(const std::string& title, const std::string& type, const std::strin
 const std::vector<TaskRow> kTwoTasks = {
     Task("Backup of the photo album", kTypeAdvArchive, kStatusSuspended, "Tue Mar 23 09:30:00 1999",
          "Mon Mar 22 09:30:00 1999", "2", "Hour", "Skip Weekends"),
-    Task("Mails", kTypeBasicArchive, kStatusOnSchedule, "Mon Mar 22 15:00:00 1999", kNotSet, "1", "Day",
-         "No Exceptions"),
+    Task("Mails", kTypeBasicArchive, kStatusOnSchedule, "Mon Mar 22 15:00:00 1999", kNotSet, "1",
+         "Day", "No Exceptions"),
 };
 
 }  // namespace
@@ -100,7 +101,7 @@ class OptionsTest : public QObject {
         QVERIFY(*saved);
     }
 
-private slots:
+  private slots:
     void init() {
         char pattern[] = "/tmp/vantrell-options-XXXXXX";
         m_base = mkdtemp(pattern);
@@ -125,8 +126,9 @@ private slots:
     // ---- list export ----
 
     void exportsMatchTheFixturesByteForByte() {
-        WriteStore(kTwoTasks, {"Sun, 03/21/1999, 11:59 PM :  Vantrell Shut Down",
-                               "Mon, 03/22/1999, 08:00 AM : Ran Alarms Task 'Wake up' : Error Message: None"});
+        WriteStore(kTwoTasks,
+                   {"Sun, 03/21/1999, 11:59 PM :  Vantrell Shut Down",
+                    "Mon, 03/22/1999, 08:00 AM : Ran Alarms Task 'Wake up' : Error Message: None"});
         const std::string tasks = m_base + "/tasks.txt";
         const std::string log = m_base + "/log.txt";
         WriteFile(tasks, "an older export, replaced without a question\n");
@@ -157,7 +159,8 @@ private slots:
             Export(w, ID_OPTIONS_SAVE_TASK_LIST, IDC_SAVE_TASK_LIST_PATH, "~/Tasklist.txt");
         });
         QCOMPARE(ReadFile(m_base + "/home/Tasklist.txt"), std::string());
-        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Task List saved to File: ~/Tasklist.txt"});
+        QCOMPARE(boxes.Texts(),
+                 std::vector<std::string>{"Task List saved to File: ~/Tasklist.txt"});
     }
 
     void theDialogOffersTheDefaultOfItsModeWithTheFocusInIt() {
@@ -169,14 +172,15 @@ private slots:
             dlg.m_strMode = mode;
             dlg.m_strSaved = "Yes";
             auto ran = WhenModal(IDD_SAVE_LISTS, [&](CDialog& d) {
-                QCOMPARE(ItemText(d, field), m_base + (task ? "/home/Tasklist.txt" : "/home/ActList.txt"));
+                QCOMPARE(ItemText(d, field),
+                         m_base + (task ? "/home/Tasklist.txt" : "/home/ActList.txt"));
                 QVERIFY(IsEnabled(d, field));
                 QVERIFY(!IsEnabled(d, other));
                 QCOMPARE(d.focusWidget(), d.GetDlgItem(field));
                 QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
                 QCOMPARE(d.focusWidget(), d.GetDlgItem(IDC_SAVE_LISTS_SAVE));
                 QCOMPARE(dlg.m_strSaved, std::string("No"));
-                SetItemText(d, field, m_base + "/typed.txt");  // not offered again next time
+                SetItemText(d, field, m_base + "/typed.txt");      // not offered again next time
                 QTest::keyClick(d.focusWidget(), Qt::Key_Return);  // Enter on Save
             });
             dlg.DoModal();
@@ -200,7 +204,8 @@ private slots:
             {"Cancel", [](CDialog& d) { Click(d, IDC_SAVE_LISTS_CANCEL); }},
             {"Escape", [](CDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }},
             {"close box", [](CDialog& d) { d.close(); }},
-            {"Enter in the path", [](CDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }},
+            {"Enter in the path",
+             [](CDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }},
         };
         CSchedulerDlg window;
         MessageBoxScript boxes;
@@ -277,15 +282,51 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");  // empty: Apply accepts and closes
         QTest::addColumn<QString>("result");   // m_strDelay after Apply
-        QTest::newRow("4") << "1" << "1" << "4" << "" << "4";
-        QTest::newRow("0") << "" << "0" << "0" << "" << "0";
-        QTest::newRow("59") << "3" << "3" << "59" << "" << "59";
-        QTest::newRow("leading zero") << "3" << "3" << "07" << "" << "7";
-        QTest::newRow("60") << "1" << "1" << "60" << "Please enter an integer between 0 and 59." << "1";
-        QTest::newRow("-1") << "1" << "1" << "-1" << "Please enter an integer between 0 and 59." << "1";
-        QTest::newRow("letters") << "1" << "1" << "four" << "Please enter an integer." << "1";
-        QTest::newRow("empty") << "1" << "1" << "" << "Please enter an integer." << "1";
-        QTest::newRow("not a number stored") << "soon" << "0" << "2" << "" << "2";
+        QTest::newRow("4") << "1"
+                           << "1"
+                           << "4"
+                           << ""
+                           << "4";
+        QTest::newRow("0") << ""
+                           << "0"
+                           << "0"
+                           << ""
+                           << "0";
+        QTest::newRow("59") << "3"
+                            << "3"
+                            << "59"
+                            << ""
+                            << "59";
+        QTest::newRow("leading zero") << "3"
+                                      << "3"
+                                      << "07"
+                                      << ""
+                                      << "7";
+        QTest::newRow("60") << "1"
+                            << "1"
+                            << "60"
+                            << "Please enter an integer between 0 and 59."
+                            << "1";
+        QTest::newRow("-1") << "1"
+                            << "1"
+                            << "-1"
+                            << "Please enter an integer between 0 and 59."
+                            << "1";
+        QTest::newRow("letters") << "1"
+                                 << "1"
+                                 << "four"
+                                 << "Please enter an integer."
+                                 << "1";
+        QTest::newRow("empty") << "1"
+                               << "1"
+                               << ""
+                               << "Please enter an integer."
+                               << "1";
+        QTest::newRow("not a number stored") << "soon"
+                                             << "0"
+                                             << "2"
+                                             << ""
+                                             << "2";
     }
     void theDelayFieldAcceptsZeroToFiftyNine() {
         QFETCH(QString, stored);
@@ -316,8 +357,10 @@ private slots:
     void onlyApplyApplies() {
         const std::vector<std::pair<const char*, std::function<void(CDialog&)>>> ways = {
             {"Cancel", [](CDialog& d) { Click(d, IDC_CONFIG_CANCEL); }},
-            {"Escape", [](CDialog& d) { QTest::keyClick(d.GetDlgItem(IDC_CONFIG_DELAY), Qt::Key_Escape); }},
-            {"Enter", [](CDialog& d) { QTest::keyClick(d.GetDlgItem(IDC_CONFIG_DELAY), Qt::Key_Return); }},
+            {"Escape",
+             [](CDialog& d) { QTest::keyClick(d.GetDlgItem(IDC_CONFIG_DELAY), Qt::Key_Escape); }},
+            {"Enter",
+             [](CDialog& d) { QTest::keyClick(d.GetDlgItem(IDC_CONFIG_DELAY), Qt::Key_Return); }},
             {"close box", [](CDialog& d) { d.close(); }},
         };
         for (const auto& [name, close] : ways) {
@@ -340,7 +383,8 @@ private slots:
             SetItemText(d, IDC_CONFIG_DELAY, "75");
             QTest::keyClick(d.GetDlgItem(IDC_CONFIG_DELAY), Qt::Key_Return);
             QVERIFY(d.IsRunningModal());
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter an integer between 0 and 59."});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Please enter an integer between 0 and 59."});
             Click(d, IDC_CONFIG_CANCEL);
         });
         dlg.DoModal();
@@ -403,11 +447,12 @@ private slots:
 
     void theFourButtonEventsRestoreAndTheRestAreIgnored() {
         CSchedulerDlg::SetTrayAvailability([] { return true; });
-        WriteStore({Task("Every minute", kTypeMessage, kStatusOnSchedule, "Mon Mar 22 14:06:00 1999",
-                         kNotSet, "1", "Minute", "No Exceptions")});
+        WriteStore({Task("Every minute", kTypeMessage, kStatusOnSchedule,
+                         "Mon Mar 22 14:06:00 1999", kNotSet, "1", "Minute", "No Exceptions")});
         std::time_t now = kNow;
         CSchedulerDlg window;
-        window.RegisterRunner(kTypeMessage, [](const TaskRow&, const std::string&) { return "No Error"; });
+        window.RegisterRunner(kTypeMessage,
+                              [](const TaskRow&, const std::string&) { return "No Error"; });
         auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
             CSchedulerDlg& w = window;
             struct Event {
@@ -416,9 +461,9 @@ private slots:
                 bool restores;
             };
             const std::vector<Event> events = {
-                {123, 0x200, false}, {123, 0x202, false}, {123, 0x205, false}, {123, 0x207, false},
-                {124, 0x201, false}, {123, 0x201, true},  {123, 0x203, true},  {123, 0x204, true},
-                {123, 0x206, true},
+                {123, 0x200, false}, {123, 0x202, false}, {123, 0x205, false},
+                {123, 0x207, false}, {124, 0x201, false}, {123, 0x201, true},
+                {123, 0x203, true},  {123, 0x204, true},  {123, 0x206, true},
             };
             for (const Event& e : events) {
                 w.SendCommand(ID_OPTIONS_RUN_HIDDEN);
@@ -432,8 +477,10 @@ private slots:
                 if (!e.restores) w.OnTrayIcon(123, 0x201);
                 QVERIFY(w.isVisible());
             }
-            // What the desktop reports: clicks and double-clicks restore, the middle button does not.
-            for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Context}) {
+            // What the desktop reports: clicks and double-clicks restore, the middle button does
+            // not.
+            for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick,
+                                QSystemTrayIcon::Context}) {
                 w.SendCommand(ID_OPTIONS_RUN_HIDDEN);
                 emit w.TrayIcon()->activated(QSystemTrayIcon::MiddleClick);
                 QVERIFY(!w.isVisible());
@@ -450,7 +497,8 @@ private slots:
             w.OnTrayIcon(123, 0x201);
             QVERIFY(w.isVisible());
             QCOMPARE(w.ActivityLog()->rowCount(), int(lines + 1));
-            QVERIFY(w.m_logLines.back().ends_with("Ran Message Task 'Every minute' : Error Message: No Error"));
+            QVERIFY(w.m_logLines.back().ends_with(
+                "Ran Message Task 'Every minute' : Error Message: No Error"));
             w.SendCommand(ID_OPTIONS_EXIT);
         });
         window.SetClock([&] { return now; });

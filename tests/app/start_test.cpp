@@ -1,22 +1,21 @@
 // Always there: the autostart entry that Configure > Computer writes and removes, the --hidden
 // start with and without a tray, and a second start on the same store, as a real second process.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QLocalServer>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
-#include "Autostart.h"
 #include "AppTestSupport.h"
+#include "Autostart.h"
 #include "DialogDriver.h"
 #include "InstanceChannel.h"
 #include "InstanceLock.h"
@@ -73,12 +72,13 @@ class StartTest : public QObject {
     static QString Validate(const std::string& path) {
         QProcess validate;
         validate.start("desktop-file-validate", {QString::fromStdString(path)});
-        if (!validate.waitForFinished(30000)) return "desktop-file-validate did not run (desktop-file-utils)";
+        if (!validate.waitForFinished(30000))
+            return "desktop-file-validate did not run (desktop-file-utils)";
         const QString said = validate.readAllStandardOutput() + validate.readAllStandardError();
         return validate.exitCode() == 0 && said.trimmed().isEmpty() ? QString() : said;
     }
 
-private slots:
+  private slots:
     void init() {
         char pattern[] = "/tmp/vantrell-start-XXXXXX";
         m_base = mkdtemp(pattern);
@@ -116,7 +116,8 @@ private slots:
             });
             QCOMPARE(w.m_strWakeDelay, std::string("1"));  // the delay as before
             const std::string entry = ReadFile(EntryPath());
-            QVERIFY2(entry.find("\nExec=\"" + m_base + "/my apps/van\\\\$trell\" --hidden\n") != std::string::npos,
+            QVERIFY2(entry.find("\nExec=\"" + m_base + "/my apps/van\\\\$trell\" --hidden\n") !=
+                         std::string::npos,
                      entry.c_str());
             const QString complaint = Validate(EntryPath());
             QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
@@ -126,8 +127,10 @@ private slots:
                 Configure(w, [&](CDialog& d) {
                     QVERIFY(IsChecked(d, IDC_CONFIG_START_AT_LOGIN));
                     Click(d, IDC_CONFIG_START_AT_LOGIN);
-                    if (key) QTest::keyClick(d.GetDlgItem(IDC_CONFIG_DELAY), Qt::Key(key));
-                    else Click(d, IDC_CONFIG_CANCEL);
+                    if (key)
+                        QTest::keyClick(d.GetDlgItem(IDC_CONFIG_DELAY), Qt::Key(key));
+                    else
+                        Click(d, IDC_CONFIG_CANCEL);
                 });
                 QVERIFY(fs::exists(EntryPath()));
             }
@@ -147,7 +150,8 @@ private slots:
             });
             QVERIFY(!fs::exists(EntryPath()));
         });
-        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter an integer between 0 and 59."});
+        QCOMPARE(boxes.Texts(),
+                 std::vector<std::string>{"Please enter an integer between 0 and 59."});
     }
 
     void withoutALauncherTheEntryStartsTheProgramInItsDirectory() {
@@ -164,10 +168,11 @@ private slots:
         setenv("HOME", oldHome.c_str(), 1);
         const std::string path = m_base + "/.config/autostart/vantrell.desktop";
         const std::string entry = ReadFile(path);
-        QVERIFY2(entry.find("\nExec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\" --hidden\n") !=
-                     std::string::npos,
+        QVERIFY2(entry.find("\nExec=\"" + QCoreApplication::applicationFilePath().toStdString() +
+                            "\" --hidden\n") != std::string::npos,
                  entry.c_str());
-        QVERIFY2(entry.find("\nPath=" + m_base + "/Programs\n") != std::string::npos, entry.c_str());
+        QVERIFY2(entry.find("\nPath=" + m_base + "/Programs\n") != std::string::npos,
+                 entry.c_str());
         const QString complaint = Validate(path);
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
     }
@@ -183,8 +188,10 @@ private slots:
             });
         });
         QCOMPARE(boxes.shown.size(), std::size_t(1));
-        QVERIFY2(boxes.shown[0].text.find(m_base + "/config") != std::string::npos, boxes.shown[0].text.c_str());
-        QVERIFY2(boxes.shown[0].text.find("Not a directory") != std::string::npos, boxes.shown[0].text.c_str());
+        QVERIFY2(boxes.shown[0].text.find(m_base + "/config") != std::string::npos,
+                 boxes.shown[0].text.c_str());
+        QVERIFY2(boxes.shown[0].text.find("Not a directory") != std::string::npos,
+                 boxes.shown[0].text.c_str());
     }
 
     // ---- --hidden ----
@@ -213,7 +220,8 @@ private slots:
         RunStarted(window, [](CSchedulerDlg& w) {
             QVERIFY(w.isVisible());
             QVERIFY(!w.IsHiddenInTray());
-            QVERIFY2(w.m_strSystemMessages.ends_with("\nAll Tasks will Run as per Task Status\n No system tray: the window stays open"),
+            QVERIFY2(w.m_strSystemMessages.ends_with("\nAll Tasks will Run as per Task Status\n No "
+                                                     "system tray: the window stays open"),
                      w.m_strSystemMessages.c_str());
             QCOMPARE(w.GetDlgItemText(IDC_SYSTEM_MESSAGES), w.m_strSystemMessages);
         });
@@ -252,7 +260,8 @@ private slots:
         RunStarted(first, [&](CSchedulerDlg& w) {
             QVERIFY(w.IsHiddenInTray());
             QVERIFY(fs::exists(w.InstanceSocket()));
-            QCOMPARE(fs::status(w.InstanceSocket()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            QCOMPARE(fs::status(w.InstanceSocket()).permissions() &
+                         (fs::perms::group_all | fs::perms::others_all),
                      fs::perms::none);
             const std::string before = ReadFile(StorePath());
             QProcess second;
@@ -268,7 +277,7 @@ private slots:
             QVERIFY2(!said.contains("already running"), said.constData());
             QVERIFY(w.isVisible());
             QVERIFY(!w.IsHiddenInTray());
-            QCOMPARE(ReadFile(StorePath()), before);  // the second one touched nothing
+            QCOMPARE(ReadFile(StorePath()), before);        // the second one touched nothing
             QCOMPARE(w.m_logLines.size(), std::size_t(1));  // and ran no pass of its own here
         });
         QVERIFY(!fs::exists(first.InstanceSocket()));  // gone with the program
@@ -292,8 +301,9 @@ private slots:
             second.DoModal();  // ends during its start-up
             second.OnDestroy();
             QVERIFY(std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(1900));
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Vantrell is already running with the task store " +
-                                                             StorePath() + ", but it does not answer."});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Vantrell is already running with the task store " +
+                                              StorePath() + ", but it does not answer."});
             QVERIFY(!fs::exists(StorePath()));
         }
     }
