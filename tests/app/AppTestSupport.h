@@ -1,7 +1,10 @@
 // What the window tests share: the fixed "now", reading and writing whole files.
 #pragma once
 
+#include <stdlib.h>
+
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,4 +21,10 @@ inline std::string ReadFile(const std::string& path) {
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A fresh directory in the system's temporary directory, named prefix-XXXXXX.
+inline std::string MakeTempDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
 }

@@ -103,8 +103,8 @@ class OptionsTest : public QObject {
 
   private slots:
     void init() {
-        char pattern[] = "/tmp/vantrell-options-XXXXXX";
-        m_base = mkdtemp(pattern);
+        m_base = MakeTempDir("vantrell-options");
+        QVERIFY(!m_base.empty());
         fs::create_directories(m_base + "/Programs");
         fs::create_directories(m_base + "/home");
         setenv("VANTRELL_KEY_FILE", (m_base + "/store.key").c_str(), 1);

@@ -80,8 +80,8 @@ class StartTest : public QObject {
 
   private slots:
     void init() {
-        char pattern[] = "/tmp/vantrell-start-XXXXXX";
-        m_base = mkdtemp(pattern);
+        m_base = MakeTempDir("vantrell-start");
+        QVERIFY(!m_base.empty());
         fs::create_directories(m_base + "/Programs");
         setenv("VANTRELL_KEY_FILE", (m_base + "/store.key").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_base + "/config").c_str(), 1);

@@ -28,8 +28,8 @@ def main():
     args = parser.parse_args()
 
     rows = [["NoData"] * 40 for _ in range(100)]
-    for number, spec in enumerate(args.task, start=1):
-        title, kind, status, nxt, prev, every, unit, except_text, *params = spec.split("|")
+    for number, fields in enumerate(args.task, start=1):
+        title, kind, status, nxt, prev, every, unit, except_text, *params = fields.split("|")
         row = rows[number]
         row[0] = str(number)
         values = {"title": title, "type": kind, "status": status, "next": nxt, "previous": prev,
