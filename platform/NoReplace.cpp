@@ -91,4 +91,39 @@ bool PlaceNoReplace(const std::string& complete, const std::string& target) {
     return CopyIntoNewFile(complete, target);
 }
 
+bool CreateNoReplace(const std::string& target, unsigned mode, const std::function<bool(int)>& write) {
+    const std::string dir = DirectoryOf(target);
+    const mode_t bits = static_cast<mode_t>(mode & 07777);
+    const int anonymous = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
+    if (anonymous >= 0) {
+        bool ok = write(anonymous) && fchmod(anonymous, bits) == 0 && fsync(anonymous) == 0;
+        if (ok) {
+            const std::string self = "/proc/self/fd/" + std::to_string(anonymous);
+            ok = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        }
+        const int saved = errno;
+        close(anonymous);
+        if (ok) return true;
+        errno = saved;
+        if (saved == EEXIST) return false;
+        // Anonymous files that cannot be given a name here: the named way below.
+    }
+    std::string temp = target + ".tmp-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = write(fd) && fchmod(fd, bits) == 0 && fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok) {
+        ok = PlaceNoReplace(temp, target);
+        saved = errno;
+    }
+    unlink(temp.c_str());
+    errno = saved;
+    return ok;
+}
+
 }  // namespace platform

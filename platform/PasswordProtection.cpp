@@ -137,23 +137,16 @@ bool LoadOrCreateKey(Key& key, std::string* error) {
     if (!MakeDirs(dir)) return failErrno("cannot create the key directory");
     Key fresh;
     randombytes_buf(fresh.data(), fresh.size());
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-    if (fd < 0) return failErrno("cannot create the key file");
-    bool written = write(fd, fresh.data(), fresh.size()) == static_cast<ssize_t>(fresh.size()) &&
-                   fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        saved = errno;
-    }
-    sodium_memzero(fresh.data(), fresh.size());
     // The key gets its name only if no other process made one meanwhile; then that one is used.
-    bool placed = written && platform::PlaceNoReplace(temp, path);
-    if (written && !placed) saved = errno;
-    unlink(temp.c_str());
-    errno = saved;
-    if (!placed && (!written || errno != EEXIST)) return failErrno("cannot write the key file");
+    const bool placed = platform::CreateNoReplace(path, 0600, [&fresh](int fd) {
+        const ssize_t n = write(fd, fresh.data(), fresh.size());
+        if (n >= 0 && n != static_cast<ssize_t>(fresh.size())) errno = ENOSPC;  // a short write
+        return n == static_cast<ssize_t>(fresh.size());
+    });
+    const int placeError = errno;
+    sodium_memzero(fresh.data(), fresh.size());
+    errno = placeError;
+    if (!placed && errno != EEXIST) return failErrno("cannot write the key file");
     if (placed && !SyncDirectory(dir)) return failErrno("cannot make the key file last (sync of its directory)");
     if (ReadKeyGivingTime(path, key, &why) != KeyState::Read)
         return fail(why.empty() ? "the key file vanished as it was made" : why);
