@@ -23,12 +23,6 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-int Fail(const std::string& outcome) {
-    std::fprintf(stderr, "vantrell-helper: %s\n", outcome.c_str());
-    RecordRun(kClass, outcome);
-    return 1;
-}
-
 }  // namespace
 
 int RunAlarmClass(const std::vector<std::string>& args) {
@@ -39,7 +33,8 @@ int RunAlarmClass(const std::vector<std::string>& args) {
     const std::string what = "sound " + soundCode + " for " + std::to_string(seconds) + " s";
 
     if (const char* wav = std::getenv("VANTRELL_ALARM_WAV"); wav && *wav) {
-        if (!WriteFile(wav, bytes)) return Fail("cannot write the sound file " + std::string(wav));
+        if (!WriteFile(wav, bytes))
+            return FailedRun(kClass, "cannot write the sound file " + std::string(wav));
         RecordRun(kClass, what + " written to " + wav);
         return 0;
     }
@@ -48,11 +43,11 @@ int RunAlarmClass(const std::vector<std::string>& args) {
     std::string temp =
         (std::filesystem::temp_directory_path(error) / "vantrell-alarm-XXXXXX.wav").string();
     const int fd = mkstemps(temp.data(), 4);
-    if (fd < 0) return Fail("cannot make a temporary sound file");
+    if (fd < 0) return FailedRun(kClass, "cannot make a temporary sound file");
     close(fd);
     if (!WriteFile(temp, bytes)) {
         unlink(temp.c_str());
-        return Fail("cannot write a temporary sound file");
+        return FailedRun(kClass, "cannot write a temporary sound file");
     }
     const std::vector<std::vector<std::string>> players = {
         {"pw-play", temp}, {"paplay", temp}, {"aplay", "-q", temp}};
@@ -69,6 +64,6 @@ int RunAlarmClass(const std::vector<std::string>& args) {
         }
     }
     unlink(temp.c_str());
-    return Fail(anyPlayer ? "no audio device could play the alarm"
-                          : "no audio player found (pw-play, paplay or aplay)");
+    return FailedRun(kClass, anyPlayer ? "no audio device could play the alarm"
+                                       : "no audio player found (pw-play, paplay or aplay)");
 }

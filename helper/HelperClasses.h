@@ -21,6 +21,8 @@ void SetHelperClassPath(const std::string& classPath);
 // Appends "<class>: <outcome>" to runs.log in that directory. Never a password or a message
 // body.
 void RecordRun(std::string_view className, std::string_view outcome);
+// A run that failed: says so on standard error, records it and gives the exit status 1.
+int FailedRun(std::string_view className, std::string_view outcome);
 // Tells the runner that started this helper that the parameter file has been read, so it may
 // rewrite it for the next run. Harmless when the runner asked for no such signal, and when
 // called more than once.

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "HelperClasses.h"
@@ -22,6 +23,13 @@ void SetHelperClassPath(const std::string& classPath) {
 
 void RecordRun(std::string_view className, std::string_view outcome) {
     if (!g_classPathDir.empty()) platform::AppendRunsLog(g_classPathDir, className, outcome);
+}
+
+int FailedRun(std::string_view className, std::string_view outcome) {
+    std::fprintf(stderr, "vantrell-helper: %.*s\n", static_cast<int>(outcome.size()),
+                 outcome.data());
+    RecordRun(className, outcome);
+    return 1;
 }
 
 void TakeParametersReadSignal() {

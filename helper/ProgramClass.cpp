@@ -33,34 +33,29 @@ std::vector<std::string> ReadLines(const std::string& path, bool& ok) {
     return lines;
 }
 
-int Fail(const std::string& outcome) {
-    std::fprintf(stderr, "vantrell-helper: %s\n", outcome.c_str());
-    RecordRun(kClass, outcome);
-    return 1;
-}
-
 }  // namespace
 
 int RunProgramClass(const std::vector<std::string>& args) {
-    if (args.empty()) return Fail("no parameter file named");
+    if (args.empty()) return FailedRun(kClass, "no parameter file named");
     bool ok = false;
     std::vector<std::string> lines = ReadLines(args[0], ok);
     SignalParametersRead();
-    if (!ok) return Fail("cannot read the parameter file " + args[0]);
+    if (!ok) return FailedRun(kClass, "cannot read the parameter file " + args[0]);
     lines.resize(3);
     const std::string& path = lines[0];
     const std::string& commandLine = lines[1];
-    if (path.empty()) return Fail("no program or file named");
+    if (path.empty()) return FailedRun(kClass, "no program or file named");
 
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return Fail("not found: " + path);
+    if (stat(path.c_str(), &info) != 0) return FailedRun(kClass, "not found: " + path);
 
     if (S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0) {
         std::vector<std::string> argv = platform::SplitCommandLine(commandLine);
         argv.insert(argv.begin(), path);
         const platform::ProcessStartResult started = platform::StartDetached(argv);
         if (!started.started)
-            return Fail("cannot start " + path + ": " + platform::StartFailureText(started.error));
+            return FailedRun(
+                kClass, "cannot start " + path + ": " + platform::StartFailureText(started.error));
         RecordRun(kClass, "started " + path);
         return 0;
     }
@@ -68,10 +63,11 @@ int RunProgramClass(const std::vector<std::string>& args) {
     int exitCode = -1;
     const platform::ProcessStartResult opened = platform::RunToEnd({"xdg-open", path}, exitCode);
     if (!opened.started)
-        return Fail("cannot open " + path + ": " + platform::StartFailureText(opened.error));
+        return FailedRun(kClass,
+                         "cannot open " + path + ": " + platform::StartFailureText(opened.error));
     if (exitCode != 0)
-        return Fail("the opener failed on " + path + " (exit status " + std::to_string(exitCode) +
-                    ")");
+        return FailedRun(kClass, "the opener failed on " + path + " (exit status " +
+                                     std::to_string(exitCode) + ")");
     RecordRun(kClass, "opened " + path);
     return 0;
 }

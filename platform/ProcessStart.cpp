@@ -62,6 +62,10 @@ int Spawn(const std::vector<std::string>& argv, const ProcessStartOptions& optio
         }
         if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, options.inheritedFd);
     }
+    // Nothing else of ours reaches the program, whether or not it was opened close-on-exec
+    // (another thread may be opening files at this very moment).
+    posix_spawn_file_actions_addclosefrom_np(&actions,
+                                             options.passFd >= 0 ? options.inheritedFd + 1 : 3);
     if (!options.workDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
 

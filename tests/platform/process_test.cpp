@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,20 @@ TEST_F(ProcessStartTest, StartsWithExactArgumentsAndWorkingDirectory) {
     EXPECT_EQ(result.error, 0);
     ASSERT_TRUE(WaitForFile(out));
     EXPECT_EQ(ReadAll(out), fs::canonical(Path("wd")).string() + "\na b\n$HOME\nx;y|z\n\"q\"\n");
+}
+
+// Descriptors of ours never reach the started program, close-on-exec or not.
+TEST_F(ProcessStartTest, NoDescriptorOfOursIsInherited) {
+    const int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 3);
+    const std::string out = Path("fd.txt");
+    const std::string check = "if [ -e /proc/$$/fd/" + std::to_string(fd) +
+                              " ]; then echo leaked; else echo clean; fi >" + out + ".part; mv " +
+                              out + ".part " + out;
+    ASSERT_TRUE(platform::StartDetached({"sh", "-c", check}).started);
+    ASSERT_TRUE(WaitForFile(out));
+    EXPECT_EQ(ReadAll(out), "clean\n");
+    close(fd);
 }
 
 TEST_F(ProcessStartTest, FailedStartsAreReportedWithTheirReason) {
