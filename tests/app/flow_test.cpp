@@ -153,13 +153,18 @@ private slots:
         CSchedulerDlg window;
         MessageBoxScript boxes;
         Run(window, [&](CSchedulerDlg& w) {
+            // A copy task from a.txt to `target`, scheduled at once with the dialog's defaults.
+            auto copyTask = [&](int command, const std::string& title, const std::string& target) {
+                if (command == IDC_EDIT) SelectIndex(w, IDC_TASK_LIST, 0);
+                WhenModal(kArchiveDialog, [&](CDialog& d) {
+                    FillArchiveDialog(d, title, Path("a.txt"), Path(target),
+                                      [](CDialog& s) { Click(s, kApply); });
+                });
+                w.SendCommand(command);
+            };
             w.SetClock([] { return kNow + 60; });
-            WhenModal(kArchiveDialog, [&](CDialog& d) {
-                FillArchiveDialog(d, "Late", Path("a.txt"), Path("b.txt"),
-                                  [](CDialog& s) { Click(s, kApply); });
-            });
             const std::size_t lines = w.m_logLines.size();
-            w.SendCommand(ID_ARCHIVE_BASIC);
+            copyTask(ID_ARCHIVE_BASIC, "Late", "b.txt");
             QCOMPARE(boxes.Texts(), std::vector<std::string>{
                 "The start time had already passed when you applied it; the first run will be "
                 "Tue, 03/23/99, 02:05 PM."});
@@ -170,23 +175,13 @@ private slots:
 
             // Applied in its own minute: it runs at once and nothing is said.
             w.m_dlgSchedule.m_now = [] { return kNow + 60; };
-            SelectIndex(w, IDC_TASK_LIST, 0);
-            WhenModal(kArchiveDialog, [&](CDialog& d) {
-                FillArchiveDialog(d, "On time", Path("a.txt"), Path("b.txt"),
-                                  [](CDialog& s) { Click(s, kApply); });
-            });
-            w.SendCommand(IDC_EDIT);
+            copyTask(IDC_EDIT, "On time", "b.txt");
             QCOMPARE(boxes.shown.size(), std::size_t(1));
             QVERIFY(fs::exists(Path("b.txt")));
 
             // An edit applied a minute late says so too.
             w.SetClock([] { return kNow + 120; });
-            SelectIndex(w, IDC_TASK_LIST, 0);
-            WhenModal(kArchiveDialog, [&](CDialog& d) {
-                FillArchiveDialog(d, "Late edit", Path("a.txt"), Path("c.txt"),
-                                  [](CDialog& s) { Click(s, kApply); });
-            });
-            w.SendCommand(IDC_EDIT);
+            copyTask(IDC_EDIT, "Late edit", "c.txt");
             QCOMPARE(boxes.shown.size(), std::size_t(2));
             QCOMPARE(boxes.shown[1].text, "The start time had already passed when you applied it; "
                                           "the first run will be Tue, 03/23/99, 02:06 PM.");
