@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dialog.h"
+#include "TaskDialogSupport.h"
 #include "TaskTable.h"
 #include "WorkerRun.h"
 
@@ -60,6 +61,14 @@ public:
     }
 
 protected:
+    // A browse button: reads the form and lets the user choose a file; the caption becomes its
+    // name. Nothing when the form fails its checks or the user cancels.
+    std::optional<BrowsedFile> BrowseFromForm(const std::string& filter) {
+        if (!UpdateData(true)) return std::nullopt;
+        std::optional<BrowsedFile> file = BrowseForFile(this, filter);
+        if (file) SetWindowText(file->name);
+        return file;
+    }
     // Turns the form's choices (radio indexes, check boxes) into the texts that are stored.
     virtual void StoreChoices() {}
 };

@@ -1,35 +1,13 @@
 #include "ArchiveDialogSupport.h"
 
-#include "Afx.h"
 #include "ArchiveRun.h"
-#include "FileDialog.h"
 #include "Help.h"
 #include "ResourceIds.h"
-
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
-
-std::optional<BrowsedFile> BrowseArchiveFile(QWidget* parent)
-{
-    CFileDialog dialog(true, ".Exe", {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "All Files *.*|*.*||", parent);
-    dialog.m_title = "File Name";
-    if (dialog.DoModal() != IDOK)
-        return std::nullopt;
-    return BrowsedFile{dialog.GetPathName(), dialog.GetFileName()};
-}
 
 std::string DirectoryOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(0, slash);
-}
-
-void LimitTitleTyping(QLineEdit* title)
-{
-    if (!title)
-        return;
-    title->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(kArchiveTitleMaxChars)), title));
 }
 
 CArchiveDlg::CArchiveDlg(int templateId, std::span<const int> operationRadios,
@@ -49,14 +27,4 @@ CArchiveDlg::CArchiveDlg(int templateId, std::span<const int> operationRadios,
 void CArchiveDlg::OnHelp()
 {
     OpenHelp(m_helpContext);
-}
-
-std::optional<BrowsedFile> CArchiveDlg::BrowseFromForm()
-{
-    if (!UpdateData(true))
-        return std::nullopt;
-    std::optional<BrowsedFile> file = BrowseArchiveFile(this);
-    if (file)
-        SetWindowText(file->name);
-    return file;
 }

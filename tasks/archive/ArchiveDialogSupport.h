@@ -1,5 +1,5 @@
-// What the two archive dialogs share: their buttons and fields, the file-open dialog of their
-// browse buttons, the rule that turns a chosen file into its directory, and the title limit.
+// What the two archive dialogs share: their buttons and fields, browsing for any file, and the
+// rule that turns a chosen file into its directory.
 #pragma once
 
 #include <optional>
@@ -8,25 +8,10 @@
 
 #include "TaskDialog.h"
 
-class QLineEdit;
-class QWidget;
-
-struct BrowsedFile {
-    std::string path;  // full path
-    std::string name;  // file name without directory
-};
-
-// "All Files *.*", title "File Name", default extension ".Exe", the file must exist.
-// Nothing when the user cancels.
-std::optional<BrowsedFile> BrowseArchiveFile(QWidget* parent);
-
 // The path cut before its last separator: the directory of a chosen file.
 std::string DirectoryOf(const std::string& path);
 
-// The title field refuses typing beyond kArchiveTitleMaxChars characters; a longer title that
-// was loaded is shown whole and refused by the field check.
-inline constexpr int kArchiveTitleMaxChars = 30;
-void LimitTitleTyping(QLineEdit* title);
+inline constexpr int kArchiveTitleMaxChars = kTitleMaxChars;
 
 // The base of both archive dialogs: the operation radios, source and target, and the buttons
 // Schedule, Test, Help, Cancel and the two browse buttons, which have the same ids in both.
@@ -49,9 +34,8 @@ protected:
     // operationRadios: the radio ids in the order of the operation numbers.
     CArchiveDlg(int templateId, std::span<const int> operationRadios, unsigned helpContext,
                 QWidget* parent);
-    // Reads the form and lets the user choose a file; the caption becomes its name. Nothing when
-    // the form fails its checks or the user cancels.
-    std::optional<BrowsedFile> BrowseFromForm();
+    // Reads the form and lets the user choose any file (see CTaskDialog::BrowseFromForm).
+    std::optional<BrowsedFile> BrowseFromForm() { return CTaskDialog::BrowseFromForm(kAllFilesFilter); }
     // Fields and boxes as the operation uses them.
     virtual void EnableForOperation(int operation) = 0;
 

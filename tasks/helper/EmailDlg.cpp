@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kTitleMaxChars = 30;
 constexpr int kSubjectMaxChars = 60;
 const char* const kKinds[] = {"TO:", "CC:", "BCC:"};
 

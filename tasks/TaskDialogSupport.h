@@ -1,0 +1,27 @@
+// What every task dialog may use: the file-open dialog of the browse buttons and the limit of
+// the title field.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QLineEdit;
+class QWidget;
+
+struct BrowsedFile {
+    std::string path;  // full path
+    std::string name;  // file name without directory
+};
+
+// The browse buttons' file-open dialog: title "File Name", default extension ".Exe", the file
+// must exist, the entries of `filter` ("desc|patterns|...||", the first one selected). Nothing
+// when the user cancels.
+std::optional<BrowsedFile> BrowseForFile(QWidget* parent, const std::string& filter);
+
+// The filter of a browse button that takes any file.
+inline constexpr const char* kAllFilesFilter = "All Files *.*|*.*||";
+
+// Task titles: the field refuses typing beyond kTitleMaxChars characters; a longer title that
+// was loaded is shown whole and refused by the field check.
+inline constexpr int kTitleMaxChars = 30;
+void LimitTitleTyping(QLineEdit* title);
