@@ -111,6 +111,23 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     return MessageBoxCancelResult(type);
 }
 
+void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& caption, unsigned type)
+{
+    const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type};
+    if (Responder()) {
+        Responder()(request);
+        return;
+    }
+    auto* box = new QMessageBox(IconOf(type), QString::fromUtf8(request.caption), QString::fromUtf8(text),
+                                QMessageBox::NoButton, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    for (const ButtonChoice& b : ButtonsOf(type))
+        box->addButton(b.button);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 int AfxMessageBox(const std::string& text, unsigned type)
 {
     return ShowMessageBox(nullptr, text, AfxGetAppName(), type);

@@ -28,5 +28,10 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
 // A box captioned with the application name.
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
 
+// A box that does not hold its caller: shown, and left for the user to close (or handed to the
+// responder). For the window's thread; the caption is the application name when empty.
+void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& caption = {},
+                                  unsigned type = MB_OK);
+
 // The answer a box of this type gives when it is closed without a choice (Escape, close box).
 int MessageBoxCancelResult(unsigned type);

@@ -1,0 +1,16 @@
+// Starting an office application on a document: the program is started directly (no shell),
+// without waiting for it, with the arguments its argument string spells by the Windows
+// command-line rules, so that "D" /x M reaches it as the three arguments D, /x and M.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+inline constexpr const char* kOfficeLaunched = "No Error Detected";
+
+// The run's result text: kOfficeLaunched when the program runs, else StartFailureText of the
+// reason ("Error = : No such file or directory" and a line feed for a missing program).
+std::string LaunchOfficeProgram(const std::string& program, const std::string& arguments);
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// The six office kinds on the shared pattern (OfficeDialogSupport.h): each has its own argument
+// string and stored columns; Excel sends its macro through DDE at once after the start, the two
+// Lotus kinds 30 seconds after it.
+#pragma once
+
+#include <string>
+
+#include "DdeMacro.h"
+#include "OfficeDialogSupport.h"
+
+// "MSAccess": a database, with a macro, compact or repair by switch.
+class CAccessDlg : public COfficeDlg {
+    Q_OBJECT
+
+  public:
+    explicit CAccessDlg(QWidget* parent = nullptr);
+    void BuildArgs() override;
+    void WriteTaskColumns(TaskRow& row) const override;
+    void LoadTaskColumns(const TaskRow& row) override;
+};
+
+// "MSExcel": a workbook; "Run Macro" sends [RUN("M")] to EXCEL at once.
+class CExcelDlg : public CDdeMacroDlg {
+    Q_OBJECT
+
+  public:
+    explicit CExcelDlg(QWidget* parent = nullptr);
+    void BuildArgs() override;
+    std::string MacroCommand() const override;
+    void WriteTaskColumns(TaskRow& row) const override;
+    void LoadTaskColumns(const TaskRow& row) override;
+
+  protected:
+    void AfterLaunch() override;
+};
+
+// "MSWord": a document, with a macro by switch.
+class CWordDlg : public COfficeDlg {
+    Q_OBJECT
+
+  public:
+    explicit CWordDlg(QWidget* parent = nullptr);
+    void BuildArgs() override;
+    void WriteTaskColumns(TaskRow& row) const override;
+    void LoadTaskColumns(const TaskRow& row) override;
+};
+
+// "MSPowerPoint": a presentation, printed or shown by switch. Only the program and the argument
+// string are stored.
+class CPowerPointDlg : public COfficeDlg {
+    Q_OBJECT
+
+  public:
+    explicit CPowerPointDlg(QWidget* parent = nullptr);
+    void BuildArgs() override;
+    void WriteTaskColumns(TaskRow& row) const override;
+    void LoadTaskColumns(const TaskRow& row) override;
+};
+
+// The two Lotus kinds: a file, and with "Run Macro" its macro sent after the kind's own
+// 30-second wait. The full file path is not stored, only its file name.
+class CLotusMacroDlg : public CDdeMacroDlg {
+    Q_OBJECT
+
+  public:
+    void BuildArgs() override;
+    void WriteTaskColumns(TaskRow& row) const override;
+    void LoadTaskColumns(const TaskRow& row) override;
+
+  protected:
+    CLotusMacroDlg(const OfficeDialogShape& shape, const char* type, const char* service,
+                   CMacroWait& (*wait)(), QWidget* parent);
+    void AfterLaunch() override;
+
+  private:
+    const char* m_type;
+    CMacroWait& (*m_wait)();
+};
+
+// "Lotus123": [RUN("{M}")] to 123W.
+class CLotus123Dlg : public CLotusMacroDlg {
+    Q_OBJECT
+
+  public:
+    explicit CLotus123Dlg(QWidget* parent = nullptr);
+    std::string MacroCommand() const override;
+};
+
+// "LotusWord": [RUN(M)] to WORDPRO.
+class CWordProDlg : public CLotusMacroDlg {
+    Q_OBJECT
+
+  public:
+    explicit CWordProDlg(QWidget* parent = nullptr);
+    std::string MacroCommand() const override;
+};
