@@ -101,6 +101,51 @@ private slots:
         fs::remove_all(m_base);
     }
 
+    // The Test buttons of the helper kinds, opened from the menus, start the helper at once with
+    // the program's directory and leave the task table and the activity log alone.
+    void helperTestButtonsTouchNeitherTableNorLog() {
+        fs::create_directories(Path("jre/bin"));
+        const std::string runtime = Path("jre/bin/jrew");
+        const std::string calls = Path("calls");
+        {
+            std::ofstream script(runtime);
+            script << "#!/bin/sh\nprintf '%s|' \"$@\" >>\"" << calls << "\"\necho >>\"" << calls << "\"\n";
+        }
+        fs::permissions(runtime, fs::perms::owner_all);
+        struct Kind {
+            int menu, dialog, test, cancel;
+            const char* call;
+        } kinds[] = {
+            {ID_UTILITIES_REMINDERS, 145, 1138, 1167,
+             "Message|This is a Message Reminder|"},
+            {ID_UTILITIES_ALARMS, 144, 1138, 1167, "Alarm|"},
+            {ID_PROGRAMS_RUN, 139, 1084, 1167, "Program|"},
+        };
+        MessageBoxScript boxes;
+        CSchedulerDlg window;
+        Run(window, [&](CSchedulerDlg& w) {
+            const std::size_t lines = w.m_logLines.size();
+            for (const Kind& kind : kinds) {
+                WhenModal(kind.dialog, [&](CDialog& d) {
+                    if (kind.dialog == 139) SetItemText(d, 1081, Path("notes.txt"));
+                    Click(d, kind.test);
+                    Click(d, kind.cancel);
+                });
+                w.SendCommand(kind.menu);
+            }
+            QCOMPARE(w.m_nTaskCount, 0);
+            QCOMPARE(w.m_logLines.size(), lines);
+        });
+        QVERIFY(boxes.Texts().empty());
+        QVERIFY(QTest::qWaitFor([&] {
+            const std::string text = ReadFile(calls);
+            return std::count(text.begin(), text.end(), '\n') == 3;
+        }, 30000));
+        const std::string text = ReadFile(calls);
+        for (const Kind& kind : kinds) QVERIFY2(text.find(kind.call) != std::string::npos, text.c_str());
+        QVERIFY(text.find("-cp|" + Path("Programs") + "|") != std::string::npos);
+    }
+
     void newTaskDueNowRunsDuringCreationAndIsSaved() {
         std::ofstream(Path("photo.jpg")) << "pixels";
         CSchedulerDlg window;
