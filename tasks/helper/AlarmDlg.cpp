@@ -25,7 +25,7 @@ bool CAlarmDlg::OnInitDialog() {
         m_nSound = DecimalValue(m_strSound);
         m_nDuration = DecimalValue(m_strDuration);
     }
-    LimitTyping(GetDlgItemAs<QLineEdit>(IDC_UTILITY_TITLE), kHelperTitleMaxChars);
+    LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_UTILITY_TITLE));
     UpdateData(false);
     return true;
 }
@@ -34,7 +34,7 @@ void CAlarmDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Radio(dx, IDC_ALARM_15_SECONDS, m_nDuration);
     DDX_Radio(dx, IDC_ALARM_ROOSTER, m_nSound);
     DDX_Text(dx, IDC_UTILITY_TITLE, m_strTitle);
-    DDV_MaxChars(dx, m_strTitle, kHelperTitleMaxChars);
+    DDV_MaxChars(dx, m_strTitle, kTitleMaxChars);
 }
 
 void CAlarmDlg::StoreChoices() {

@@ -1,10 +1,8 @@
 // What the helper task dialogs share: the paths of a helper run derived from the program's
-// working directory, and fields that refuse typing beyond their limit.
+// working directory, and a multi-line field that refuses typing beyond its limit.
 #pragma once
 
 #include <string>
-
-#include "InternetTaskSupport.h"
 
 class QPlainTextEdit;
 
@@ -18,8 +16,5 @@ struct HelperRunPaths {
 HelperRunPaths HelperPathsFor(const std::string& workDir);
 
 // The multi-line field takes no more than maxChars characters; a longer text that was loaded is
-// shown whole and refused by the field check. (The one-line form, LimitTyping(QLineEdit*, int),
-// comes from InternetTaskSupport.h.)
+// shown whole and refused by the field check.
 void LimitTyping(QPlainTextEdit* field, int maxChars);
-
-inline constexpr int kHelperTitleMaxChars = 30;

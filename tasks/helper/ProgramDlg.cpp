@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Afx.h"
 #include "CommandLine.h"
 #include "DataExchange.h"
-#include "FileDialog.h"
 #include "Help.h"
 #include "HelpContexts.h"
 #include "HelperLauncher.h"
@@ -45,14 +43,14 @@ bool CProgramDlg::OnInitDialog() {
         m_bCmdLine = m_strCmdLineOn == "false" ? 0 : 1;
     }
     EnableCmdLine(m_bCmdLine == 1);
-    LimitTyping(GetDlgItemAs<QLineEdit>(IDC_PROGRAM_TITLE), kHelperTitleMaxChars);
+    LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_PROGRAM_TITLE));
     UpdateData(false);
     return true;
 }
 
 void CProgramDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_PROGRAM_TITLE, m_strTitle);
-    DDV_MaxChars(dx, m_strTitle, kHelperTitleMaxChars);
+    DDV_MaxChars(dx, m_strTitle, kTitleMaxChars);
     DDX_Text(dx, IDC_PROGRAM_PATH, m_strPath);
     DDX_Check(dx, IDC_PROGRAM_CMDLINE_ON, m_bCmdLine);
     DDX_Text(dx, IDC_PROGRAM_CMDLINE, m_strCmdLine);
@@ -68,14 +66,10 @@ void CProgramDlg::OnCmdLineBox() {
 }
 
 void CProgramDlg::OnBrowse() {
-    if (!UpdateData(true)) return;
-    CFileDialog dialog(true, ".Exe", {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       "Executables *.exe,*.com|*.exe;*.com|Batch or All Files *.*|*.bat;*.*||",
-                       this);
-    dialog.m_title = "File Name";
-    if (dialog.DoModal() != IDOK) return;
-    m_strPath = dialog.GetPathName();
-    SetWindowText(dialog.GetFileName());
+    const std::optional<BrowsedFile> file =
+        BrowseFromForm("Executables *.exe,*.com|*.exe;*.com|Batch or All Files *.*|*.bat;*.*||");
+    if (!file) return;
+    m_strPath = file->path;
     UpdateData(false);
 }
 

@@ -50,7 +50,7 @@ bool CReminderDlg::OnInitDialog() {
         LimitTyping(message, kReminderMaxChars);
         message->installEventFilter(new CtrlEnterNewLine(message));
     }
-    LimitTyping(GetDlgItemAs<QLineEdit>(IDC_UTILITY_TITLE), kHelperTitleMaxChars);
+    LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_UTILITY_TITLE));
     UpdateData(false);
     return true;
 }
@@ -59,7 +59,7 @@ void CReminderDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_REMINDER_MESSAGE, m_strMessage);
     DDV_MaxChars(dx, m_strMessage, kReminderMaxChars);
     DDX_Text(dx, IDC_UTILITY_TITLE, m_strTitle);
-    DDV_MaxChars(dx, m_strTitle, kHelperTitleMaxChars);
+    DDV_MaxChars(dx, m_strTitle, kTitleMaxChars);
 }
 
 void CReminderDlg::RunTask() {
