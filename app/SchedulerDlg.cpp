@@ -339,8 +339,8 @@ void CSchedulerDlg::StartUp() {
         m_strSuspendAll = "No";
         state = "All Tasks will Run as per Task Status";
     }
-    m_strSystemMessages =
-        "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" + "\n" + state;
+    m_strSystemMessages = "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" +
+                          "\n" + state + PassedOverSummaryText(TakePassedOverRuns());
     UpdateData(false);
 }
 
@@ -396,6 +396,8 @@ void CSchedulerDlg::OnDestroy() {
 
 void CSchedulerDlg::OnTimer() {
     if (m_strSuspendAll == "No" && m_strEditing == "false") CheckTasks();
+    // Only the start-up pass reports what it passed over.
+    TakePassedOverRuns();
     UpdateData(false);
 }
 

@@ -1,9 +1,12 @@
 // The scheduler pass and what it relies on: sorting, moving next runs on, catch-up, dispatch to
 // the runners, and the activity log.
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <vector>
 
 #include "DateTime.h"
+#include "Exceptions.h"
 #include "LocalTime.h"
 #include "SchedulerEngine.h"
 #include "TaskListText.h"
@@ -11,6 +14,28 @@
 namespace {
 
 constexpr std::int64_t kDaySeconds = 86400;
+constexpr std::int64_t kWeekSeconds = 7 * kDaySeconds;
+
+// Which wall-clock hours of the week (Sunday 0:00 first) a task's exceptions skip.
+std::array<bool, 7 * 24> SkippedHoursOfWeek(const std::string& codes) {
+    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<bool, 7 * 24> skipped{};
+    DateTimeFields fields;
+    for (int day = 0; day < 7; ++day) {
+        fields.weekdayName = names[day];
+        for (int hour = 0; hour < 24; ++hour) {
+            fields.hour = hour;
+            skipped[static_cast<std::size_t>(day * 24 + hour)] = ExceptionsSkipRun(codes, fields);
+        }
+    }
+    return skipped;
+}
+
+// The hour of the week of the wall time `wall` (seconds since 1970-01-01 0:00, a Thursday).
+std::size_t HourOfWeek(std::int64_t wall) {
+    const std::int64_t inWeek = ((wall + 4 * kDaySeconds) % kWeekSeconds + kWeekSeconds) % kWeekSeconds;
+    return static_cast<std::size_t>(inWeek / 3600);
+}
 
 // Sort order of next runs: by time value, a next run without one first.
 bool SortsBefore(const TimeValue& a, const TimeValue& b) {
@@ -64,7 +89,8 @@ void SchedulerEngine::AdvanceNextRun() {
     m_strRefreshPending = "Yes";
 }
 
-std::optional<std::time_t> SchedulerEngine::SkipRegularSteps(std::time_t start, std::time_t now) {
+std::optional<SchedulerEngine::SkippedSteps> SchedulerEngine::SkipRegularSteps(std::time_t start,
+                                                                               std::time_t now) {
     TaskRow& task = m_taskTable[m_nCurrentRow];
     const std::string& unit = task[RepeatUnit];
     const std::int64_t step = RegularStepSeconds(unit, DecimalValue(task[RepeatEvery]));
@@ -95,10 +121,11 @@ std::optional<std::time_t> SchedulerEngine::SkipRegularSteps(std::time_t start, 
     if (steps < 2) return std::nullopt;
     const std::time_t target = static_cast<std::time_t>(start + steps * step);
     task[NextRun] = FormatDateTime(FieldsAt(target));
-    return target;
+    return SkippedSteps{target, steps, step, stretch->offset, {}};
 }
 
-std::optional<std::time_t> SchedulerEngine::SkipCalendarSteps(std::time_t start, std::time_t now) {
+std::optional<SchedulerEngine::SkippedSteps> SchedulerEngine::SkipCalendarSteps(std::time_t start,
+                                                                                std::time_t now) {
     TaskRow& task = m_taskTable[m_nCurrentRow];
     const std::string& unit = task[RepeatUnit];
     const std::int64_t n = DecimalValue(task[RepeatEvery]);
@@ -130,19 +157,102 @@ std::optional<std::time_t> SchedulerEngine::SkipCalendarSteps(std::time_t start,
     const auto target = after(low);
     if (!target) return std::nullopt;
     task[NextRun] = target->first;
-    return target->second;
+    return SkippedSteps{target->second, low, 0, 0, text};
 }
 
-// Passes over the runs of row m_nCurrentRow that lie before now, without running them.
+void SchedulerEngine::CountPassedRun(bool nextSkipped, const TimeValue& nextRun, WouldDo& would,
+                                     std::int64_t& runs) const {
+    if (would == WouldDo::Nothing) return;
+    if (would == WouldDo::Run) {
+        ++runs;
+        // A due pass expires a task that runs once, or whose end comes before its next run.
+        const TaskRow& task = m_taskTable[m_nCurrentRow];
+        if (task[RunMode] == "1" ||
+            (task[EndOn] == "1" && IsEarlier(TimeValueOfText(task[EndTime]), nextRun))) {
+            would = WouldDo::Nothing;
+            return;
+        }
+    }
+    would = nextSkipped ? WouldDo::Skip : WouldDo::Run;
+}
+
+void SchedulerEngine::CountSkippedRuns(const SkippedSteps& skip, std::time_t start,
+                                       WouldDo& would, std::int64_t& runs) const {
+    if (would == WouldDo::Nothing || skip.steps < 1) return;
+    const TaskRow& task = m_taskTable[m_nCurrentRow];
+    const bool exceptions = task[ExceptOn] == "1";
+    const TimeValue end = task[EndOn] == "1" ? TimeValueOfText(task[EndTime]) : TimeValue();
+    const bool mayExpire = task[RunMode] == "1" || (task[EndOn] == "1" && !(end && *end >= skip.target));
+
+    // Step k of the stretch (1..steps; step 0 is `start`): its time value and whether the
+    // exceptions skip a run there.
+    std::array<bool, 7 * 24> skippedHours{};
+    if (exceptions && skip.stepSeconds > 0) skippedHours = SkippedHoursOfWeek(task[ExceptCodes]);
+    auto timeAt = [&](std::int64_t k) -> TimeValue {
+        if (skip.stepSeconds > 0) return static_cast<std::time_t>(start + k * skip.stepSeconds);
+        return TimeValueOfText(AdvanceDateTime(skip.fromText,
+                                               std::to_string(k * DecimalValue(task[RepeatEvery])),
+                                               task[RepeatUnit]));
+    };
+    auto skippedAt = [&](std::int64_t k) {
+        if (!exceptions) return false;
+        if (skip.stepSeconds > 0)
+            return skippedHours[HourOfWeek(start + k * skip.stepSeconds + skip.offset)];
+        const std::string text = AdvanceDateTime(
+            skip.fromText, std::to_string(k * DecimalValue(task[RepeatEvery])), task[RepeatUnit]);
+        return ExceptionsSkipRun(task[ExceptCodes], ParseDateTime(text));
+    };
+
+    if (mayExpire) {
+        for (std::int64_t k = 1; k <= skip.steps && would != WouldDo::Nothing; ++k)
+            CountPassedRun(skippedAt(k), timeAt(k), would, runs);
+        return;
+    }
+    // Nothing expires the task inside the stretch: the run at `start` counts when it would
+    // have run, every later one unless its exceptions skip it.
+    if (would == WouldDo::Run) ++runs;
+    const std::int64_t later = skip.steps - 1;  // steps 1..steps-1
+    if (!exceptions) {
+        runs += later;
+    } else if (skip.stepSeconds > 0) {
+        // Regular steps meet the hours of the week in a cycle of `period` steps.
+        const std::int64_t period = kWeekSeconds / std::gcd(skip.stepSeconds, kWeekSeconds);
+        auto countRange = [&](std::int64_t from, std::int64_t to) {  // steps from..to-1
+            std::int64_t n = 0;
+            for (std::int64_t k = from; k < to; ++k) n += skippedAt(k) ? 0 : 1;
+            return n;
+        };
+        if (later <= 2 * period) {
+            runs += countRange(1, skip.steps);
+        } else {
+            const std::int64_t cycles = later / period;
+            runs += cycles * countRange(1, 1 + period) + countRange(1 + cycles * period, skip.steps);
+        }
+    } else {
+        for (std::int64_t k = 1; k < skip.steps; ++k) runs += skippedAt(k) ? 0 : 1;
+    }
+    would = skippedAt(skip.steps) ? WouldDo::Skip : WouldDo::Run;
+}
+
+// Passes over the runs of row m_nCurrentRow that lie before now, without running them, and
+// records how many of them a running program would have made.
 void SchedulerEngine::CatchUpTask(std::time_t now) {
     TaskRow& task = m_taskTable[m_nCurrentRow];
     TimeValue next = TimeValueOfText(task[NextRun]);
+    WouldDo would = WouldDo::Run;
+    if (m_strSuspendAll == "Yes" || task[TaskStatus] == kStatusSuspended)
+        would = WouldDo::Nothing;
+    else if (task[TaskStatus] == kStatusSkipNextRun)
+        would = WouldDo::Skip;
+    std::int64_t runs = 0;
     while (next && *next < now) {
         if (m_bFastCatchUp) {
-            if (const auto skipped = SkipRegularSteps(*next, now))
-                next = *skipped;
-            else if (const auto calendar = SkipCalendarSteps(*next, now))
-                next = *calendar;
+            std::optional<SkippedSteps> skipped = SkipRegularSteps(*next, now);
+            if (!skipped) skipped = SkipCalendarSteps(*next, now);
+            if (skipped) {
+                CountSkippedRuns(*skipped, *next, would, runs);
+                next = skipped->target;
+            }
         }
         m_strRefreshPending = "Yes";
         const std::string previous = task[PreviousRun], current = task[NextRun];
@@ -157,10 +267,21 @@ void SchedulerEngine::CatchUpTask(std::time_t now) {
             task[NextRun] = current;
             task[PreviousRun] = previous;
             task[TaskStatus] = kStatusExpired;
+            if (would == WouldDo::Run) ++runs;  // a due pass would have run it this once
             break;
         }
+        CountPassedRun(task[TaskStatus] == kStatusSkipNextRun, moved, would, runs);
         next = moved;
     }
+    if (runs > 0) m_passedOver.push_back({task[TaskTitle], runs});
+}
+
+std::string PassedOverSummaryText(const std::vector<PassedOverRuns>& passed) {
+    if (passed.empty()) return {};
+    std::string text = "\n Vantrell was not running when these runs were due; they were passed over:";
+    for (const PassedOverRuns& p : passed)
+        text += "\n '" + p.title + "': " + std::to_string(p.runs) + (p.runs == 1 ? " run" : " runs");
+    return text;
 }
 
 // ---- the pass ----

@@ -9,8 +9,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "DateTime.h"
 #include "StoreFile.h"
 #include "TaskTable.h"
 
@@ -32,6 +34,17 @@ public:
 // The wake delay in whole seconds is kept within this range, also when a store holds more.
 inline constexpr int kMinWakeDelay = 0;
 inline constexpr int kMaxWakeDelay = 59;
+
+// The runs of one task that a catch-up passed over and that a running program would have made
+// (runs its status or exceptions would have skipped are not counted).
+struct PassedOverRuns {
+    std::string title;
+    std::int64_t runs = 0;
+};
+
+// The summary the window and the tool show after the start-up pass; empty when nothing was
+// passed over.
+std::string PassedOverSummaryText(const std::vector<PassedOverRuns>& passed);
 
 // Runs one stored task (a copy of its row) and gives back its result text.
 using TaskRunner = std::function<std::string(const TaskRow& row, const std::string& workDir)>;
@@ -143,14 +156,40 @@ public:
     // both give the same result.
     void SetFastCatchUp(bool fast) { m_bFastCatchUp = fast; }
 
+    // The runs the catch-ups since the last call passed over, one entry per task and catch-up,
+    // in pass order; the record starts empty again.
+    std::vector<PassedOverRuns> TakePassedOverRuns() { return std::exchange(m_passedOver, {}); }
+
 private:
+    // A stretch of steps taken in one go: the new time value, how many steps, and what the
+    // runs passed over in it need to be judged by the task's status rules.
+    struct SkippedSteps {
+        std::time_t target = 0;
+        std::int64_t steps = 0;
+        std::int64_t stepSeconds = 0;  // regular steps: each this long, at one UTC offset
+        long offset = 0;
+        std::string fromText;          // calendar steps: the text they start from
+    };
+    // What a running program would have done at a passed-over run.
+    enum class WouldDo { Run, Skip, Nothing };
+
     void CatchUpTask(std::time_t now);
     // Moves NextRun of row m_nCurrentRow (whose time value is `start`) on by as many whole
-    // steps as can be taken in one go before `now`; gives the new time value, or nothing when
+    // steps as can be taken in one go before `now`; gives the steps taken, or nothing when
     // no step was taken.
-    std::optional<std::time_t> SkipRegularSteps(std::time_t start, std::time_t now);
+    std::optional<SkippedSteps> SkipRegularSteps(std::time_t start, std::time_t now);
     // The same for month and year steps, which keep the day text and the clock.
-    std::optional<std::time_t> SkipCalendarSteps(std::time_t start, std::time_t now);
+    std::optional<SkippedSteps> SkipCalendarSteps(std::time_t start, std::time_t now);
+    // Counts into `runs` the runs at the first `skip.steps` of the stretch (the first at
+    // `start`), as the due passes would have judged them, and moves `would` on.
+    void CountSkippedRuns(const SkippedSteps& skip, std::time_t start, WouldDo& would,
+                          std::int64_t& runs) const;
+    // One passed-over run: counted when it would have run; `would` becomes what the run after
+    // it (at `nextRun`, whose status is `nextSkipped`) would have been.
+    void CountPassedRun(bool nextSkipped, const TimeValue& nextRun, WouldDo& would,
+                        std::int64_t& runs) const;
+
+    std::vector<PassedOverRuns> m_passedOver;
 
     std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
     std::map<std::string, TaskRunner> m_runners;

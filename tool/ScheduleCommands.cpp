@@ -114,12 +114,17 @@ int SimulateCommand(const ToolArgs& args) {
     // scheduling is not suspended, as in the program: after its start-up pass every flag but
     // "Yes" reads "No".
     engine.CheckTasks();
+    // The runs the start-up pass passed over, as the program's window reports them.
+    if (const std::string summary = PassedOverSummaryText(engine.TakePassedOverRuns());
+        !summary.empty())
+        std::cout << summary.substr(1) << "\n";
     if (engine.m_strSuspendAll == "Yes")
         std::cerr << "scheduling is suspended in this store: only the start-up pass runs\n";
     else
         engine.m_strSuspendAll = "No";
     for (now = *start + 30; now <= *end; now += 30) {
         if (engine.m_strSuspendAll == "No") engine.CheckTasks();
+        engine.TakePassedOverRuns();
     }
 
     if (haveOut) {

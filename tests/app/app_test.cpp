@@ -197,6 +197,34 @@ private slots:
         QCOMPARE(saved->m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Shut Down"));
     }
 
+    void startUpSaysOnceWhichRunsItPassedOver() {
+        // Daily tasks last due days ago: three passed-over runs of one (due today at 10:00,
+        // yesterday and the day before), none of a suspended one, nothing of one not yet due.
+        WriteStore({Task("Backup", kTypeMessage, "Sat Mar 20 10:00:00 1999"),
+                    Task("Paused", kTypeMessage, "Sat Mar 20 10:00:00 1999"),
+                    Task("Later", kTypeMessage, "Mon Mar 22 18:00:00 1999")});
+        {
+            SchedulerEngine engine;
+            QVERIFY(engine.LoadStoreFile(StorePath()).outcome != StoreOutcome::Damaged);
+            engine.m_taskTable[2][TaskStatus] = kStatusSuspended;
+            QVERIFY(engine.SaveStoreFile(StorePath()).ok);
+        }
+        CSchedulerDlg window;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            const std::string summary =
+                "\n Welcome Back \n You have 3 Scheduled Tasks\nAll Tasks will Run as per Task Status"
+                "\n Vantrell was not running when these runs were due; they were passed over:"
+                "\n 'Backup': 3 runs";
+            QCOMPARE(w.m_strSystemMessages, summary);
+            QCOMPARE(w.GetDlgItemText(IDC_SYSTEM_MESSAGES), summary);
+            // Nothing was run for them, and a later pass does not repeat the summary.
+            QCOMPARE(w.m_logLines.size(), std::size_t(1));
+            w.SetClock([] { return kNow + 4 * 86400; });
+            w.OnTimer();
+            QCOMPARE(w.m_strSystemMessages, summary);
+        });
+    }
+
     void aWorkingDirectoryOfAnyLengthWorks() {
         std::string deep = m_base;
         for (int i = 0; i < 12; ++i) deep += "/a-rather-long-directory-name-" + std::to_string(i);

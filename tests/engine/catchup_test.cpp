@@ -1,5 +1,6 @@
 // The catch-up that takes whole stretches of steps at once must end exactly where the
-// step-by-step catch-up ends: same next run, previous run and status.
+// step-by-step catch-up ends: same next run, previous run and status, and the same count of
+// passed-over runs, which is the count of runs a program running all along would have made.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,12 +11,13 @@ namespace {
 
 struct Outcome {
     std::string next, previous, status, pending;
+    std::int64_t passedOver = 0;
     bool operator==(const Outcome&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
     return out << "{" << o.next << " | " << o.previous << " | " << o.status << " | " << o.pending
-               << "}";
+               << " | " << o.passedOver << " passed over}";
 }
 
 Outcome CatchUp(const Schedule& s, std::time_t now, bool fast) {
@@ -25,7 +27,42 @@ Outcome CatchUp(const Schedule& s, std::time_t now, bool fast) {
     engine.AppendTaskRow(RowOf(s));
     engine.CheckTasks();
     const TaskRow& row = engine.m_taskTable[1];
-    return {row[NextRun], row[PreviousRun], row[TaskStatus], engine.m_strRefreshPending};
+    std::int64_t passed = 0;
+    for (const PassedOverRuns& p : engine.TakePassedOverRuns()) {
+        EXPECT_EQ(p.title, s.title);
+        passed += p.runs;
+    }
+    return {row[NextRun], row[PreviousRun], row[TaskStatus], engine.m_strRefreshPending, passed};
+}
+
+// The runs a program running all along makes before `now`: one pass at every due minute.
+// Meant for UTC, where every next run's minute is a pass's minute. A run due in the minute of
+// `now` is the pass's own, not a passed-over one.
+std::int64_t RunsWhileRunning(const Schedule& s, std::time_t now) {
+    now -= now % 60;
+    SchedulerEngine engine;
+    struct NoWait : SchedulerHost {
+        void WaitWakeDelay(int) override {}
+    } host;
+    engine.SetHost(&host);
+    std::time_t clock = 0;
+    engine.SetClock([&clock] { return clock; });
+    engine.AppendTaskRow(RowOf(s));
+    std::int64_t runs = 0;
+    engine.RegisterRunner(s.type, [&runs](const TaskRow&, const std::string&) {
+        ++runs;
+        return std::string("None");
+    });
+    for (;;) {
+        const TaskRow& row = engine.m_taskTable[1];
+        const TimeValue next = TimeValueOfText(row[NextRun]);
+        if (row[TaskStatus] == kStatusExpired || !next || *next >= now) break;
+        clock = *next;
+        engine.CheckTasks();
+        EXPECT_NE(TimeValueOfText(engine.m_taskTable[1][NextRun]), next);
+        if (TimeValueOfText(engine.m_taskTable[1][NextRun]) == next) break;
+    }
+    return runs;
 }
 
 // A date-time text for the given fields with the weekday of the date it denotes; the day may
@@ -58,6 +95,8 @@ void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count)
         s.status = pick(0, 2) == 0 ? "Suspended" : pick(0, 1) ? "Skip Next Run" : "On Schedule";
         s.exceptOn = pick(0, 1) ? "1" : "0";
         for (int c = pick(0, 3); c > 0; --c) s.codes += "0123456789AB"[pick(0, 11)];
+        if (pick(0, 5) == 0) s.runMode = "1";
+        const bool ends = pick(0, 2) == 0;
 
         const std::int64_t n = std::stoi(s.every);
         const std::int64_t nominal = unit == 0   ? 60 * n
@@ -70,12 +109,22 @@ void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count)
         const std::int64_t most = std::min<std::int64_t>(3000, 40 * 31556952 / nominal);
         const std::int64_t steps = pick(1, static_cast<int>(std::max<std::int64_t>(1, most)));
         const std::time_t now = At(s.nextRun) + steps * nominal + pick(0, 59);
+        if (ends) {
+            s.endOn = "1";
+            s.endTime = DateTimeTextAt(At(s.nextRun) + (now - At(s.nextRun)) / pick(1, 4));
+        }
 
         const Outcome stepwise = CatchUp(s, now, false);
         const Outcome fast = CatchUp(s, now, true);
         ASSERT_EQ(fast, stepwise) << zoneName << " case " << i << ": " << s.nextRun << " every "
                                   << s.every << " " << s.unit << " codes '" << s.codes
-                                  << "' now " << DateTimeTextAt(now);
+                                  << "' once " << s.runMode << " end " << s.endOn << " "
+                                  << s.endTime << " now " << DateTimeTextAt(now);
+        if (std::string(zoneName) == "UTC")
+            ASSERT_EQ(fast.passedOver, RunsWhileRunning(s, now))
+                << "case " << i << ": " << s.nextRun << " every " << s.every << " " << s.unit
+                << " codes '" << s.codes << "' status " << s.status << " once " << s.runMode
+                << " end " << s.endOn << " " << s.endTime << " now " << DateTimeTextAt(now);
     }
 }
 
@@ -85,6 +134,58 @@ TEST(FastCatchUp, SameResultAsStepByStepInNewYork) {
 
 TEST(FastCatchUp, SameResultAsStepByStepInBerlin) {
     CompareRandomSchedules("Europe/Berlin", 2026, 400);
+}
+
+TEST(FastCatchUp, CountsTheRunsARunningProgramWouldHaveMade) {
+    CompareRandomSchedules("UTC", 15, 400);
+}
+
+TEST(FastCatchUp, PassedOverRunsFollowStatusExceptionsAndEnd) {
+    ScopedTimeZone zone("UTC");
+    // Every hour from Monday 06:00 to Monday 12:30: runs due at 06:00 .. 12:00.
+    const std::time_t now = At("Mon Mar 22 12:30:00 1999");
+    struct Case {
+        const char* what;
+        Schedule s;
+        std::int64_t passed;
+    } cases[] = {
+        {"on schedule", {}, 7},
+        {"skip next run", {.status = "Skip Next Run"}, 6},
+        {"suspended", {.status = "Suspended"}, 0},
+        {"runs once", {.runMode = "1"}, 1},
+        {"except mornings (3: up to 11:59): 06:00 and 12:00", {.exceptOn = "1", .codes = "3"}, 2},
+        {"except Mondays, yet the first run was on schedule", {.exceptOn = "1", .codes = "5"}, 1},
+        {"ends at 09:00", {.endOn = "1", .endTime = "Mon Mar 22 09:00:00 1999"}, 4},
+        {"ends at 09:30", {.endOn = "1", .endTime = "Mon Mar 22 09:30:00 1999"}, 4},
+    };
+    for (Case& c : cases) {
+        c.s.nextRun = "Mon Mar 22 06:00:00 1999";
+        for (bool fast : {false, true})
+            EXPECT_EQ(CatchUp(c.s, now, fast).passedOver, c.passed) << c.what << " fast " << fast;
+    }
+    // Ten years of minutes behind, except weekends: every weekday minute counts.
+    Schedule minutes{.every = "1", .unit = "Minute", .exceptOn = "1", .codes = "1"};
+    minutes.nextRun = "Mon Jan 01 00:00:00 2001";
+    const std::time_t later = At("Mon Jan 01 00:00:00 2011");
+    // 3652 days: 521 whole weeks and Monday to Friday of the last.
+    EXPECT_EQ(CatchUp(minutes, later, true).passedOver, (521 * 5 + 5) * 1440);
+
+    // While all scheduling is suspended nothing would have run.
+    SchedulerEngine engine;
+    engine.SetClock([now] { return now; });
+    engine.m_strSuspendAll = "Yes";
+    Schedule hourly;
+    hourly.nextRun = "Mon Mar 22 06:00:00 1999";
+    engine.AppendTaskRow(RowOf(hourly));
+    engine.CheckTasks();
+    EXPECT_TRUE(engine.TakePassedOverRuns().empty());
+}
+
+TEST(FastCatchUp, SummaryNamesEachTaskWithItsCount) {
+    EXPECT_EQ(PassedOverSummaryText({}), "");
+    EXPECT_EQ(PassedOverSummaryText({{"Backup", 3}, {"Mail", 1}}),
+              "\n Vantrell was not running when these runs were due; they were passed over:"
+              "\n 'Backup': 3 runs\n 'Mail': 1 run");
 }
 
 TEST(FastCatchUp, LongStretchesAcrossManyClockChanges) {

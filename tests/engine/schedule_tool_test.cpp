@@ -68,6 +68,21 @@ TEST_F(ScheduleToolTest, SimulateRecordsEveryDueRunAndWritesTheResult) {
     EXPECT_EQ(after.m_strWakeDelay, "59");  // no waiting happened, nothing else changed
 }
 
+TEST_F(ScheduleToolTest, SimulatePrintsTheRunsItsStartUpPassedOver) {
+    WriteStore(Path("Archive.txt"));
+    // From 13:20: the hourly task's runs at 10:00 .. 13:00 and the reminder's one were missed
+    // (a single run in the past still takes its next time in the future, 13:30).
+    const ToolResult run = Tool("simulate " + Path("Archive.txt") +
+                                " --from 'Mon Mar 22 13:20:00 1999' --to 'Mon Mar 22 14:00:10 1999'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              " Vantrell was not running when these runs were due; they were passed over:\n"
+              " 'Nightly upload': 4 runs\n"
+              " 'Reminder': 1 run\n"
+              "Mon, 03/22/1999, 01:30 PM : Ran Message Task 'Reminder' : Error Message: None\n"
+              "Mon, 03/22/1999, 02:00 PM : Ran FTP Task 'Nightly upload' : Error Message: None\n");
+}
+
 // The program turns every suspend flag but "Yes" into "No" after its start-up pass, so the
 // timer's passes run; only "Yes" keeps them from running.
 TEST_F(ScheduleToolTest, SimulateReadsTheSuspendFlagAsTheProgramDoes) {
