@@ -36,7 +36,7 @@ std::string SchedulerEngine::StorePath() const {
 
 StoreLoadResult SchedulerEngine::LoadStore() {
     m_strStorePath = StorePath();
-    return LoadStoreFile(m_strStorePath);
+    return LoadStoreFile(m_strStorePath, true);
 }
 
 StoreSaveResult SchedulerEngine::SaveStore() {
@@ -44,16 +44,24 @@ StoreSaveResult SchedulerEngine::SaveStore() {
     return SaveStoreFile(m_strStorePath);
 }
 
-StoreLoadResult SchedulerEngine::LoadStoreFile(const std::string& path) {
+StoreLoadResult SchedulerEngine::LoadStoreFile(const std::string& path, bool salvage) {
     StoreContents read;
-    StoreLoadResult result = ReadStoreFile(path, read);
+    StoreContents salvaged;
+    StoreLoadResult result = ReadStoreFile(path, read, salvage ? &salvaged : nullptr);
     if (result.outcome == StoreOutcome::New) {
         if (m_strTaskCount.empty()) SetTaskCount(0);
         m_strWakeDelay = "1";
         return result;
     }
-    if (result.outcome == StoreOutcome::Damaged) return result;
+    if (result.outcome == StoreOutcome::Damaged) {
+        if (result.salvaged) TakeContents(std::move(salvaged));
+        return result;
+    }
+    TakeContents(std::move(read));
+    return result;
+}
 
+void SchedulerEngine::TakeContents(StoreContents&& read) {
     m_strFormatTag = read.formatTag;
     // A count outside 0..99 cannot be true of this table; the bounded value is what every
     // operation (and the next save) uses.
@@ -64,20 +72,26 @@ StoreLoadResult SchedulerEngine::LoadStoreFile(const std::string& path) {
     m_taskTable = read.table;
     for (TaskRow& row : m_taskTable.rows) {
         if (IsFtpRow(row) && HoldsPassword(row[Param8])) {
-            // A protected value that cannot be opened (key lost) stays as it is: it is never
-            // taken for a clear-text password, and the next save writes it back unchanged.
-            if (auto clear = RevealPassword(row[Param8])) row[Param8] = *clear;
+            // A protected value that cannot be opened (key lost) stays as it is, and is
+            // remembered as such: the next save writes it back unchanged, while a password the
+            // user types is always protected, whatever it looks like.
+            if (auto clear = RevealPassword(row[Param8]))
+                row[Param8] = *clear;
+            else
+                m_sealedPasswords.insert(row[Param8]);
         }
     }
     m_strRowSeparator = read.rowSeparator;
     m_strLogCount = read.logCount;
     m_nLogCount = static_cast<int>(read.logLines.size());
-    m_logLines.insert(m_logLines.end(), std::make_move_iterator(read.logLines.begin()),
-                      std::make_move_iterator(read.logLines.end()));
+    if (m_logLines.empty())
+        m_logLines.swap(read.logLines);
+    else
+        m_logLines.insert(m_logLines.end(), std::make_move_iterator(read.logLines.begin()),
+                          std::make_move_iterator(read.logLines.end()));
     m_remembered = read.remembered;
     m_strWakeDelay = BoundedWakeDelay(read.wakeDelay);
     m_host->LogChanged();
-    return result;
 }
 
 StoreSaveResult SchedulerEngine::SaveStoreFile(const std::string& path) {
@@ -98,12 +112,11 @@ StoreSaveResult SchedulerEngine::SaveStoreFile(const std::string& path) {
     out.table = m_taskTable;
     out.rowSeparator = m_strRowSeparator;
     out.logCount = m_strLogCount;
-    out.logLines = m_logLines;
     out.remembered = m_remembered;
     out.wakeDelay = m_strWakeDelay;
     for (TaskRow& row : out.table.rows) {
         std::string& password = row[Param8];
-        if (!IsFtpRow(row) || !HoldsPassword(password) || IsProtectedPassword(password)) continue;
+        if (!IsFtpRow(row) || !HoldsPassword(password) || m_sealedPasswords.count(password)) continue;
         std::string why;
         auto protectedForm = ProtectPassword(password, &why);
         if (!protectedForm) {
@@ -115,7 +128,20 @@ StoreSaveResult SchedulerEngine::SaveStoreFile(const std::string& path) {
         }
         password = *protectedForm;
     }
-    return WriteFileDurably(path, SerializeStore(out));
+    // The log is lent to the image for the moment it is written, not copied: it may be large.
+    out.logLines.swap(m_logLines);
+    std::string image;
+    try {
+        image = SerializeStore(out);
+    } catch (const std::bad_alloc&) {
+        out.logLines.swap(m_logLines);
+        StoreSaveResult failed;
+        failed.ok = false;
+        failed.message = path + ": not saved, there is not enough memory to build the file";
+        return failed;
+    }
+    out.logLines.swap(m_logLines);
+    return WriteFileDurably(path, image);
 }
 
 void SchedulerEngine::SetTaskCount(int count) {

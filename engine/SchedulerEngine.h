@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,14 +56,16 @@ public:
     virtual ~SchedulerEngine() = default;
 
     // ---- store file ----
-    // Reads m_strStorePath's file; on "damaged" nothing in memory changes.
+    // Reads m_strStorePath's file; a damaged one gives what could be read completely.
     StoreLoadResult LoadStore();
     // Writes the whole state; on failure the old file stays untouched.
     StoreSaveResult SaveStore();
     // m_strBaseDir + "/Programs/Archive.txt".
     std::string StorePath() const;
     // The same two operations on any file (the command-line tool works on named files).
-    StoreLoadResult LoadStoreFile(const std::string& path);
+    // With `salvage`, a damaged file still gives memory everything that could be read
+    // completely (see ParseStore); without it, a damaged file changes nothing.
+    StoreLoadResult LoadStoreFile(const std::string& path, bool salvage = false);
     StoreSaveResult SaveStoreFile(const std::string& path);
 
     // ---- rows ----
@@ -161,6 +164,10 @@ public:
     std::vector<PassedOverRuns> TakePassedOverRuns() { return std::exchange(m_passedOver, {}); }
 
 private:
+    void TakeContents(StoreContents&& read);
+    // Stored passwords that could not be opened (their key is gone): written back as they are.
+    std::set<std::string> m_sealedPasswords;
+
     // A stretch of steps taken in one go: the new time value, how many steps, and what the
     // runs passed over in it need to be judged by the task's status rules.
     struct SkippedSteps {

@@ -1,9 +1,16 @@
 #include "StoreFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -191,35 +198,35 @@ void AppendStoreString(std::string& out, const std::string& text) {
     out += text;
 }
 
-StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out) {
+StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreContents* salvage) {
     StoreLoadResult result;
     if (bytes.empty()) return result;  // a new installation
 
     StoreContents read;
     StoreReader reader(bytes);
     reader.Read(read.formatTag, "the format tag");
-    reader.Read(read.taskCount, "the task count");
+    const bool countRead = reader.Read(read.taskCount, "the task count");
     reader.Read(read.suspendAll, "the suspend flag");
+    int completeRows = 0;
     for (int row = 0; row < kTableRows && reader.ok(); ++row) {
         for (int col = 0; col < kRowCells; ++col) {
             reader.Read(read.table.cell(row, col), [&] {
                 return "cell " + std::to_string(col) + " of row " + std::to_string(row);
             });
         }
+        if (reader.ok()) completeRows = row + 1;
         reader.Read(read.rowSeparator,
                     [&] { return "the separator after row " + std::to_string(row); });
     }
     reader.Read(read.logCount, "the activity-log count");
     if (reader.ok()) {
-        // Every line takes at least one byte, so a count beyond the bytes left cannot be true;
-        // it must not drive the allocation.
-        long long count = DecimalValue(read.logCount);
-        if (count < 0) count = 0;
-        if (static_cast<unsigned long long>(count) > reader.left()) count = static_cast<long long>(reader.left());
-        read.logLines.resize(static_cast<std::size_t>(count));
+        // Lines are added as they are read: a count that the file cannot back, however large,
+        // costs nothing beyond the lines really there.
+        const long long count = DecimalValue(read.logCount);
         for (long long i = 0; i < count && reader.ok(); ++i) {
-            reader.Read(read.logLines[static_cast<std::size_t>(i)],
-                        [&] { return "activity-log line " + std::to_string(i + 1); });
+            std::string line;
+            if (reader.Read(line, [&] { return "activity-log line " + std::to_string(i + 1); }))
+                read.logLines.push_back(std::move(line));
         }
     }
     RememberedValues& r = read.remembered;
@@ -231,23 +238,37 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out) {
     reader.Read(r.wordProPath, "the remembered Word Pro path");
     reader.Read(r.mailServer, "the remembered mail server");
     reader.Read(r.proxyServer, "the remembered proxy server");
-    reader.Read(read.wakeDelay, "the wake delay");
+    const bool wakeDelayRead = reader.Read(read.wakeDelay, "the wake delay");
 
-    if (!reader.ok()) {
-        result.outcome = StoreOutcome::Damaged;
-        result.offset = reader.failOffset();
-        result.expected = reader.failReason();
+    if (reader.ok() && reader.atEnd()) {
+        result.outcome = StoreOutcome::Loaded;
+        out = std::move(read);
         return result;
     }
-    if (!reader.atEnd()) {
-        result.outcome = StoreOutcome::Damaged;
+    result.outcome = StoreOutcome::Damaged;
+    if (!reader.ok()) {
+        result.offset = reader.failOffset();
+        result.expected = reader.failReason();
+    } else {
         result.offset = bytes.size() - reader.left();
         result.expected = "expected the end of the file after the wake delay, but " +
                           std::to_string(reader.left()) + " more bytes follow";
-        return result;
     }
-    result.outcome = StoreOutcome::Loaded;
-    out = std::move(read);
+    if (salvage) {
+        // Complete rows are tasks as far as the count says; the row the damage cut is dropped.
+        const int tasks = countRead ? std::min(BoundedTaskCount(read.taskCount),
+                                               std::max(completeRows - 1, 0))
+                                    : 0;
+        if (completeRows < kTableRows) read.table[completeRows] = TaskRow{};
+        read.taskCount = std::to_string(tasks);
+        if (read.formatTag.empty()) read.formatTag = kFormatTag;
+        if (!wakeDelayRead) read.wakeDelay = "1";
+        read.logCount = std::to_string(read.logLines.size());
+        result.salvaged = true;
+        result.tasksRecovered = tasks;
+        result.logLinesRecovered = read.logLines.size();
+        *salvage = std::move(read);
+    }
     return result;
 }
 
@@ -273,7 +294,7 @@ std::string SerializeStore(const StoreContents& c) {
     return out;
 }
 
-StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out) {
+StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out, StoreContents* salvage) {
     StoreLoadResult result;
     result.file = path;
     auto refuse = [&](const std::string& reason) {
@@ -306,7 +327,7 @@ StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out) {
             }
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
-        StoreLoadResult parsed = ParseStore(bytes, out);
+        StoreLoadResult parsed = ParseStore(bytes, out, salvage);
         parsed.file = path;
         parsed.exists = true;
         if (parsed.outcome == StoreOutcome::Damaged) {
@@ -333,57 +354,179 @@ std::string ResolveStorePath(const std::string& path) {
     return current;  // a loop: opening it reports the system's reason
 }
 
-StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes) {
+namespace {
+
+// Whether the user may change `path` (a file or, with `directory`, a directory). access() alone
+// would answer yes to an administrator for a file whose mode forbids every write; such a mode
+// is taken at its word.
+bool MayWrite(const std::string& path, const struct stat& info, bool directory) {
+    if (access(path.c_str(), directory ? W_OK | X_OK : W_OK) != 0) return false;
+    return geteuid() != 0 || (info.st_mode & 0222) != 0;
+}
+
+std::string OctalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string TemporaryPrefix(const std::string& target) { return target + ".tmp-"; }
+
+// A name beside the target for a finished temporary file: the target's name, ".tmp-" and six
+// letters or digits.
+std::string TemporaryName(const std::string& target) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char noise[6];
+    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+        const auto seed = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr));
+        for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string name = TemporaryPrefix(target);
+    for (unsigned char c : noise) name.push_back(kLetters[c % (sizeof kLetters - 1)]);
+    return name;
+}
+
+}  // namespace
+
+std::string StoreSaveBlocker(const std::string& requested) {
+    const std::string path = ResolveStorePath(requested);
+    const std::string dir = DirectoryOf(path);
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return requested + ": cannot be saved: it is " + FileKind(info.st_mode) +
+                   ", not a regular file";
+        if (!MayWrite(path, info, false))
+            return requested + ": cannot be saved: the file is read-only (mode " +
+                   OctalMode(info.st_mode) + ")";
+    }
+    struct stat dirInfo {};
+    if (stat(dir.c_str(), &dirInfo) != 0)
+        return requested + ": cannot be saved: its directory " + dir + ": " + SystemReason(errno);
+    if (!S_ISDIR(dirInfo.st_mode))
+        return requested + ": cannot be saved: " + dir + " is not a directory";
+    if (!MayWrite(dir, dirInfo, true)) {
+        const int error = errno;
+        return requested + ": cannot be saved: its directory " + dir + " is read-only" +
+               (error == EROFS ? " (a read-only file system)" : "");
+    }
+    return {};
+}
+
+StoreSaveResult WriteFileDurably(const std::string& requested, const std::string& bytes) {
     StoreSaveResult result;
     auto fail = [&](const std::string& step, int error) {
         result.ok = false;
-        result.message = path + ": " + step + ": " + SystemReason(error);
+        result.message = requested + ": " + step + ": " + SystemReason(error);
         return result;
     };
-    std::string dir = ".";
-    std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+    // A symlinked store is written through the link: the link stays, the target changes.
+    const std::string path = ResolveStorePath(requested);
+    const std::string dir = DirectoryOf(path);
+    if (std::string blocker = StoreSaveBlocker(path); !blocker.empty()) {
+        result.ok = false;
+        result.message = blocker;
+        if (path != requested) result.message.insert(0, requested + " -> ");
+        return result;
+    }
+    // The new file gets the old one's mode and owner; a new store is private to the user, as it
+    // holds the protected passwords.
+    struct stat old {};
+    const bool replacing = stat(path.c_str(), &old) == 0;
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0600;
+    auto prepare = [&](int fd) -> int {
+        if (fchmod(fd, mode) != 0) return errno;
+        if (replacing && fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only an administrator may give a file away; a user can at least keep the group.
+            if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) errno = 0;
+        }
+        if (!WriteAll(fd, bytes)) return errno;
+        if (fsync(fd) != 0) return errno;
+        return 0;
+    };
 
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return fail("cannot create a temporary file beside it", errno);
-    // mkstemp creates 0600; the store keeps the usual mode of a user's file.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
+    // An anonymous file first: a kill before it gets its name leaves nothing behind. It gets a
+    // temporary name only for the instant before the rename.
+    std::string temp;
+    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (const int error = prepare(fd)) {
+            close(fd);
+            return fail("write failed", error);
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 10 && temp.empty(); ++attempt) {
+            std::string name = TemporaryName(path);
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                temp = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        close(fd);  // unnamed, the file goes with the descriptor; named, the data is on disk
+    }
+    if (temp.empty()) {
+        // No anonymous files here (or no way to name one): a named temporary, which a later
+        // start of the program removes if a kill leaves it behind.
+        temp = TemporaryPrefix(path) + "XXXXXX";
+        fd = mkstemp(temp.data());
+        if (fd < 0) return fail("cannot create a temporary file beside it", errno);
+        if (const int error = prepare(fd)) {
             close(fd);
             unlink(temp.c_str());
             return fail("write failed", error);
         }
-        written += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0) {
-        int error = errno;
-        close(fd);
-        unlink(temp.c_str());
-        return fail("flush to disk failed", error);
-    }
-    if (close(fd) != 0) {
-        int error = errno;
-        unlink(temp.c_str());
-        return fail("close failed", error);
+        if (close(fd) != 0) {
+            const int error = errno;
+            unlink(temp.c_str());
+            return fail("close failed", error);
+        }
     }
     if (rename(temp.c_str(), path.c_str()) != 0) {
-        int error = errno;
+        const int error = errno;
         unlink(temp.c_str());
         return fail("cannot replace the file", error);
     }
-    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
+    // Until the directory is on disk, a power failure may bring back the old file or none.
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return fail("written, but its directory cannot be opened to flush it", errno);
+    const int flushed = fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+    close(dirFd);
+    if (flushed != 0) return fail("written, but its directory could not be flushed to disk", flushed);
     return result;
 }
+
+int RemoveStaleStoreTemporaries(const std::string& storePath) {
+    const std::string path = ResolveStorePath(storePath);
+    const std::string dir = DirectoryOf(path);
+    const std::string prefix = TemporaryPrefix(path.substr(path.rfind('/') + 1));
+    DIR* listing = opendir(dir.c_str());
+    if (!listing) return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        // Exactly the names a save gives its temporaries: the prefix and six characters.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        struct stat info {};
+        if (fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        if (unlinkat(dirfd(listing), name.c_str(), 0) == 0) ++removed;
+    }
+    closedir(listing);
+    return removed;
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }

@@ -47,6 +47,10 @@ struct StoreLoadResult {
     std::uint64_t offset = 0;  // where the value that could not be read starts
     std::string expected;      // what was expected there
     std::string message;       // one line for the user: file, offset and reason
+    // Damaged, and a salvage was asked for and made: what could be read completely.
+    bool salvaged = false;
+    int tasksRecovered = 0;
+    std::size_t logLinesRecovered = 0;
 };
 
 struct StoreSaveResult {
@@ -54,17 +58,34 @@ struct StoreSaveResult {
     std::string message;  // file and the system's reason when !ok
 };
 
-// Parses a whole store image. Damaged input yields outcome Damaged and leaves `out` untouched.
-StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out);
+// Parses a whole store image. Damaged input yields outcome Damaged and leaves `out` untouched;
+// `salvage`, when given, then receives everything read completely before the damage: the task
+// rows up to the last complete one (as far as the stored count reaches), the log lines, the
+// flags and remembered values, with a task count that matches. What could not be read is what
+// a new store holds (format tag, wake delay "1").
+StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out,
+                           StoreContents* salvage = nullptr);
 // Serialises contents exactly in file order (no "NoData" fill, no password protection: the
 // engine does both before calling this).
 std::string SerializeStore(const StoreContents& contents);
 
 // Reads and parses a file. A missing or empty file is a new installation; a path that is not a
 // regular file (directory, FIFO, device) is refused without blocking or reading from it.
-StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out);
+StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out,
+                              StoreContents* salvage = nullptr);
 // The file a store path names: symbolic links are followed to their final target, which need not
 // exist yet. A save writes through the link there, and the lock of the store sits beside it.
 std::string ResolveStorePath(const std::string& path);
-// Writes bytes durably: temporary file in the same directory, fsync, rename, fsync directory.
+// Why a save to `path` cannot happen (not a regular file, a read-only file or directory), or
+// empty when nothing stands in its way.
+std::string StoreSaveBlocker(const std::string& path);
+// Writes bytes durably, through a symlink to its target: an anonymous file in the target's
+// directory (a named "<file>.tmp-XXXXXX" one where the file system has none), fsync, rename,
+// fsync of the directory. The file keeps its mode and owner; a new one is 0600. A read-only
+// file or directory is a failure, and on every failure the old file stays as it was.
 StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes);
+// Removes the named temporaries that saves of this store left behind when they were killed;
+// only call it while holding the store's lock. Returns how many went.
+int RemoveStaleStoreTemporaries(const std::string& storePath);
+// A file-size limit then makes a write fail with "File too large" instead of ending the process.
+void IgnoreFileSizeSignal();

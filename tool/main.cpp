@@ -135,6 +135,41 @@ int Copy(const ToolArgs& args) {
 }
 
 
+// Reads what can be read from a damaged store and writes it as a complete one; never over IN.
+int Salvage(const ToolArgs& args) {
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    struct stat inInfo {}, outInfo {};
+    if (stat(in.c_str(), &inInfo) == 0 && stat(ResolveStorePath(out).c_str(), &outInfo) == 0 &&
+        inInfo.st_dev == outInfo.st_dev && inInfo.st_ino == outInfo.st_ino) {
+        std::cerr << out << ": is the damaged store itself; salvage writes to another file\n";
+        return 1;
+    }
+    SchedulerEngine engine;
+    const StoreLoadResult loaded = engine.LoadStoreFile(in, true);
+    if (loaded.outcome == StoreOutcome::New) return LoadForTool(engine, in) ? 0 : 1;
+    if (loaded.outcome == StoreOutcome::Damaged && !loaded.salvaged) {
+        std::cerr << loaded.message << "\n";
+        return 1;
+    }
+    if (loaded.outcome == StoreOutcome::Damaged) {
+        std::cerr << loaded.message << "\n";
+        std::cout << in << ": recovered " << loaded.tasksRecovered << " tasks and "
+                  << loaded.logLinesRecovered << " activity-log lines\n";
+    } else {
+        std::cout << in << ": complete, " << engine.m_nTaskCount << " tasks, "
+                  << engine.m_logLines.size() << " activity-log lines\n";
+    }
+    platform::InstanceLock lock;
+    if (!LockOutputStore(lock, out)) return 1;
+    const StoreSaveResult saved = engine.SaveStoreFile(out);
+    if (!saved.ok) {
+        std::cerr << saved.message << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 
@@ -143,6 +178,7 @@ const ToolCommand kCommands[] = {
     {"dump", "FILE", Dump},
     {"check", "FILE", Check},
     {"copy", "IN OUT", Copy},
+    {"salvage", "IN OUT", Salvage},
     {"simulate", "FILE --from \"Www Mmm DD HH:MM:SS YYYY\" --to \"Www Mmm DD HH:MM:SS YYYY\" [--out OUT]",
      SimulateCommand},
     {"list", "FILE", ListCommand},
@@ -192,6 +228,7 @@ int ToolUsage(std::ostream& out) {
 }
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     ToolArgs args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << "vantrell-tool: inspect, check and repair Vantrell store files.\n";
