@@ -21,6 +21,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -31,6 +32,7 @@
 #include "AppIcon.h"
 #include "DataExchange.h"
 #include "DateTime.h"
+#include "FileDialog.h"
 #include "Help.h"
 #include "InstanceChannel.h"
 #include "Menu.h"
@@ -307,8 +309,11 @@ void CSchedulerDlg::StartUp() {
 
     // The store's directory is made when missing, so the first save has a place to go.
     std::filesystem::create_directories(m_strBaseDir + "/Programs", error);
+    // A file-size limit must fail a save with its message, not end the program.
+    IgnoreFileSizeSignal();
     // A second program on the same store would run every task twice and save over the first.
-    if (!m_storeLock.Acquire(StorePath() + ".lock")) {
+    // The lock sits beside the file the store path leads to, also through a symbolic link.
+    if (!m_storeLock.Acquire(ResolveStorePath(StorePath()) + ".lock")) {
         m_timer->stop();
         // The program holding the store brings its own window back; this one ends quietly.
         if (m_storeLock.HeldElsewhere() && AskRunningProgramToShow(StorePath(), kAskRunningMs)) {
@@ -323,6 +328,9 @@ void CSchedulerDlg::StartUp() {
     // Set before a second start can ask for the window, which then wins over --hidden.
     m_bHideAtShow = m_bStartHidden;
     ListenForSecondStarts();
+    // Holding the lock, no other save of this store is under way: what a killed save left
+    // behind can go.
+    RemoveStaleStoreTemporaries(StorePath());
     HandleStoreLoad(LoadStore());
 
     m_strLogEvent = "Startup";
@@ -356,34 +364,118 @@ std::string CSchedulerDlg::LockFailureText() const {
 
 void CSchedulerDlg::HandleStoreLoad(const StoreLoadResult& result) {
     m_storeOutcome = result.outcome;
-    if (result.outcome != StoreOutcome::Damaged) return;
-    // Keep the damaged file under a name that says so; start empty. The shutdown save then
-    // writes a fresh store and never the partial one.
-    const std::string kept = m_strStorePath + ".damaged-" + LocalStamp();
+    if (result.outcome != StoreOutcome::Damaged) {
+        // Saves that cannot happen are said at once, not found out at the first lost change.
+        const std::string blocker = StoreSaveBlocker(m_strStorePath);
+        if (!blocker.empty())
+            AfxMessageBox("Vantrell cannot save its task store.\n" + blocker +
+                              "\n\nChanges will not be saved until this is put right.",
+                          MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // The load kept what could be read completely. The damaged file is kept under a name that
+    // says so, and is never saved over.
+    if (!result.salvaged) {
+        SetTaskCount(0);
+        m_strWakeDelay = "1";
+    }
     std::string message = "Vantrell could not read its task store " + m_strStorePath + "\n" +
                           result.message + "\n\n";
-    if (std::rename(m_strStorePath.c_str(), kept.c_str()) == 0) {
-        m_strDamagedStoreKept = kept;
-        message += "The file was kept as " + kept +
-                   " and Vantrell starts with an empty task list.";
-    } else {
-        message += "The file could not be moved aside, so Vantrell will not save over it. "
-                   "Vantrell starts with an empty task list.";
-    }
-    SetTaskCount(0);
-    m_strWakeDelay = "1";
+    std::string why;
+    if (MoveDamagedStoreAside(&why)) {
+        message += "The file was kept as " + m_strDamagedStoreKept + ".";
+        if (std::string blocker = StoreSaveBlocker(m_strStorePath); !blocker.empty())
+            message += "\n" + blocker + ": changes will not be saved.";
+    } else
+        message += "The file could not be moved aside (" + why +
+                   "), so Vantrell will not save over it: changes will not be saved.";
+    if (result.salvaged && (result.tasksRecovered > 0 || result.logLinesRecovered > 0))
+        message += "\nVantrell recovered " + std::to_string(result.tasksRecovered) +
+                   " tasks and " + std::to_string(result.logLinesRecovered) +
+                   " activity-log lines from it.";
+    else
+        message += "\nNothing could be recovered from it; Vantrell starts with an empty task list.";
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CSchedulerDlg::SaveAndReport() {
-    if (m_storeOutcome == StoreOutcome::Damaged && m_strDamagedStoreKept.empty()) return;
-    StoreSaveResult saved = SaveStore();
-    if (!saved.ok)
-        AfxMessageBox("Vantrell could not save its tasks.\n" + saved.message, MB_OK | MB_ICONEXCLAMATION);
+bool CSchedulerDlg::MoveDamagedStoreAside(std::string* why) {
+    // A directory the user made read-only is left as it is, also where the system would let
+    // an administrator rename in it.
+    if (std::string blocker = StoreDirectoryBlocker(m_strStorePath); !blocker.empty()) {
+        if (why) *why = blocker;
+        return false;
+    }
+    const std::string damaged = ResolveStorePath(m_strStorePath);
+    const std::string kept = damaged + ".damaged-" + LocalStamp();
+    if (std::rename(damaged.c_str(), kept.c_str()) != 0) {
+        if (why) *why = std::strerror(errno);
+        return false;
+    }
+    m_strDamagedStoreKept = kept;
+    return true;
 }
 
-void CSchedulerDlg::OnDestroy() {
-    if (m_destroyed || !m_started) return;  // never started: nothing to save
+std::string CSchedulerDlg::TrySave() {
+    if (m_storeOutcome == StoreOutcome::Damaged && m_strDamagedStoreKept.empty()) {
+        // Each save tries again to move the damaged file out of the way.
+        std::string why;
+        if (!MoveDamagedStoreAside(&why))
+            return "The damaged task store " + m_strStorePath + " could not be moved aside (" +
+                   why + "), and Vantrell does not save over it.";
+    }
+    const StoreSaveResult saved = SaveStore();
+    return saved.ok ? std::string() : saved.message;
+}
+
+void CSchedulerDlg::SaveAndReport() {
+    const std::string failure = TrySave();
+    if (!failure.empty())
+        AfxMessageBox("Vantrell could not save its tasks.\n" + failure +
+                          "\n\nChanges will not be saved until this is put right; every later "
+                          "save tries again.",
+                      MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CSchedulerDlg::SaveAtShutdown() {
+    // The window stays open until the tasks are saved somewhere or the user gives them up.
+    for (;;) {
+        const std::string failure = TrySave();
+        if (failure.empty()) return;
+        const int answer = ShowMessageBox(
+            this,
+            "Vantrell could not save its tasks.\n" + failure +
+                "\n\nRetry, save a copy elsewhere, or quit without saving? Quitting without "
+                "saving loses every change since the last save.",
+            {}, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
+            {{IDRETRY, "Retry"}, {IDIGNORE, "Save a copy elsewhere..."}, {IDABORT, "Quit without saving"}});
+        if (answer == IDABORT) return;
+        if (answer == IDIGNORE && SaveCopyElsewhere()) return;
+    }
+}
+
+bool CSchedulerDlg::SaveCopyElsewhere() {
+    CFileDialog dialog(false, "txt", kStoreFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Vantrell task store (*.txt)|*.txt|All Files (*.*)|*.*||", this);
+    dialog.m_title = "Save a copy of the tasks";
+    if (dialog.DoModal() != IDOK) return false;
+    const std::string path = dialog.GetPathName();
+    if (m_storeOutcome == StoreOutcome::Damaged && m_strDamagedStoreKept.empty() &&
+        ResolveStorePath(path) == ResolveStorePath(m_strStorePath)) {
+        AfxMessageBox("That is the damaged task store, which Vantrell does not save over. "
+                      "Please choose another file.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const StoreSaveResult saved = SaveStoreFile(path);
+    if (!saved.ok) {
+        AfxMessageBox("Vantrell could not save the copy.\n" + saved.message, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CSchedulerDlg::ShutDown() {
+    if (m_destroyed || !m_started) return true;  // never started: nothing to save
     m_destroyed = true;
     StopListeningForSecondStarts();
     CloseHelp();
@@ -391,8 +483,22 @@ void CSchedulerDlg::OnDestroy() {
     m_clockTimer->stop();
     m_strLogEvent = "Shutdown";
     AddLogLine();
-    SaveAndReport();
+    SaveAtShutdown();
+    return true;
 }
+
+void CSchedulerDlg::OnOK() {
+    // Saved while the window is still up, so a failed save can be put right before it goes.
+    ShutDown();
+    CDialog::OnOK();
+}
+
+void CSchedulerDlg::OnCancel() {
+    ShutDown();
+    CDialog::OnCancel();
+}
+
+void CSchedulerDlg::OnDestroy() { ShutDown(); }
 
 void CSchedulerDlg::OnTimer() {
     if (m_strSuspendAll == "No" && m_strEditing == "false") CheckTasks();

@@ -38,8 +38,11 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
-    // The shutdown sequence; runs once, whichever way the window was closed.
+    // The shutdown sequence; runs once, whichever way the window was closed. The window's own
+    // ways (Exit, Enter, Escape, the close box) run it before the window goes.
     void OnDestroy();
+    void OnOK() override;
+    void OnCancel() override;
 
     void OnTimer();
     void OnToday();
@@ -149,7 +152,16 @@ private:
     void HandleStoreLoad(const StoreLoadResult& result);
     // Why the store lock was not taken, as the start-up message says it.
     std::string LockFailureText() const;
+    // Saves, or says why not (every time): the reason, or empty when saved.
+    std::string TrySave();
     void SaveAndReport();
+    // Moves a damaged store out of the way under a ".damaged-DATE-TIME" name.
+    bool MoveDamagedStoreAside(std::string* why);
+    // The shutdown sequence; true when the window may go.
+    bool ShutDown();
+    // At shutdown a failed save asks: Retry, Save a copy elsewhere, or Quit without saving.
+    void SaveAtShutdown();
+    bool SaveCopyElsewhere();
     void FillScheduleCells(TaskRow& row) const;
     void RegisterOptionCommands();
     void HideInTray();

@@ -401,18 +401,8 @@ std::string TemporaryName(const std::string& target) {
 
 }  // namespace
 
-std::string StoreSaveBlocker(const std::string& requested) {
-    const std::string path = ResolveStorePath(requested);
-    const std::string dir = DirectoryOf(path);
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return requested + ": cannot be saved: it is " + FileKind(info.st_mode) +
-                   ", not a regular file";
-        if (!MayWrite(path, info, false))
-            return requested + ": cannot be saved: the file is read-only (mode " +
-                   OctalMode(info.st_mode) + ")";
-    }
+std::string StoreDirectoryBlocker(const std::string& requested) {
+    const std::string dir = DirectoryOf(ResolveStorePath(requested));
     struct stat dirInfo {};
     if (stat(dir.c_str(), &dirInfo) != 0)
         return requested + ": cannot be saved: its directory " + dir + ": " + SystemReason(errno);
@@ -424,6 +414,20 @@ std::string StoreSaveBlocker(const std::string& requested) {
                (error == EROFS ? " (a read-only file system)" : "");
     }
     return {};
+}
+
+std::string StoreSaveBlocker(const std::string& requested) {
+    const std::string path = ResolveStorePath(requested);
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return requested + ": cannot be saved: it is " + FileKind(info.st_mode) +
+                   ", not a regular file";
+        if (!MayWrite(path, info, false))
+            return requested + ": cannot be saved: the file is read-only (mode " +
+                   OctalMode(info.st_mode) + ")";
+    }
+    return StoreDirectoryBlocker(requested);
 }
 
 StoreSaveResult WriteFileDurably(const std::string& requested, const std::string& bytes) {

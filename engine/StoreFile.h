@@ -79,6 +79,8 @@ std::string ResolveStorePath(const std::string& path);
 // Why a save to `path` cannot happen (not a regular file, a read-only file or directory), or
 // empty when nothing stands in its way.
 std::string StoreSaveBlocker(const std::string& path);
+// The same for the directory alone: whether files may be made, renamed or removed beside it.
+std::string StoreDirectoryBlocker(const std::string& path);
 // Writes bytes durably, through a symlink to its target: an anonymous file in the target's
 // directory (a named "<file>.tmp-XXXXXX" one where the file system has none), fsync, rename,
 // fsync of the directory. The file keeps its mode and owner; a new one is 0600. A read-only

@@ -214,7 +214,9 @@ bool LockOutputStore(platform::InstanceLock& lock, const std::string& path) {
     const std::string lockPath = ResolveStorePath(path) + ".lock";
     struct stat info {};
     if (lstat(lockPath.c_str(), &info) != 0) return true;
-    if (lock.Acquire(lockPath)) return true;
+    // A lock that cannot be taken for another reason is no sign of a running program; the
+    // write then reports what stands in its way.
+    if (lock.Acquire(lockPath) || !lock.HeldElsewhere()) return true;
     std::cerr << path << ": a running Vantrell holds this store (its lock " << lockPath
               << " is taken); close Vantrell first\n";
     return false;

@@ -81,15 +81,16 @@ int MessageBoxCancelResult(unsigned type)
     }
 }
 
-int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type)
+int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type,
+                   const std::vector<MessageBoxButton>& named)
 {
     // A task run on a worker thread may ask for a box: it is shown by the UI thread.
     if (!OnUiThread()) {
         int answer = IDOK;
-        RunOnUiThread([&] { answer = ShowMessageBox(parent, text, caption, type); });
+        RunOnUiThread([&] { answer = ShowMessageBox(parent, text, caption, type, named); });
         return answer;
     }
-    const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type};
+    const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type, named};
     if (Responder())
         return Responder()(request);
 
@@ -99,6 +100,18 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     QMessageBox box(IconOf(type), QString::fromUtf8(request.caption), QString::fromUtf8(text),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    if (!named.empty()) {
+        // Action buttons only: there is no escape button, so only a choice closes the box.
+        std::vector<std::pair<QAbstractButton*, int>> added;
+        for (const MessageBoxButton& b : named)
+            added.emplace_back(box.addButton(QString::fromUtf8(b.text), QMessageBox::ActionRole), b.result);
+        box.setDefaultButton(static_cast<QPushButton*>(added.front().first));
+        box.exec();
+        for (const auto& [button, result] : added)
+            if (box.clickedButton() == button)
+                return result;
+        return MessageBoxCancelResult(type);
+    }
     const std::vector<ButtonChoice> buttons = ButtonsOf(type);
     for (const ButtonChoice& b : buttons)
         box.addButton(b.button);

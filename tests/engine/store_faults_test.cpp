@@ -49,8 +49,9 @@ std::string Tool() {
     return other && *other ? other : VANTRELL_TOOL_PATH;
 }
 
-std::string WithFaults(const std::string& faults) {
-    return "FAULT_INJECT=" + faults + " LD_PRELOAD=" + std::string(VANTRELL_FAULT_INJECT_PATH) + " ";
+// The tool's command line with the shim making the listed calls fail.
+std::string WithFaults(const std::string& calls) {
+    return "VANTRELL_FAIL_CALLS=" + calls + " LD_PRELOAD=" + std::string(VANTRELL_FAULT_SHIM_PATH) + " ";
 }
 
 std::vector<std::string> Names(const std::string& dir) {
@@ -173,7 +174,7 @@ TEST_F(StoreFaultsTest, ReadOnlyFilesDirectoriesAndSpecialFilesAreSaveFailures) 
 // removes again; either way nothing but the store is left.
 TEST_F(StoreFaultsTest, SavesWorkWithoutAnonymousFilesOrHardLinks) {
     fs::create_directories(Path("out"));
-    for (const char* faults : {"none", "no-tmpfile", "no-link", "no-tmpfile,no-link"}) {
+    for (const char* faults : {"none", "tmpfile", "link", "tmpfile,link"}) {
         fs::remove(Path("out/Archive.txt"));
         const ShellRun run = Shell(WithFaults(faults) + Tool() + " copy " + Path("in.txt") + " " +
                               Path("out/Archive.txt"));
@@ -184,7 +185,7 @@ TEST_F(StoreFaultsTest, SavesWorkWithoutAnonymousFilesOrHardLinks) {
 }
 
 TEST_F(StoreFaultsTest, AFailedDirectoryFlushIsReported) {
-    const ShellRun run = Shell(WithFaults("dir-fsync") + Tool() + " copy " + Path("in.txt") + " " +
+    const ShellRun run = Shell(WithFaults("dirsync") + Tool() + " copy " + Path("in.txt") + " " +
                           Path("out.txt"));
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("flushed"), std::string::npos) << run.output;
@@ -199,9 +200,9 @@ TEST_F(StoreFaultsTest, AKilledSaveLeavesNothingBehind) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        setenv("FAULT_INJECT", "slow-fsync", 1);
-        setenv("FAULT_MARKER", marker.c_str(), 1);
-        setenv("LD_PRELOAD", VANTRELL_FAULT_INJECT_PATH, 1);
+        setenv("VANTRELL_FAIL_CALLS", "slowsync", 1);
+        setenv("VANTRELL_FAIL_MARKER", marker.c_str(), 1);
+        setenv("LD_PRELOAD", VANTRELL_FAULT_SHIM_PATH, 1);
         execl(Tool().c_str(), Tool().c_str(), "copy", Path("in.txt").c_str(),
               Path("out/Archive.txt").c_str(), static_cast<char*>(nullptr));
         _exit(127);

@@ -4,6 +4,8 @@
 //   renameat2 renameat2() fails with EINVAL (the no-replace flag is unknown)
 //   tmpfile   open() with O_TMPFILE fails with EOPNOTSUPP (no anonymous files)
 //   dirsync   fsync() of a directory fails with EIO
+//   slowsync  fsync() of a regular file first creates the file VANTRELL_FAIL_MARKER names, then
+//             waits a minute (so that a test can kill a program in the middle of a save)
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -13,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 static int Failing(const char* call) {
     const char* list = getenv("VANTRELL_FAIL_CALLS");
@@ -82,6 +85,11 @@ int fsync(int fd) {
     if (Failing("dirsync") && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = EIO;
         return -1;
+    }
+    if (Failing("slowsync") && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const char* marker = getenv("VANTRELL_FAIL_MARKER");
+        if (marker) close(OpenWith("open", marker, O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+        sleep(60);
     }
     return NEXT("fsync", int (*)(int))(fd);
 }
