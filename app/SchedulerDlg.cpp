@@ -26,12 +26,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "AboutDlg.h"
 #include "AppIcon.h"
 #include "DataExchange.h"
 #include "DateTime.h"
+#include "DesktopNotification.h"
 #include "FileDialog.h"
 #include "Help.h"
 #include "InstanceChannel.h"
@@ -178,6 +180,21 @@ CSchedulerDlg::~CSchedulerDlg() {
     SetHelpAvailability({});
 }
 
+bool CSchedulerDlg::IsSuccessResult(const std::string& type, const std::string& result) {
+    // What a run of each kind gives when it went well; the helper kinds only say that the
+    // helper started (the helper reports its own failures).
+    static const std::map<std::string, std::string> success = {
+        {kTypeFtp, "No Error"},
+        {kTypeBasicArchive, "No Error Detected"}, {kTypeAdvArchive, "No Error Detected"},
+        {kTypeAccess, "No Error Detected"},       {kTypeExcel, "No Error Detected"},
+        {kTypeWord, "No Error Detected"},         {kTypePowerPoint, "No Error Detected"},
+        {kTypeLotus123, "No Error Detected"},     {kTypeLotusWord, "No Error Detected"},
+    };
+    const auto kind = success.find(type);
+    const std::string& expected = kind == success.end() ? std::string("None") : kind->second;
+    return result == expected || (result.empty() && expected == "None");
+}
+
 void CSchedulerDlg::RegisterRunners() {
     for (const TaskKind& kind : TaskKinds())
         if (kind.makeDialog) RegisterDialogRunner(kind.type, kind.makeDialog);
@@ -199,6 +216,8 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
             platform::AppendRunsLog(m_strBaseDir + "/Programs",
                                     row[TaskType] + " '" + row[TaskTitle] + "'",
                                     dialog->m_strRunReason);
+        if (!IsSuccessResult(row[TaskType], dialog->m_strRunResult))
+            notify::NotifyFailedRun(row[TaskTitle], dialog->m_strRunResult, 0);
         return dialog->m_strRunResult;
     });
 }

@@ -56,6 +56,9 @@ public:
     void OnClickTaskList();
     void OnHelpContents();
     void OnUninstall();
+    // True when `result` is what a run of that kind gives when it went well; any other result
+    // raises a desktop notification.
+    static bool IsSuccessResult(const std::string& type, const std::string& result);
     void OnAbout();
     void OnExit();
     void OnEdit();

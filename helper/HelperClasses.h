@@ -23,6 +23,9 @@ void SetHelperClassPath(const std::string& classPath);
 void RecordRun(std::string_view className, std::string_view outcome);
 // A run that failed: says so on standard error, records it and gives the exit status 1.
 int FailedRun(std::string_view className, std::string_view outcome);
+// Records a failed run's outcome in runs.log and raises a desktop notification of it (when a
+// notification service runs); FailedRun does both and also writes the outcome to stderr.
+void RecordFailedRun(std::string_view className, std::string_view outcome);
 // Tells the runner that started this helper that the parameter file has been read, so it may
 // rewrite it for the next run. Harmless when the runner asked for no such signal, and when
 // called more than once.

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QCoreApplication>
+
+#include "DesktopNotification.h"
 #include "HelperClasses.h"
 #include "HelperLauncher.h"
 #include "RunsLog.h"
@@ -25,10 +28,27 @@ void RecordRun(std::string_view className, std::string_view outcome) {
     if (!g_classPathDir.empty()) platform::AppendRunsLog(g_classPathDir, className, outcome);
 }
 
+void RecordFailedRun(std::string_view className, std::string_view outcome) {
+    RecordRun(className, outcome);
+    // The helper does not know the task's title; the notification names the kind instead.
+    static const std::pair<std::string_view, const char*> kinds[] = {
+        {"Program", "Run program or open file"}, {"Message", "Reminder"}, {"Alarm", "Alarm"},
+        {"www", "Download web page"},            {"MMail", "Send Email"}};
+    std::string what(className);
+    for (const auto& [name, kind] : kinds)
+        if (name == className) what = kind;
+    // The bus connection wants an application object; a failure may come before any exists.
+    static int argc = 1;
+    static char name[] = "vantrell-helper";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) static QCoreApplication application(argc, argv);
+    notify::NotifyFailedRun(what, std::string(outcome), 2000);
+}
+
 int FailedRun(std::string_view className, std::string_view outcome) {
     std::fprintf(stderr, "vantrell-helper: %.*s\n", static_cast<int>(outcome.size()),
                  outcome.data());
-    RecordRun(className, outcome);
+    RecordFailedRun(className, outcome);
     return 1;
 }
 

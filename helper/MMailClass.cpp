@@ -12,7 +12,7 @@
 int RunMMailClass(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::fprintf(stderr, "vantrell-helper MMail: no parameter file given\n");
-        RecordRun("MMail", "no parameter file given");
+        RecordFailedRun("MMail", "no parameter file given");
         return 2;
     }
     const std::optional<std::string> text = helper::ReadParamFile(args[0]);
@@ -21,11 +21,14 @@ int RunMMailClass(const std::vector<std::string>& args) {
     if (!text) {
         const std::string why = "cannot read " + args[0] + ": " + std::strerror(error);
         std::fprintf(stderr, "vantrell-helper MMail: %s\n", why.c_str());
-        RecordRun("MMail", why);
+        RecordFailedRun("MMail", why);
         return 2;
     }
     const helper::TransferOutcome outcome = helper::SendMail(helper::ParseEmailParams(*text));
     if (!outcome.ok) std::fprintf(stderr, "vantrell-helper MMail: %s\n", outcome.text.c_str());
-    RecordRun("MMail", outcome.text);
+    if (outcome.ok)
+        RecordRun("MMail", outcome.text);
+    else
+        RecordFailedRun("MMail", outcome.text);
     return outcome.ok ? 0 : 1;
 }

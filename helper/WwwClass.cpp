@@ -11,7 +11,7 @@
 int RunWwwClass(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::fprintf(stderr, "vantrell-helper www: no parameter file given\n");
-        RecordRun("www", "no parameter file given");
+        RecordFailedRun("www", "no parameter file given");
         return 2;
     }
     const std::optional<std::string> text = helper::ReadParamFile(args[0]);
@@ -21,11 +21,14 @@ int RunWwwClass(const std::vector<std::string>& args) {
     if (!text) {
         const std::string why = "cannot read " + args[0] + ": " + std::strerror(error);
         std::fprintf(stderr, "vantrell-helper www: %s\n", why.c_str());
-        RecordRun("www", why);
+        RecordFailedRun("www", why);
         return 2;
     }
     const helper::TransferOutcome outcome = helper::FetchToFile(helper::ParseWwwParams(*text));
     if (!outcome.ok) std::fprintf(stderr, "vantrell-helper www: %s\n", outcome.text.c_str());
-    RecordRun("www", outcome.text);
+    if (outcome.ok)
+        RecordRun("www", outcome.text);
+    else
+        RecordFailedRun("www", outcome.text);
     return outcome.ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   tzdata xvfb xdotool x11-apps x11-utils imagemagick xauth trayer desktop-file-utils
   python3 python3-pyftpdlib python3-aiosmtpd tinyproxy-bin microsocks
+  dbus-daemon python3-dbus python3-gi
   alsa-utils xdg-utils
 )
 

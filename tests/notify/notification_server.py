@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""A notification service of the tests' own on the session bus: records every Notify call as
+one JSON line in the file named by its argument and touches FILE.ready once it owns the name."""
+import json
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+NAME = "org.freedesktop.Notifications"
+
+
+class Notifications(dbus.service.Object):
+    def __init__(self, bus, record):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self.record = record
+        self.last = 0
+
+    @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        self.last += 1
+        with open(self.record, "a", encoding="utf-8") as out:
+            out.write(json.dumps({"app": str(app), "summary": str(summary), "body": str(body)}) + "\n")
+        return self.last
+
+    @dbus.service.method(NAME, in_signature="", out_signature="ssss")
+    def GetServerInformation(self):
+        return ("vantrell-test", "vantrell", "1", "1.2")
+
+
+def main():
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    name = dbus.service.BusName(NAME, bus)
+    service = Notifications(bus, sys.argv[1])
+    open(sys.argv[1] + ".ready", "w").close()
+    GLib.MainLoop().run()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,150 @@
+// Desktop notifications of failed runs, against the tests' own notification server on a private
+// session bus (run_on_test_bus.sh), and with no service or no bus at all: then nothing is shown
+// and every run still ends and is logged as usual.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DesktopNotification.h"
+#include "SchedulerDlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 22 March 1999, 14:05 UTC.
+constexpr std::time_t kNow = 922111500;
+
+std::string RecordPath() {
+    const char* record = std::getenv("VANTRELL_NOTIFICATION_RECORD");
+    return record ? record : "";
+}
+
+bool ServiceRuns() { return !RecordPath().empty() && fs::exists(RecordPath() + ".ready"); }
+
+// The notifications the server has recorded so far.
+std::vector<QJsonObject> Recorded() {
+    std::vector<QJsonObject> shown;
+    QFile file(QString::fromStdString(RecordPath()));
+    if (!file.open(QIODevice::ReadOnly)) return shown;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty()) shown.push_back(QJsonDocument::fromJson(line).object());
+    return shown;
+}
+
+// Waits (generously) until the server has recorded `count` notifications after the first
+// `before`, and gives those after them.
+std::vector<QJsonObject> AwaitRecorded(std::size_t before, std::size_t count) {
+    for (int i = 0; i < 300 && Recorded().size() < before + count; ++i) QTest::qWait(50);
+    std::vector<QJsonObject> shown = Recorded();
+    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(std::min(before, shown.size())));
+    return shown;
+}
+
+TaskRow ArchiveTask(const std::string& title, const std::string& source,
+                    const std::string& target) {
+    TaskRow row;
+    row[TaskTitle] = title;
+    row[TaskType] = kTypeBasicArchive;
+    row[TaskStatus] = kStatusOnSchedule;
+    row[NextRun] = "Mon Mar 22 14:05:00 1999";
+    row[PreviousRun] = kNotSet;
+    row[StartTime] = row[NextRun];
+    row[EndTime] = row[NextRun];
+    row[RepeatEvery] = "1";
+    row[RunMode] = "0";
+    row[ExceptOn] = "0";
+    row[EndOn] = "0";
+    row[RepeatUnit] = "Day";
+    row[ExceptText] = "No Exceptions";
+    row[Param1] = "0";  // copy
+    row[Param2] = source;
+    row[Param3] = target;
+    row[Param4] = "0";
+    return row;
+}
+
+}  // namespace
+
+class NotifyTest : public QObject {
+    Q_OBJECT
+
+    std::string m_dir;
+
+private slots:
+    void init() {
+        std::string pattern = (fs::temp_directory_path() / "vantrell-notify-test-XXXXXX").string();
+        QVERIFY(mkdtemp(pattern.data()));
+        m_dir = pattern;
+        fs::create_directories(m_dir + "/Programs");
+    }
+    void cleanup() { fs::remove_all(m_dir); }
+
+    void loginsNeverReachANotification() {
+        const std::pair<const char*, const char*> cases[] = {
+            {"http://user:secret@host/page failed", "http://host/page failed"},
+            {"ftp://me@127.0.0.1:21/a and socks5://u:p@proxy:1080", "ftp://127.0.0.1:21/a and socks5://proxy:1080"},
+            {"no address here", "no address here"},
+            {"http://host/a@b stays", "http://host/a@b stays"},
+            {"mailto:me@example.org stays", "mailto:me@example.org stays"},
+        };
+        for (const auto& [text, shown] : cases) QCOMPARE(notify::WithoutLogins(text), std::string(shown));
+    }
+
+    void aFailedScheduledRunShowsItsTitleAndResult() {
+        std::ofstream(m_dir + "/report.txt") << "report";
+        const std::size_t before = Recorded().size();
+        CSchedulerDlg window;
+        window.m_strBaseDir = m_dir;
+        window.m_strWorkDir = m_dir + "/Programs";
+        window.m_strWakeDelay = "0";
+        window.SetTaskCount(0);
+        window.AppendTaskRow(ArchiveTask("Copy the report", m_dir + "/report.txt", m_dir + "/copy.txt"));
+        window.AppendTaskRow(ArchiveTask("Copy the missing", m_dir + "/missing.txt", m_dir + "/out.txt"));
+        window.SetClock([] { return kNow; });
+        window.CheckTasks();
+        // Both ran and were logged as always, with or without a service.
+        QCOMPARE(window.m_logLines.size(), std::size_t(2));
+        QVERIFY(fs::exists(m_dir + "/copy.txt"));
+        QVERIFY(window.m_logLines[1].ends_with("'Copy the missing' : Error Message: File Manipulation did not work"));
+        if (!ServiceRuns()) {
+            QVERIFY(!notify::ShowNotification("Vantrell", "nobody listens", 2000));
+            return;
+        }
+        QTest::qWait(500);  // time for a notification of the successful run, which must not come
+        const std::vector<QJsonObject> shown = AwaitRecorded(before, 1);
+        QCOMPARE(shown.size(), std::size_t(1));  // the successful run raised none
+        QCOMPARE(shown[0]["app"].toString(), QString("Vantrell"));
+        QCOMPARE(shown[0]["summary"].toString(), QString("Vantrell: 'Copy the missing' failed"));
+        QCOMPARE(shown[0]["body"].toString(), QString("File Manipulation did not work"));
+    }
+
+    void aHelperFailureIsShownWithoutItsLogin() {
+        // A page on a port where nothing listens, behind a login in the address.
+        const std::size_t before = Recorded().size();
+        const std::string params = m_dir + "/Programs/www.txt";
+        std::ofstream(params, std::ios::binary)
+            << "http://someone:hunter2@127.0.0.1:1/page\r\n" << m_dir << "/page.html\r\nfalse\r\nfalse\r\n\r\n";
+        const std::string command = std::string(VANTRELL_HELPER_PROGRAM) + " -cp \"" + m_dir +
+                                    "/Programs\" www \"" + params + "\" 2>/dev/null";
+        QCOMPARE(WEXITSTATUS(std::system(command.c_str())), 1);
+        std::ifstream runs(m_dir + "/Programs/runs.log");
+        QVERIFY(runs.good());  // recorded as always
+        if (!ServiceRuns()) return;
+        const std::vector<QJsonObject> shown = AwaitRecorded(before, 1);
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0]["summary"].toString(), QString("Vantrell: 'Download web page' failed"));
+        QVERIFY(!shown[0]["body"].toString().isEmpty());
+        QVERIFY2(!shown[0]["body"].toString().contains("hunter2"), qPrintable(shown[0]["body"].toString()));
+    }
+};
+
+QTEST_MAIN(NotifyTest)
+#include "notify_test.moc"
