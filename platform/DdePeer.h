@@ -9,7 +9,7 @@
 namespace platform {
 
 class DdePeer {
-  public:
+public:
     // Commands longer than this are refused and their conversation is closed.
     static constexpr std::uint64_t kMaxCommandBytes = 256u << 20;
 
@@ -33,7 +33,7 @@ class DdePeer {
     // Stops listening and removes the socket (when it is still this peer's).
     void Close();
 
-  private:
+private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     std::string m_path;

@@ -94,6 +94,24 @@ void COfficeDlg::OnHelp() {
     if (m_shape.helpContext) OpenHelp(m_shape.helpContext);
 }
 
+bool COfficeDlg::QuoteDocument() {
+    m_strArgs = m_strDocPath.empty() ? "" : "\"" + m_strDocPath + "\"";
+    return !m_strDocPath.empty();
+}
+
+void COfficeDlg::WriteTaskColumns(TaskRow& row) const {
+    row[TaskTitle] = m_strTitle;
+    row[TaskType] = m_shape.type;
+    for (std::size_t i = 0; i < m_shape.stored.size() && m_shape.stored[i]; ++i)
+        row[Param1 + int(i)] = this->*m_shape.stored[i];
+}
+
+void COfficeDlg::LoadTaskColumns(const TaskRow& row) {
+    m_strTitle = row[TaskTitle];
+    for (std::size_t i = 0; i < m_shape.stored.size() && m_shape.stored[i]; ++i)
+        this->*m_shape.stored[i] = StoredText(row[Param1 + int(i)]);
+}
+
 void COfficeDlg::RunTask() {
     m_strRunResult = platform::LaunchOfficeProgram(m_strAppPath, StoredText(m_strArgs));
     AfterLaunch();
@@ -103,12 +121,7 @@ CDdeMacroDlg::CDdeMacroDlg(const OfficeDialogShape& shape, const char* service, 
     : COfficeDlg(shape, parent), m_service(service) {}
 
 void CDdeMacroDlg::QuoteDocumentAndName() {
-    if (m_strDocPath.empty()) {
-        m_strArgs.clear();
-        return;
-    }
-    m_strArgs = QuotedDocument();
-    if (m_nOption == kRunMacro) m_strDocName = FileNameOf(m_strDocPath);
+    if (QuoteDocument() && m_nOption == kRunMacro) m_strDocName = FileNameOf(m_strDocPath);
 }
 
 void CDdeMacroDlg::SendDdeMacro() { SendDdeMacroHere({m_service, m_strDocName, MacroCommand()}); }

@@ -4,12 +4,19 @@
 // kinds is data (OfficeDialogShape) plus each kind's BuildArgs and stored columns.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "TaskDialog.h"
 
-// What tells one office dialog from another, apart from its code.
+class COfficeDlg;
+
+// What tells one office dialog from another, apart from its argument string and what it does
+// after the launch.
 struct OfficeDialogShape {
+    const char* type;  // TaskType
+    // The members stored in Param1, Param2, ... (nullptr ends the list early).
+    std::array<std::string COfficeDlg::*, 5> stored;
     int templateId;
     int titleId, programId;
     int scheduleId, testId, cancelId;
@@ -25,7 +32,7 @@ struct OfficeDialogShape {
 class COfficeDlg : public CTaskDialog {
     Q_OBJECT
 
-  public:
+public:
     static constexpr const char* kLaunched = "No Error Detected";
 
     std::string m_strArgs;    // the argument string the program is started with
@@ -33,13 +40,17 @@ class COfficeDlg : public CTaskDialog {
     std::string m_strDocPath;
     std::string m_strAppPath;
     std::string m_strMacro;
-    int m_nOption = 0;  // the option radio group
+    std::string m_strDocName;  // the document's file name: the DDE topic of the macro kinds
+    int m_nOption = 0;         // the option radio group
 
     // m_strOption, m_strArgs (and what else the kind derives) from the fields.
     virtual void BuildArgs() = 0;
     // The office launch; the kinds that send a macro add that after it.
     void RunTask() override;
     std::string* RememberedValue() override { return &m_strAppPath; }
+    // Title, type and the kind's stored members, in the order of its shape.
+    void WriteTaskColumns(TaskRow& row) const override;
+    void LoadTaskColumns(const TaskRow& row) override;
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
@@ -48,15 +59,16 @@ class COfficeDlg : public CTaskDialog {
     void OnBrowseDocument();
     void OnHelp();
 
-  protected:
+protected:
     COfficeDlg(const OfficeDialogShape& shape, QWidget* parent);
     void StoreChoices() override { BuildArgs(); }
     // What a run does once the program was started (or could not be).
     virtual void AfterLaunch() {}
-    // The document path in double quotes.
-    std::string QuotedDocument() const { return "\"" + m_strDocPath + "\""; }
+    // m_strArgs = the document path in double quotes; no document gives an empty argument
+    // string and false.
+    bool QuoteDocument();
 
-  private:
+private:
     void EnableMacro(bool enable);
 
     const OfficeDialogShape& m_shape;
@@ -70,9 +82,7 @@ std::string FileNameOf(const std::string& path);
 class CDdeMacroDlg : public COfficeDlg {
     Q_OBJECT
 
-  public:
-    std::string m_strDocName;  // the DDE topic
-
+public:
     const char* Service() const { return m_service; }
     // The command text that runs m_strMacro.
     virtual std::string MacroCommand() const = 0;
@@ -80,12 +90,12 @@ class CDdeMacroDlg : public COfficeDlg {
     // run's worker thread); no outcome is reported.
     void SendDdeMacro();
 
-  protected:
+protected:
     CDdeMacroDlg(const OfficeDialogShape& shape, const char* service, QWidget* parent);
     // m_strArgs = the quoted document, and with "Run Macro" m_strDocName = its file name; no
     // document gives no argument string.
     void QuoteDocumentAndName();
 
-  private:
+private:
     const char* m_service;
 };

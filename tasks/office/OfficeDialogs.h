@@ -1,6 +1,6 @@
 // The six office kinds on the shared pattern (OfficeDialogSupport.h): each has its own argument
-// string and stored columns; Excel sends its macro through DDE at once after the start, the two
-// Lotus kinds 30 seconds after it.
+// string; Excel sends its macro through DDE at once after the start, the two Lotus kinds 30
+// seconds after it.
 #pragma once
 
 #include <string>
@@ -12,25 +12,21 @@
 class CAccessDlg : public COfficeDlg {
     Q_OBJECT
 
-  public:
+public:
     explicit CAccessDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
-    void WriteTaskColumns(TaskRow& row) const override;
-    void LoadTaskColumns(const TaskRow& row) override;
 };
 
 // "MSExcel": a workbook; "Run Macro" sends [RUN("M")] to EXCEL at once.
 class CExcelDlg : public CDdeMacroDlg {
     Q_OBJECT
 
-  public:
+public:
     explicit CExcelDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
     std::string MacroCommand() const override;
-    void WriteTaskColumns(TaskRow& row) const override;
-    void LoadTaskColumns(const TaskRow& row) override;
 
-  protected:
+protected:
     void AfterLaunch() override;
 };
 
@@ -38,11 +34,9 @@ class CExcelDlg : public CDdeMacroDlg {
 class CWordDlg : public COfficeDlg {
     Q_OBJECT
 
-  public:
+public:
     explicit CWordDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
-    void WriteTaskColumns(TaskRow& row) const override;
-    void LoadTaskColumns(const TaskRow& row) override;
 };
 
 // "MSPowerPoint": a presentation, printed or shown by switch. Only the program and the argument
@@ -50,11 +44,9 @@ class CWordDlg : public COfficeDlg {
 class CPowerPointDlg : public COfficeDlg {
     Q_OBJECT
 
-  public:
+public:
     explicit CPowerPointDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
-    void WriteTaskColumns(TaskRow& row) const override;
-    void LoadTaskColumns(const TaskRow& row) override;
 };
 
 // The two Lotus kinds: a file, and with "Run Macro" its macro sent after the kind's own
@@ -62,18 +54,15 @@ class CPowerPointDlg : public COfficeDlg {
 class CLotusMacroDlg : public CDdeMacroDlg {
     Q_OBJECT
 
-  public:
+public:
     void BuildArgs() override;
-    void WriteTaskColumns(TaskRow& row) const override;
-    void LoadTaskColumns(const TaskRow& row) override;
 
-  protected:
-    CLotusMacroDlg(const OfficeDialogShape& shape, const char* type, const char* service,
-                   CMacroWait& (*wait)(), QWidget* parent);
+protected:
+    CLotusMacroDlg(const OfficeDialogShape& shape, const char* service, CMacroWait& (*wait)(),
+                   QWidget* parent);
     void AfterLaunch() override;
 
-  private:
-    const char* m_type;
+private:
     CMacroWait& (*m_wait)();
 };
 
@@ -81,7 +70,7 @@ class CLotusMacroDlg : public CDdeMacroDlg {
 class CLotus123Dlg : public CLotusMacroDlg {
     Q_OBJECT
 
-  public:
+public:
     explicit CLotus123Dlg(QWidget* parent = nullptr);
     std::string MacroCommand() const override;
 };
@@ -90,7 +79,7 @@ class CLotus123Dlg : public CLotusMacroDlg {
 class CWordProDlg : public CLotusMacroDlg {
     Q_OBJECT
 
-  public:
+public:
     explicit CWordProDlg(QWidget* parent = nullptr);
     std::string MacroCommand() const override;
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DdePeer.h"
+#include "TestPeers.h"
 
 extern char** environ;
 
@@ -33,7 +34,7 @@ using platform::DdeExecuteOptions;
 using platform::DdePeer;
 
 class DdeTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/vantrell-dde-test-XXXXXX";
         m_runtime = mkdtemp(pattern);
@@ -46,55 +47,6 @@ class DdeTest : public ::testing::Test {
 
     std::string m_runtime;
 };
-
-// A peer on its own thread that records what it was sent.
-class RecordingPeer {
-  public:
-    RecordingPeer(const std::string& service, const std::string& topic, bool take = true) {
-        std::string error;
-        EXPECT_TRUE(m_peer.Open(service, topic, error)) << error;
-        m_thread = std::thread([this, take] {
-            std::string runError;
-            m_peer.Run(
-                [this, take](const std::string& command) {
-                    std::lock_guard lock(m_mutex);
-                    m_commands.push_back(command);
-                    return take;
-                },
-                runError);
-        });
-    }
-    ~RecordingPeer() {
-        m_peer.Stop();
-        m_thread.join();
-    }
-    std::vector<std::string> Commands() {
-        std::lock_guard lock(m_mutex);
-        return m_commands;
-    }
-    DdePeer& Peer() { return m_peer; }
-
-  private:
-    DdePeer m_peer;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<std::string> m_commands;
-};
-
-// A socket that listens at the path of service and topic but never accepts: connections queue
-// up and are never greeted.
-int SilentListener(const std::string& service, const std::string& topic) {
-    std::string error;
-    EXPECT_TRUE(platform::EnsureDdeDirectory(error)) << error;
-    const std::string path = platform::DdeSocketPath(service, topic);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(fd, 128), 0);
-    return fd;
-}
 
 // A clock that moves on one second each time it is read.
 DdeExecuteOptions FastOptions() {

@@ -24,6 +24,7 @@
 #include "Help.h"
 #include "OfficeDialogs.h"
 #include "ResourceIds.h"
+#include "TestPeers.h"
 #include "WorkerRun.h"
 
 namespace {
@@ -42,6 +43,16 @@ std::unique_ptr<COfficeDlg> Make(const std::string& kind) {
     return std::make_unique<CWordProDlg>();
 }
 
+// The dialog as its form leaves it with a document, "Run Macro" and a macro, for a run whose
+// program does not matter.
+void ChooseMacro(COfficeDlg& dlg, const std::string& doc, const std::string& macro) {
+    dlg.m_strAppPath = kQuietProgram;
+    dlg.m_strDocPath = doc;
+    dlg.m_nOption = 1;
+    dlg.m_strMacro = macro;
+    dlg.BuildArgs();
+}
+
 // Opens dlg modally, runs step on it and returns once it has closed.
 void Run(CDialog& dlg, std::function<void(CDialog&)> step) {
     auto ran = WhenModal(dlg.TemplateId(), std::move(step));
@@ -49,45 +60,9 @@ void Run(CDialog& dlg, std::function<void(CDialog&)> step) {
     QVERIFY(*ran);
 }
 
-// A peer on a thread of its own that records what it is sent.
-class RecordingPeer {
-  public:
-    RecordingPeer(const std::string& service, const std::string& topic,
-                  std::chrono::milliseconds delay = 0ms) {
-        std::string error;
-        ok = m_peer.Open(service, topic, error);
-        m_thread = std::thread([this, delay] {
-            std::string runError;
-            m_peer.Run(
-                [this, delay](const std::string& command) {
-                    std::this_thread::sleep_for(delay);
-                    std::lock_guard lock(m_mutex);
-                    m_commands.push_back(command);
-                    return true;
-                },
-                runError);
-        });
-    }
-    ~RecordingPeer() {
-        m_peer.Stop();
-        m_thread.join();
-    }
-    std::vector<std::string> Commands() {
-        std::lock_guard lock(m_mutex);
-        return m_commands;
-    }
-    bool ok = false;
-
-  private:
-    platform::DdePeer m_peer;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<std::string> m_commands;
-};
-
 // The wait's timer, fired by the test instead of 30 seconds later.
 class FakeTimer : public MacroWaitTimer {
-  public:
+public:
     void Start(int ms, std::function<void()> fired) override {
         ++starts;
         lastMs = ms;
@@ -103,7 +78,7 @@ class FakeTimer : public MacroWaitTimer {
     int lastMs = 0;
     bool active = false;
 
-  private:
+private:
     std::function<void()> m_fired;
 };
 
@@ -702,17 +677,9 @@ class OfficeTest : public QObject {
         RecordingPeer lotusPeer("123W", "budget.123");
         RecordingPeer wordProPeer("WORDPRO", "letter.lwp");
         CLotus123Dlg lotus;
-        lotus.m_strAppPath = kQuietProgram;
-        lotus.m_strDocPath = "/sheets/budget.123";
-        lotus.m_nOption = 1;
-        lotus.m_strMacro = "Recalc";
-        lotus.BuildArgs();
+        ChooseMacro(lotus, "/sheets/budget.123", "Recalc");
         CWordProDlg wordPro;
-        wordPro.m_strAppPath = kQuietProgram;
-        wordPro.m_strDocPath = "/docs/letter.lwp";
-        wordPro.m_nOption = 1;
-        wordPro.m_strMacro = "Mailmerge";
-        wordPro.BuildArgs();
+        ChooseMacro(wordPro, "/docs/letter.lwp", "Mailmerge");
 
         // Both start within the same 30 seconds, from worker threads as scheduled runs do.
         RunAwayFromUiThread([&] { lotus.RunTask(); });
@@ -739,11 +706,7 @@ class OfficeTest : public QObject {
         RecordingPeer second("123W", "second.123");
         for (const char* name : {"first", "second"}) {
             CLotus123Dlg lotus;
-            lotus.m_strAppPath = kQuietProgram;
-            lotus.m_strDocPath = std::string("/s/") + name + ".123";
-            lotus.m_nOption = 1;
-            lotus.m_strMacro = std::string("Macro_") + name;
-            lotus.BuildArgs();
+            ChooseMacro(lotus, std::string("/s/") + name + ".123", std::string("Macro_") + name);
             lotus.RunTask();  // also from the window's thread (Test without a worker)
         }
         // An option "0" start leaves the pending wait alone.
@@ -760,28 +723,18 @@ class OfficeTest : public QObject {
     }
 
     void aPeerThatNeverAnswersShowsTheSecondsAndHoldsNothing() {
-        // Listens on the Excel topic but never accepts: every attempt waits for a greeting in
-        // vain. The clock moves on a second at each reading.
-        std::string error;
-        QVERIFY(platform::EnsureDdeDirectory(error));
-        const std::string path = platform::DdeSocketPath("EXCEL", "stuck.xls");
-        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, path.c_str());
-        QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(listen(listener, 128), 0);
+        // They listen but never accept: every attempt waits for a greeting in vain. The clock
+        // moves on a second at each reading.
+        const int excelListener = SilentListener("EXCEL", "stuck.xls");
+        const int lotusListener = SilentListener("123W", "stuck.123");
+        QVERIFY(excelListener >= 0 && lotusListener >= 0);
         auto clock = std::make_shared<std::chrono::steady_clock::time_point>();
         OfficeDdeOptions().now = [clock] { return *clock += 1s; };
         OfficeDdeOptions().greetingWait = 10ms;
 
         MessageBoxScript boxes;
         CExcelDlg excel;
-        excel.m_strAppPath = kQuietProgram;
-        excel.m_strDocPath = "/data/stuck.xls";
-        excel.m_nOption = 1;
-        excel.m_strMacro = "Update";
-        excel.BuildArgs();
+        ChooseMacro(excel, "/data/stuck.xls", "Update");
         RunAwayFromUiThread([&] { excel.RunTask(); });
         QCOMPARE(excel.m_strRunResult, std::string("No Error Detected"));  // nothing reported
         QTRY_COMPARE(boxes.Texts(), std::vector<std::string>{"31"});
@@ -789,19 +742,12 @@ class OfficeTest : public QObject {
 
         // The same from a Lotus wait: its send runs on a thread of its own.
         CLotus123Dlg lotus;
-        lotus.m_strAppPath = kQuietProgram;
-        lotus.m_strDocPath = "/data/stuck.xls";
-        lotus.m_nOption = 1;
-        lotus.BuildArgs();
+        ChooseMacro(lotus, "/data/stuck.123", "Recalc");
         lotus.RunTask();
-        // Send to the silent Excel socket by pointing the wait at it.
-        DdeMacro macro = Lotus123MacroWait().PendingMacro();
-        QCOMPARE(macro.topic, std::string("stuck.xls"));
-        Lotus123MacroWait().Restart({"EXCEL", "stuck.xls", macro.command});
         m_lotusTimer->Fire();
-        QTRY_COMPARE(boxes.Texts().size(), size_t(2));
-        QCOMPARE(boxes.Texts()[1], std::string("31"));
-        close(listener);
+        QTRY_COMPARE(boxes.Texts(), (std::vector<std::string>{"31", "31"}));
+        close(excelListener);
+        close(lotusListener);
     }
 };
 

@@ -7,14 +7,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "DdeMacro.h"
-#include "DdePeer.h"
 #include "DialogDriver.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "TestPeers.h"
 
 namespace fs = std::filesystem;
 
@@ -42,8 +40,20 @@ TaskRow Task(const std::string& title, const std::string& type, const std::strin
     return row;
 }
 
+// A stored macro task of a DDE kind, whose program starts and ends at once.
+TaskRow MacroTask(const std::string& title, const std::string& type, const std::string& nextRun,
+                  const std::string& args, const std::string& docColumn, const std::string& macro) {
+    TaskRow row = Task(title, type, nextRun);
+    row[Param1] = "true";
+    row[Param2] = args;
+    row[Param3] = "1";
+    row[Param4] = docColumn;
+    row[Param5] = macro;
+    return row;
+}
+
 class FakeTimer : public MacroWaitTimer {
-  public:
+public:
     void Start(int, std::function<void()> fired) override {
         ++starts;
         m_fired = std::move(fired);
@@ -54,7 +64,7 @@ class FakeTimer : public MacroWaitTimer {
     void Fire() { m_fired(); }
     int starts = 0;
 
-  private:
+private:
     std::function<void()> m_fired;
 };
 
@@ -97,46 +107,21 @@ class OfficeWindowTest : public QObject {
     }
 
     void aSlowDdeStepStartsNoSecondPass() {
-        TaskRow excel = Task("Book", kTypeExcel, "Mon Mar 22 14:06:00 1999");
-        excel[Param1] = "true";
-        excel[Param2] = "\"/data/book.xls\"";
-        excel[Param3] = "1";
-        excel[Param4] = "/data/book.xls";
-        excel[Param5] = "Update";
-        // Due in the same minute, after it in the table: it runs once the Excel run is over.
-        TaskRow lotus = Task("Sheets", kTypeLotus123, "Mon Mar 22 14:06:00 1999");
-        lotus[Param1] = "true";
-        lotus[Param2] = "\"/sheets/budget.123\"";
-        lotus[Param3] = "1";
-        lotus[Param4] = "budget.123";
-        lotus[Param5] = "Recalc";
-        WriteStore({excel, lotus});
+        const char* due = "Mon Mar 22 14:06:00 1999";
+        // The Lotus task is due in the same minute, after it in the table: it runs once the
+        // Excel run is over.
+        WriteStore(
+            {MacroTask("Book", kTypeExcel, due, "\"/data/book.xls\"", "/data/book.xls", "Update"),
+             MacroTask("Sheets", kTypeLotus123, due, "\"/s/budget.123\"", "budget.123", "Recalc")});
 
         // The peer takes its time before it acknowledges; meanwhile the timer ticks again.
-        platform::DdePeer peer;
-        std::string error;
-        QVERIFY2(peer.Open("EXCEL", "book.xls", error), error.c_str());
-        std::mutex mutex;
-        std::vector<std::string> commands;
-        std::thread serving([&] {
-            std::string runError;
-            peer.Run(
-                [&](const std::string& command) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                    std::lock_guard lock(mutex);
-                    commands.push_back(command);
-                    return true;
-                },
-                runError);
-        });
+        RecordingPeer peer("EXCEL", "book.xls", true, std::chrono::milliseconds(1500));
+        QVERIFY2(peer.ok, peer.error.c_str());
 
         auto lotusTimer = std::make_unique<FakeTimer>();
         FakeTimer* lotusWait = lotusTimer.get();
         std::vector<std::size_t> sentWhenLotusStarted;
-        lotusWait->onStart = [&] {
-            std::lock_guard lock(mutex);
-            sentWhenLotusStarted.push_back(commands.size());
-        };
+        lotusWait->onStart = [&] { sentWhenLotusStarted.push_back(peer.Commands().size()); };
         Lotus123MacroWait().SetTimer(std::move(lotusTimer));
 
         CSchedulerDlg window;
@@ -158,11 +143,9 @@ class OfficeWindowTest : public QObject {
         });
         window.DoModal();
         window.OnDestroy();
-        peer.Stop();
-        serving.join();
         QVERIFY(*ran);
         QVERIFY(tickedDuringTheStep);
-        QCOMPARE(commands, std::vector<std::string>{"[RUN(\"Update\")]"});
+        QCOMPARE(peer.Commands(), std::vector<std::string>{"[RUN(\"Update\")]"});
         // A pass started by the tick would have run the Lotus task before the Excel macro
         // was acknowledged.
         QCOMPARE(sentWhenLotusStarted, std::vector<std::size_t>{1});
@@ -174,19 +157,10 @@ class OfficeWindowTest : public QObject {
     }
 
     void storedLotusTasksRunAndStartTheirWaits() {
-        TaskRow lotus = Task("Sheets", kTypeLotus123, "Mon Mar 22 14:05:00 1999");
-        lotus[Param1] = "true";
-        lotus[Param2] = "\"/sheets/budget.123\"";
-        lotus[Param3] = "1";
-        lotus[Param4] = "budget.123";
-        lotus[Param5] = "Recalc";
-        TaskRow wordPro = Task("Letter", kTypeLotusWord, "Mon Mar 22 14:05:00 1999");
-        wordPro[Param1] = "true";
-        wordPro[Param2] = "\"/docs/letter.lwp\"";
-        wordPro[Param3] = "1";
-        wordPro[Param4] = "letter.lwp";
-        wordPro[Param5] = "Fmt";
-        WriteStore({lotus, wordPro});
+        const char* due = "Mon Mar 22 14:05:00 1999";
+        WriteStore(
+            {MacroTask("Sheets", kTypeLotus123, due, "\"/s/budget.123\"", "budget.123", "Recalc"),
+             MacroTask("Letter", kTypeLotusWord, due, "\"/d/letter.lwp\"", "letter.lwp", "Fmt")});
         auto lotusTimer = std::make_unique<FakeTimer>();
         FakeTimer* lotusWait = lotusTimer.get();
         Lotus123MacroWait().SetTimer(std::move(lotusTimer));
