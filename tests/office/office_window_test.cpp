@@ -10,6 +10,7 @@
 
 #include "DdeMacro.h"
 #include "DialogDriver.h"
+#include "Menu.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TestPeers.h"
@@ -173,6 +174,12 @@ class OfficeWindowTest : public QObject {
         auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
             // The start-up pass ran both; their waits start on this thread.
             QTRY_VERIFY(Lotus123MacroWait().Pending() && WordProMacroWait().Pending());
+            // The four Microsoft kinds are on the menu; the Lotus kinds have no command.
+            for (int id : {ID_MICROSOFT_ACCESS, ID_MICROSOFT_EXCEL, ID_MICROSOFT_WORD,
+                           ID_MICROSOFT_POWERPOINT})
+                QVERIFY(FindMenuAction(*window.GetMenu(), id)->isEnabled());
+            QCOMPARE(FindTaskKind(kTypeLotus123)->menuCommand, 0);
+            QCOMPARE(FindTaskKind(kTypeLotusWord)->menuCommand, 0);
             window.SendCommand(ID_OPTIONS_EXIT);
         });
         window.DoModal();
