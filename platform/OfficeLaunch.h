@@ -11,6 +11,8 @@ inline constexpr const char* kOfficeLaunched = "No Error Detected";
 
 // The run's result text: kOfficeLaunched when the program runs, else StartFailureText of the
 // reason ("Error = : No such file or directory" and a line feed for a missing program).
+// A program path, or a document (the argument string's first quoted part), that begins with "~/"
+// is taken from the home directory; the argument string itself is not changed.
 std::string LaunchOfficeProgram(const std::string& program, const std::string& arguments);
 
 }  // namespace platform

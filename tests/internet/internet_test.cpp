@@ -251,6 +251,19 @@ TEST_F(Download, OnlyHttpAndHttps)
     EXPECT_FALSE(fs::exists(target));
 }
 
+TEST_F(Download, TildeSlashLocalFileIsInTheHomeDirectory)
+{
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", dir.c_str(), 1);
+    WwwParams w = Direct("/page.html");
+    w.localFile = "~/out/page.html";
+    const TransferOutcome out = FetchToFile(w);
+    ::setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), page);
+    EXPECT_FALSE(fs::exists(Path("out/~")));
+}
+
 TEST_F(Download, ThroughTinyproxy)
 {
     auto [proxy, port] = loopback::StartTinyproxy(dir, "127.0.0.2");
@@ -409,6 +422,32 @@ TEST_F(Mail, MissingAttachmentSendsNothing)
     EXPECT_FALSE(out.ok);
     EXPECT_NE(out.text.find("not-there.pdf"), std::string::npos) << out.text;
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
+}
+
+TEST_F(Mail, TildeSlashAttachmentsAreInTheHomeDirectory)
+{
+    StartSmtp();
+    WriteFile(Path("notes.txt"), "in the home directory\n");
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", dir.c_str(), 1);
+    EmailParams e = Message();
+    e.attachments = {"~/notes.txt"};
+    const TransferOutcome sent = SendMail(e);
+    e.attachments = {"~/gone.pdf"};
+    const TransferOutcome missing = SendMail(e);
+    ::setenv("HOME", oldHome.c_str(), 1);
+
+    ASSERT_TRUE(sent.ok) << sent.text;
+    const QJsonArray box = loopback::Mailbox(Path("maildir"));
+    ASSERT_EQ(box.size(), 1);
+    const QJsonArray files = box[0].toObject()["attachments"].toArray();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0]["filename"].toString(), "notes.txt");
+    EXPECT_EQ(QByteArray::fromBase64(files[0]["base64"].toString().toLatin1()).toStdString(),
+              "in the home directory\n");
+    // A missing one names the path it looked at.
+    EXPECT_FALSE(missing.ok);
+    EXPECT_NE(missing.text.find(Path("gone.pdf")), std::string::npos) << missing.text;
 }
 
 TEST_F(Mail, UnreachableServer)

@@ -625,6 +625,62 @@ class OfficeTest : public QObject {
         QCOMPARE(QString::fromStdString(RecordedArgs()), received + "<end>\n");
     }
 
+    // A program path and a document that begin with "~/" are the home directory's when the
+    // task runs; the stored cells keep the "~/". Other tildes stay as they are.
+    void tildeSlashPathsAreTheHomeDirectorysWhenTheTaskRuns_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("received");
+        QTest::newRow("Access") << "Access"
+                                << "\"~/db/sales.mdb\" /x ~/M"
+                                << "[HOME/db/sales.mdb]\n[/x]\n[~/M]\n";
+        QTest::newRow("Excel") << "Excel"
+                               << "\"~/book.xls\""
+                               << "[HOME/book.xls]\n";
+        QTest::newRow("Word") << "Word"
+                              << "\"~/a b.doc\" /mGo"
+                              << "[HOME/a b.doc]\n[/mGo]\n";
+        QTest::newRow("PowerPoint print") << "PowerPoint"
+                                          << " /p \"~/s.ppt\""
+                                          << "[/p]\n[HOME/s.ppt]\n";
+        QTest::newRow("PowerPoint show") << "PowerPoint"
+                                         << "/s \"~/s.ppt\""
+                                         << "[/s]\n[HOME/s.ppt]\n";
+        QTest::newRow("Lotus123") << "Lotus123"
+                                  << "\"~/b.123\""
+                                  << "[HOME/b.123]\n";
+        QTest::newRow("WordPro") << "WordPro"
+                                 << "\"~kim/w.lwp\""
+                                 << "[~kim/w.lwp]\n";
+        QTest::newRow("inside an argument") << "Access"
+                                            << "a\"~/b\""
+                                            << "[a~/b]\n";
+    }
+
+    void tildeSlashPathsAreTheHomeDirectorysWhenTheTaskRuns() {
+        QFETCH(QString, kind);
+        QFETCH(QString, stored);
+        QFETCH(QString, received);
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", m_dir->path().toUtf8());
+        TaskRow row = NoDataRow();
+        row[TaskTitle] = "T";
+        row[Param1] = "~/office stand-in";
+        row[Param2] = stored.toStdString();
+        auto dlg = Make(kind.toStdString());
+        dlg->LoadTaskColumns(row);
+        RunAwayFromUiThread([&] { dlg->RunTask(); });
+        qputenv("HOME", oldHome);
+        QCOMPARE(dlg->m_strRunResult, std::string("No Error Detected"));
+        QVERIFY(WaitForArgs());
+        QCOMPARE(QString::fromStdString(RecordedArgs()),
+                 QString(received).replace("HOME", m_dir->path()) + "<end>\n");
+        TaskRow written = NoDataRow();
+        dlg->WriteTaskColumns(written);
+        QCOMPARE(written[Param1], std::string("~/office stand-in"));
+        QCOMPARE(QString::fromStdString(written[Param2]), stored);
+    }
+
     void aMissingProgramGivesTheSystemsReason() {
         for (const std::string& program : {Path("no such program"), std::string()}) {
             CWordDlg dlg;
