@@ -844,6 +844,9 @@ void CSchedulerDlg::OnEdit() {
                 m_taskTable.cell(m_nTaskCount, kMarkColumn) = kNewTaskMark;
                 ApplyExceptions();
                 m_dlgSchedule.m_strResult.clear();
+                // The edited task is the one the user selected: the selection follows it.
+                m_selectedIdentity = TaskListModel::IdentityOf(m_taskTable[m_nTaskCount]);
+                m_selectedItem = m_nTaskCount - 1;
             }
         }
     }

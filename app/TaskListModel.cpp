@@ -7,7 +7,7 @@ namespace {
 const char* const kHeadings[kListColumns] = {"Task Title", "Task Type",  "Task Status", "Next Run",
                                              "Previous Run", "Frequency", "Except"};
 
-std::string TaskIdentity(const TaskRow& row) {
+std::string IdentityOfRow(const TaskRow& row) {
     static constexpr TaskColumn kStable[] = {TaskTitle, TaskType, StartTime, EndTime,
                                              RepeatEvery, RepeatUnit, ExceptOn, ExceptCodes,
                                              Param1, Param2, Param3, Param4, Param5,
@@ -28,10 +28,12 @@ void TaskListModel::Refill(const TaskTable& table, int count) {
     m_identities.clear();
     for (int row = 1; row <= count && row < kTableRows; ++row) {
         m_lines.push_back(TaskListCellsOf(table[row]));
-        m_identities.push_back(TaskIdentity(table[row]));
+        m_identities.push_back(IdentityOfRow(table[row]));
     }
     endResetModel();
 }
+
+std::string TaskListModel::IdentityOf(const TaskRow& row) { return IdentityOfRow(row); }
 
 int TaskListModel::FindIdentity(const std::string& identity, int near) const {
     int found = -1;

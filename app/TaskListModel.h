@@ -23,6 +23,8 @@ public:
     const std::string& Identity(int item) const {
         return m_identities.at(static_cast<std::size_t>(item));
     }
+    // The identity a row of the table will have once it is in the list.
+    static std::string IdentityOf(const TaskRow& row);
     // The item whose identity this is, the one nearest to `near` when several are; -1 when none.
     int FindIdentity(const std::string& identity, int near) const;
 

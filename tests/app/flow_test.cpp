@@ -275,6 +275,8 @@ private slots:
             QCOMPARE(w.m_taskTable.cell(1, NextRun), std::string("Mon Mar 22 23:05:00 1999"));
             QCOMPARE(w.m_taskTable.cell(1, PreviousRun), std::string(kNotSet));
             QCOMPARE(w.m_taskTable.cell(1, Param1), std::string("5"));
+            // The selection followed the edited task, so the commands act on it at once.
+            QCOMPARE(w.SelectedRow(), 1);
         });
     }
 
@@ -287,6 +289,7 @@ private slots:
             WhenModal(kArchiveDialog, [](CDialog& d) { Click(d, kCancelButton); });
             w.SendCommand(IDC_EDIT);
             QCOMPARE(w.m_taskTable.cell(1, TaskTitle), std::string("Task 1"));
+            QCOMPARE(w.SelectedRow(), 1);
             QVERIFY(fs::exists(StorePath()));
             // With nothing selected nothing opens, and the store is still saved.
             fs::remove(StorePath());
