@@ -26,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -51,8 +52,11 @@ constexpr int kSchedulerTimerMs = 30000;
 constexpr const char* kTableFullMessage =
     "Vantrell holds at most 99 tasks. Please delete a task before you create a new one.";
 constexpr const char* kSelectHint = "Please use a 'Mouse Click' on the 'Task Title' to select a Task";
-constexpr const char* kUninstallMessage =
-    "Please use \"cmake --build build --target uninstall\" from your \"Vantrell source directory\" to uninstall Vantrell";
+// Where an installed program finds the command that removes it (see app/CMakeLists.txt).
+constexpr const char* kUninstallCommandFile = VANTRELL_DATA_FROM_BIN "/vantrell/uninstall-command";
+constexpr const char* kNotInstalledMessage =
+    "Vantrell runs from its build directory and is not installed, so there is nothing to "
+    "uninstall. Deleting the build directory removes it; your tasks stay in your data directory.";
 // A reserved cell marks the task a creation flow just wrote, so the flow can find it again
 // after the pass has sorted the table. Reserved cells are never read otherwise.
 constexpr int kMarkColumn = 39;
@@ -691,7 +695,18 @@ void CSchedulerDlg::OnClickTaskList() {
 
 void CSchedulerDlg::OnHelpContents() { OpenHelpContents(); }
 
-void CSchedulerDlg::OnUninstall() { AfxMessageBox(kUninstallMessage); }
+std::string CSchedulerDlg::UninstallMessage() {
+    // The install leaves the command for the way it was made beside the program's data files;
+    // a program in its build tree has none.
+    const std::string file =
+        QCoreApplication::applicationDirPath().toStdString() + "/" + kUninstallCommandFile;
+    std::ifstream in(file);
+    std::string command;
+    if (!in || !std::getline(in, command) || command.empty()) return kNotInstalledMessage;
+    return "Please use \"" + command + "\" to uninstall Vantrell";
+}
+
+void CSchedulerDlg::OnUninstall() { AfxMessageBox(UninstallMessage()); }
 
 void CSchedulerDlg::OnAbout() {
     CAboutDlg about(this);

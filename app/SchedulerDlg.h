@@ -56,6 +56,9 @@ public:
     void OnClickTaskList();
     void OnHelpContents();
     void OnUninstall();
+    // The Uninstall message: the command that removes this installation, or that the program
+    // is not installed.
+    static std::string UninstallMessage();
     // True when `result` is what a run of that kind gives when it went well; any other result
     // raises a desktop notification.
     static bool IsSuccessResult(const std::string& type, const std::string& result);

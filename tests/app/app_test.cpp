@@ -425,7 +425,10 @@ private slots:
             QCOMPARE(boxes.Texts(),
                      (std::vector<std::string>{
                          "Please use a 'Mouse Click' on the 'Task Title' to select a Task",
-                         "Please use \"cmake --build build --target uninstall\" from your \"Vantrell source directory\" to uninstall Vantrell"}));
+                         // the tests run in the build tree, which is not an installation
+                         "Vantrell runs from its build directory and is not installed, so there is "
+                         "nothing to uninstall. Deleting the build directory removes it; your tasks "
+                         "stay in your data directory."}));
             QCOMPARE(boxes.shown[0].caption, std::string("Vantrell"));
 
             // Clear log: No keeps it, Yes leaves the one clearing line.
