@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QLabel>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -242,10 +244,11 @@ TEST(ReminderWindow, ShowsTheMessageOnTopAndClosesOnOk) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->windowTitle(), "Vantrell Reminder");
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    auto* label = window->findChild<QLabel*>("message");
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), QString::fromStdString(message));
-    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    // Shown as plain text: the markup stays as typed.
+    auto* view = window->findChild<QTextEdit*>("message");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->toPlainText(), QString::fromStdString(message));
+    EXPECT_TRUE(view->isReadOnly());
     QPushButton* ok = nullptr;
     for (QPushButton* button : window->findChildren<QPushButton*>())
         if (button->text().remove('&') == "OK") ok = button;
@@ -256,17 +259,31 @@ TEST(ReminderWindow, ShowsTheMessageOnTopAndClosesOnOk) {
 }
 
 TEST(ReminderWindow, FourHundredCharactersFitOnScreen) {
-    QString text;
-    while (text.size() < 400) text += "Remember the quarterly backup of the shared drive. ";
-    text.truncate(400);
-    std::unique_ptr<QDialog> window(MakeReminderWindow(text));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto* label = window->findChild<QLabel*>("message");
-    // The whole text is laid out inside the label, and the window fits a small screen.
-    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-    EXPECT_LE(window->width(), 800);
-    EXPECT_LE(window->height(), 600);
+    QString sentences;
+    while (sentences.size() < 400)
+        sentences += "Remember the quarterly backup of the shared drive. ";
+    sentences.truncate(400);
+    const QString oneWord(400, 'x');  // a long link or path has no blank to wrap at
+    QString lines;
+    while (lines.size() < 400) lines += "a\n";  // Ctrl+Enter after every letter
+    for (const QString& text : {sentences, oneWord, lines}) {
+        std::unique_ptr<QDialog> window(MakeReminderWindow(text));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto* view = window->findChild<QTextEdit*>("message");
+        ASSERT_TRUE(view);
+        const std::string what = text.left(10).toStdString();
+        EXPECT_EQ(view->toPlainText(), text) << what;
+        // Nothing is cut at the side, all of it can be seen (scrolling when it is long), and the
+        // window with its OK button fits a small screen.
+        const QTextDocument* doc = view->document();
+        EXPECT_LE(doc->idealWidth(), view->viewport()->width()) << what;
+        EXPECT_GE(view->viewport()->height() + view->verticalScrollBar()->maximum(),
+                  static_cast<int>(doc->size().height()))
+            << what;
+        EXPECT_LE(window->width(), 800) << what;
+        EXPECT_LE(window->height(), 600) << what;
+    }
 }
 
 }  // namespace
