@@ -367,6 +367,18 @@ class HelperDialogTest : public QObject {
             message->clear();
             QTest::keyClicks(message, QString::fromStdString(fourHundred + "xyz"));
             QCOMPARE(ItemText(d, IDC_REMINDER_MESSAGE), fourHundred);
+            // Characters, not UTF-16 units: a character outside the basic plane counts once
+            // and is never cut in half.
+            message->clear();
+            QTest::keyClicks(message, QString::fromStdString(fourHundred.substr(1)));
+            message->insertPlainText(QString::fromUtf8("\xF0\x9F\x8E\x82xyz"));
+            QCOMPARE(ItemText(d, IDC_REMINDER_MESSAGE), fourHundred.substr(1) + "\xF0\x9F\x8E\x82");
+            message->clear();
+            QTest::keyClicks(message, QString::fromStdString(fourHundred.substr(2)));
+            message->insertPlainText(QString::fromUtf8("\xF0\x9F\x8E\x82\xF0\x9F\x8E\x82"));
+            QCOMPARE(ItemText(d, IDC_REMINDER_MESSAGE),
+                     fourHundred.substr(2) + "\xF0\x9F\x8E\x82\xF0\x9F\x8E\x82");
+            message->setPlainText(QString::fromStdString(fourHundred));
             SetItemText(d, IDC_UTILITY_TITLE, "Dentist");
             Click(d, IDC_UTILITY_SCHEDULE);
         });
