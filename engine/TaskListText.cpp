@@ -13,10 +13,41 @@ std::string TwoDigits(std::int64_t value) {
     return (v < 10 ? "0" : "") + std::to_string(v);
 }
 
-// Characters of a UTF-8 text (bytes that do not continue a sequence).
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong forms, no surrogates,
+// nothing past U+10FFFF), or 0 when there is none.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = i + 2; k < i + length; ++k)
+        if ((byte(k) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// Characters of a cell as the list shows it: a UTF-8 sequence is one character, and so is each
+// byte that is not part of one (a cell of a store in a single-byte code page).
 std::size_t CharacterCount(const std::string& text) {
     std::size_t count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const std::size_t length = Utf8SequenceAt(text, i);
+        i += length == 0 ? 1 : length;
+    }
     return count;
 }
 

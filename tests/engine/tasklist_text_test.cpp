@@ -53,6 +53,15 @@ TEST(TaskListText, ExportPadsEveryColumnByTheDifferenceToItsWidth) {
     accented[0] = "Caf\xC3\xA9";  // four characters, five bytes
     EXPECT_EQ(TaskListExportLine(accented).size(), 241u);
 
+    // A cell of a store in a single-byte code page: a byte that is not part of a UTF-8
+    // sequence is one character, as the list shows it. Each title here holds as many
+    // characters as bytes, so the line is 240 bytes long.
+    for (const char* title : {"Price \xA3 5", "Caf\xE9", "\xE2\x82", "\xC0\xAF", "\xBD \xB0"}) {
+        TaskListCells eightBit = fits;
+        eightBit[0] = title;
+        EXPECT_EQ(TaskListExportLine(eightBit).size(), 240u) << title;
+    }
+
     TaskTable table;
     EXPECT_EQ(TaskListExportText(table, 0), "");
 }
