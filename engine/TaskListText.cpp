@@ -13,8 +13,29 @@ std::string TwoDigits(std::int64_t value) {
     return (v < 10 ? "0" : "") + std::to_string(v);
 }
 
-// The length of the well-formed UTF-8 sequence at text[i] (no overlong forms, no surrogates,
-// nothing past U+10FFFF), or 0 when there is none.
+// Characters of a cell as the list shows it: a UTF-8 sequence is one character, and so is each
+// byte that is not part of one (a cell of a store in a single-byte code page).
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const std::size_t length = Utf8SequenceAt(text, i);
+        i += length == 0 ? 1 : length;
+    }
+    return count;
+}
+
+// "%a, %m/%d/<year>, %I:%M %p" of the local time of t.
+std::string DateAndClock(std::time_t t, bool fourDigitYear) {
+    const DateTimeFields f = FieldsAt(t);
+    if (f.weekdayName.empty()) return std::string();
+    const std::int64_t hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+    const std::string year = fourDigitYear ? std::to_string(f.year) : TwoDigits(f.year % 100);
+    return f.weekdayName + ", " + TwoDigits(f.month) + "/" + TwoDigits(f.day) + "/" + year + ", " +
+           TwoDigits(hour12) + ":" + TwoDigits(f.minute) + (f.hour < 12 ? " AM" : " PM");
+}
+
+}  // namespace
+
 std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -39,29 +60,6 @@ std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
         if ((byte(k) & 0xC0) != 0x80) return 0;
     return length;
 }
-
-// Characters of a cell as the list shows it: a UTF-8 sequence is one character, and so is each
-// byte that is not part of one (a cell of a store in a single-byte code page).
-std::size_t CharacterCount(const std::string& text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) {
-        const std::size_t length = Utf8SequenceAt(text, i);
-        i += length == 0 ? 1 : length;
-    }
-    return count;
-}
-
-// "%a, %m/%d/<year>, %I:%M %p" of the local time of t.
-std::string DateAndClock(std::time_t t, bool fourDigitYear) {
-    const DateTimeFields f = FieldsAt(t);
-    if (f.weekdayName.empty()) return std::string();
-    const std::int64_t hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-    const std::string year = fourDigitYear ? std::to_string(f.year) : TwoDigits(f.year % 100);
-    return f.weekdayName + ", " + TwoDigits(f.month) + "/" + TwoDigits(f.day) + "/" + year + ", " +
-           TwoDigits(hour12) + ":" + TwoDigits(f.minute) + (f.hour < 12 ? " AM" : " PM");
-}
-
-}  // namespace
 
 std::string ListDateTimeText(const std::string& dateTime) {
     const TimeValue value = TimeValueOfText(dateTime);

@@ -20,8 +20,13 @@ TaskListCells TaskListCellsOf(const TaskRow& row);
 // "Mon, 03/22/1999, 02:05 PM : " for the local minute of t.
 std::string LogStampText(std::time_t t);
 
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong forms, no surrogates,
+// nothing past U+10FFFF), or 0 when there is none: a cell of a store in a single-byte code page
+// shows each such byte as one character.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t i);
+
 // One line of the task-list export: each cell followed by |width - length| blanks (length in
-// characters), no line break.
+// characters as the list shows them), no line break.
 std::string TaskListExportLine(const TaskListCells& cells);
 // The whole export of rows 1..count: one line per task, each ended by "\r\n".
 std::string TaskListExportText(const TaskTable& table, int count);
