@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "TaskListText.h"
 #include "TaskTable.h"
 #include "ScheduleCommands.h"
 #include "ToolCommands.h"
@@ -20,25 +21,6 @@ const char* const kColumnNames[kRowCells] = {
     "Param2", "Param3", "Param4", "Param5", "Param6", "Param7", "Param8", "Param9", "Reserved29",
     "Reserved30", "Reserved31", "Reserved32", "Reserved33", "Reserved34", "Reserved35",
     "Reserved36", "Reserved37", "Reserved38", "Reserved39"};
-
-// The length of the well-formed UTF-8 sequence at text[i], or 0 when there is none.
-std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t extra = (lead & 0xE0) == 0xC0   ? 1
-                              : (lead & 0xF0) == 0xE0 ? 2
-                              : (lead & 0xF8) == 0xF0 ? 3
-                                                      : 0;
-    if (extra == 0 || text.size() - i <= extra) return 0;
-    std::uint32_t cp = lead & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return extra + 1;
-}
 
 // A JSON string. Cells are UTF-8; a byte that is not part of a UTF-8 sequence (text in a
 // single-byte code page) comes out as the window shows it, a replacement character.
