@@ -376,6 +376,7 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    TrustAuthorities(c);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, RememberRefusal);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds RememberRefusal; nothing is printed

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace helper {
@@ -10,6 +11,13 @@ void InitInternet()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void TrustAuthorities(void* curl)
+{
+    const char* bundle = std::getenv("CURL_CA_BUNDLE");
+    if (bundle && *bundle)
+        curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_CAINFO, bundle);
 }
 
 std::string UrlForMessages(const std::string& url)

@@ -17,4 +17,8 @@ std::string UrlForMessages(const std::string& url);
 // libcurl is set up once per process, before the first transfer.
 void InitInternet();
 
+// Server certificates are checked against the system's authorities, or against the file that
+// CURL_CA_BUNDLE names (as for the curl program), e.g. for a company's own authority.
+void TrustAuthorities(void* curl);
+
 }  // namespace helper

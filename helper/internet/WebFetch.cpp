@@ -131,6 +131,7 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    TrustAuthorities(c);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFd);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &temp.fd);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "vantrell-helper/1");

@@ -87,6 +87,8 @@ bool CEmailDlg::OnInitDialog()
     for (const char* kind : kKinds)
         m_lstKind->addItem(kind);
     m_lstKind->setCurrentRow(0);
+    // One line high: the scroll bar's arrows choose the kind.
+    m_lstKind->setFixedHeight(m_lstKind->sizeHintForRow(0) + 2 * m_lstKind->frameWidth());
     LimitTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_TITLE), kTitleMaxChars);
     LimitTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_SUBJECT), kSubjectMaxChars);
     UpdateData(false);

@@ -17,10 +17,12 @@
 #include <QJsonObject>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -196,6 +198,38 @@ inline std::pair<Process, int> StartMicrosocks(const std::string& dir, const std
         },
         dir + "/microsocks.log");
 }
+
+// A self-signed certificate for 127.0.0.1 and localhost: dir/cert.pem and dir/key.pem.
+inline bool MakeCertificate(const std::string& dir)
+{
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" + dir + "/key.pem' -out '" +
+        dir + "/cert.pem' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
 
 // Every message the SMTP server stored, as servers.py reads them.
 inline QJsonArray Mailbox(const std::string& maildir)

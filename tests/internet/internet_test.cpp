@@ -264,6 +264,26 @@ TEST_F(Download, TildeSlashLocalFileIsInTheHomeDirectory)
     EXPECT_FALSE(fs::exists(Path("out/~")));
 }
 
+TEST_F(Download, HttpsWithTheServersCertificateChecked)
+{
+    ASSERT_TRUE(loopback::MakeCertificate(dir));
+    loopback::PythonServer https(Path("out"), "http",
+                                 {Path("site"), Path("tls-requests.log"), "--tls",
+                                  Path("cert.pem"), Path("key.pem")});
+    WwwParams w = Direct("");
+    w.url = "https://localhost:" + std::to_string(https.port) + "/page.html";
+    WriteFile(target, "old contents");
+    // A certificate nobody vouches for is refused.
+    TransferOutcome out = FetchToFile(w);
+    EXPECT_FALSE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), "old contents");
+
+    loopback::ScopedEnv trust("CURL_CA_BUNDLE", Path("cert.pem"));
+    out = FetchToFile(w);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), page);
+}
+
 TEST_F(Download, ThroughTinyproxy)
 {
     auto [proxy, port] = loopback::StartTinyproxy(dir, "127.0.0.2");
@@ -460,6 +480,40 @@ TEST_F(Mail, UnreachableServer)
     const TransferOutcome out = SendMail(e);
     EXPECT_FALSE(out.ok);
     EXPECT_NE(out.text.find("127.0.0.1"), std::string::npos) << out.text;
+}
+
+TEST_F(Mail, StartTlsWhenTheServerOffersIt)
+{
+    // The server accepts mail only after STARTTLS.
+    ASSERT_TRUE(loopback::MakeCertificate(dir));
+    StartSmtp({"--tls", Path("cert.pem"), Path("key.pem")});
+    TransferOutcome out = SendMail(Message());
+    EXPECT_FALSE(out.ok) << "an unchecked certificate was accepted: " << out.text;
+
+    loopback::ScopedEnv trust("CURL_CA_BUNDLE", Path("cert.pem"));
+    out = SendMail(Message());
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
+}
+
+TEST_F(Mail, SmtpsSpeaksTlsFromTheStart)
+{
+    ASSERT_TRUE(loopback::MakeCertificate(dir));
+    StartSmtp({"--implicit-tls", Path("cert.pem"), Path("key.pem")});
+    loopback::ScopedEnv trust("CURL_CA_BUNDLE", Path("cert.pem"));
+    EmailParams e = Message();
+    e.server = "smtps://127.0.0.1";
+    const TransferOutcome out = SendMail(e);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_NE(out.text.find("smtps://127.0.0.1:"), std::string::npos) << out.text;
+    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
+
+    // The same server without TLS from the start: nothing understood, nothing sent.
+    e.server = "127.0.0.1";
+    MailLimits quick;
+    quick.stallSeconds = 3;
+    EXPECT_FALSE(SendMail(e, quick).ok);
+    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
 }
 
 TEST_F(Mail, LoginComesFromNetrc)

@@ -1,12 +1,14 @@
 """Loopback servers for the internet helper tests, each on a port of its own choosing.
 
-  servers.py smtp PORTFILE MAILDIR [--login USER:PASSWORD] [--refuse ADDRESS]... [--tls CERT KEY]
-  servers.py http PORTFILE DIR LOGFILE
+  servers.py smtp PORTFILE MAILDIR [--login USER:PASSWORD] [--refuse ADDRESS]...
+                  [--tls CERT KEY | --implicit-tls CERT KEY]
+  servers.py http PORTFILE DIR LOGFILE [--tls CERT KEY]
   servers.py mailbox MAILDIR        prints every stored message as JSON
 
 The port is written to PORTFILE once the server listens. The SMTP server is aiosmtpd with its
 Mailbox handler (every message kept in MAILDIR, with the envelope in X-MailFrom and X-RcptTo);
-the HTTP server is http.server serving DIR, logging "client-address request-line status" per
+--tls offers STARTTLS and requires it, --implicit-tls speaks TLS from the first byte; the HTTP
+server is http.server serving DIR (HTTPS with --tls), logging "client-address request-line status" per
 request to LOGFILE, with two extra paths: /redirect/N (N redirects before /page.html) and
 /stall (headers and a few bytes, then nothing).
 """
@@ -38,6 +40,7 @@ def run_smtp(args):
     login = None
     refused = set()
     tls = None
+    implicit = None
     rest = args[2:]
     while rest:
         if rest[0] == "--login":
@@ -49,6 +52,10 @@ def run_smtp(args):
         elif rest[0] == "--tls":
             tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             tls.load_cert_chain(rest[1], rest[2])
+            rest = rest[3:]
+        elif rest[0] == "--implicit-tls":
+            implicit = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            implicit.load_cert_chain(rest[1], rest[2])
             rest = rest[3:]
         else:
             sys.exit("unknown option " + rest[0])
@@ -66,20 +73,21 @@ def run_smtp(args):
 
     options = {}
     if login is not None:
-        options.update(auth_required=True, auth_require_tls=tls is not None,
+        options.update(auth_required=True, auth_require_tls=tls is not None or implicit is not None,
                        authenticator=authenticate)
     if tls is not None:
         options.update(tls_context=tls, require_starttls=True)
     handler = Handler(maildir)
     loop = asyncio.new_event_loop()
     server = loop.run_until_complete(
-        loop.create_server(lambda: SMTP(handler, **options), host="127.0.0.1", port=0))
+        loop.create_server(lambda: SMTP(handler, **options), host="127.0.0.1", port=0,
+                           ssl=implicit))
     write_port(port_file, server.sockets[0].getsockname()[1])
     loop.run_forever()
 
 
 def run_http(args):
-    port_file, directory, log_file = args
+    port_file, directory, log_file = args[:3]
 
     class Handler(http.server.SimpleHTTPRequestHandler):
         def do_GET(self):
@@ -111,6 +119,10 @@ def run_http(args):
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), functools.partial(Handler, directory=directory))
     server.daemon_threads = True
+    if args[3:4] == ["--tls"]:
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(args[4], args[5])
+        server.socket = tls.wrap_socket(server.socket, server_side=True)
     write_port(port_file, server.server_address[1])
     server.serve_forever()
 

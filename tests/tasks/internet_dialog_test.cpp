@@ -5,6 +5,7 @@
 #include "EmailDlg.h"
 #include "ResourceIds.h"
 #include "ScheduleDlg.h"
+#include "SchedulerDlg.h"
 #include "WebDownloadDlg.h"
 
 #include <QFile>
@@ -14,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -366,6 +369,68 @@ private slots:
         RecordedArgs();
         QCOMPARE(Read(WorkDir() + "/www.txt"),
                  "http://example.org/\r\n/srv/front.html\r\nfalse\r\ntrue\r\nproxy\r\n3128");
+    }
+
+    // --- Through the main window's creation flow ---
+
+    void rememberedServersAndALongTitleThroughTheFlow()
+    {
+        const std::string oldDir = std::filesystem::current_path().string();
+        std::filesystem::current_path(WorkDir());
+        ::setenv("VANTRELL_KEY_FILE", (Base() + "/store.key").c_str(), 1);
+        const std::string title = "Daily download of the municipal waste collection calendar";
+        {
+            CSchedulerDlg window;
+            auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
+                // The first new e-mail task offers the placeholder; the server typed is
+                // remembered once Schedule is pressed, even when the schedule is cancelled.
+                WhenModal(IDD_EMAIL, [&](CDialog& d) {
+                    QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "Enter Server Name");
+                    SetItemText(d, IDC_EMAIL_SERVER, "mail.example.org");
+                    WhenModal(IDD_SCHEDULE, [](CDialog& s) {
+                        QCOMPARE(ItemText(s, IDC_SCHED_TITLE), "Email Task");
+                        Click(s, IDC_SCHED_CANCEL);
+                    });
+                    Click(d, IDC_EMAIL_SCHEDULE);
+                });
+                window.SendCommand(ID_INTERNET_EMAIL);
+                QCOMPARE(window.m_remembered.mailServer, "mail.example.org");
+                QCOMPARE(window.m_nTaskCount, 0);
+                WhenModal(IDD_EMAIL, [](CDialog& d) {
+                    QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "mail.example.org");
+                    Click(d, IDC_EMAIL_CANCEL);
+                });
+                window.SendCommand(ID_INTERNET_EMAIL);
+
+                // A web task with a long title: the schedule dialog shows its first 40
+                // characters and applies; the task keeps the whole title.
+                WhenModal(IDD_WEB_DOWNLOAD, [&](CDialog& d) {
+                    SetItemText(d, IDC_WEB_TITLE, title);
+                    Click(d, IDC_WEB_PROXY_HTTP);
+                    SetItemText(d, IDC_WEB_SERVER, "proxy.example.org");
+                    WhenModal(IDD_SCHEDULE, [&](CDialog& s) {
+                        QCOMPARE(ItemText(s, IDC_SCHED_TITLE), title.substr(0, 40));
+                        SetItemText(s, IDC_SCHED_START_YEAR, "2025");  // in the past: not run now
+                        Click(s, IDC_SCHED_APPLY);
+                    });
+                    Click(d, IDC_WEB_SCHEDULE);
+                });
+                window.SendCommand(ID_INTERNET_DOWNLOAD);
+                QCOMPARE(window.m_remembered.proxyServer, "proxy.example.org");
+                QCOMPARE(window.m_nTaskCount, 1);
+                const TaskRow& row = window.m_taskTable[1];
+                QCOMPARE(row[TaskTitle], title);
+                QCOMPARE(row[TaskType], "WWW");
+                QCOMPARE(row[Param3], "1");
+                QCOMPARE(row[Param6], "proxy.example.org");
+                QCOMPARE(row[Param7], "80");
+                window.SendCommand(ID_OPTIONS_EXIT);
+            }, 20000);
+            window.DoModal();
+            window.OnDestroy();
+            QVERIFY(*ran);
+        }
+        std::filesystem::current_path(oldDir);
     }
 
     void webTitleHasNoLimitAndIsShownCutInTheScheduleDialog()
