@@ -110,6 +110,17 @@ private slots:
             QCOMPARE(Selected(d, IDC_EMAIL_KIND), "TO:");
             QVERIFY(Items(d, IDC_EMAIL_RECIPIENTS).isEmpty());
             QVERIFY(Items(d, IDC_EMAIL_ATTACHMENTS).isEmpty());
+            // Enlarged, the message and the lists take the room; Cancel keeps to the corner.
+            QWidget* message = d.GetDlgItem(IDC_EMAIL_MESSAGE);
+            QWidget* recipients = d.GetDlgItem(IDC_EMAIL_RECIPIENTS);
+            QWidget* cancel = d.GetDlgItem(IDC_EMAIL_CANCEL);
+            const QSize before = message->size(), listBefore = recipients->size();
+            const int rightGap = d.width() - cancel->geometry().right();
+            d.resize(d.width() + 200, d.height() + 120);
+            QVERIFY(message->width() > before.width() && message->height() > before.height());
+            QVERIFY(recipients->width() > listBefore.width());
+            QVERIFY(recipients->geometry().left() > message->geometry().right());
+            QCOMPARE(d.width() - cancel->geometry().right(), rightGap);
             Click(d, IDC_EMAIL_CANCEL);
         });
         QCOMPARE(dlg.m_strResult, "");
@@ -380,6 +391,7 @@ private slots:
         ::setenv("VANTRELL_KEY_FILE", (Base() + "/store.key").c_str(), 1);
         const std::string title = "Daily download of the municipal waste collection calendar";
         {
+            MessageBoxScript boxes;  // nothing may stop the flow with a box
             CSchedulerDlg window;
             auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
                 // The first new e-mail task offers the placeholder; the server typed is
@@ -410,7 +422,9 @@ private slots:
                     SetItemText(d, IDC_WEB_SERVER, "proxy.example.org");
                     WhenModal(IDD_SCHEDULE, [&](CDialog& s) {
                         QCOMPARE(ItemText(s, IDC_SCHED_TITLE), title.substr(0, 40));
-                        SetItemText(s, IDC_SCHED_START_YEAR, "2025");  // in the past: not run now
+                        // Next year: not due during the flow.
+                        SetItemText(s, IDC_SCHED_START_YEAR,
+                                    std::to_string(QDate::currentDate().year() + 1));
                         Click(s, IDC_SCHED_APPLY);
                     });
                     Click(d, IDC_WEB_SCHEDULE);
@@ -424,6 +438,7 @@ private slots:
                 QCOMPARE(row[Param3], "1");
                 QCOMPARE(row[Param6], "proxy.example.org");
                 QCOMPARE(row[Param7], "80");
+                QVERIFY(boxes.shown.empty());
                 window.SendCommand(ID_OPTIONS_EXIT);
             }, 20000);
             window.DoModal();
