@@ -13,8 +13,10 @@ std::optional<BrowsedFile> BrowseForFile(QWidget* parent, const std::string& fil
     return BrowsedFile{dialog.GetPathName(), dialog.GetFileName()};
 }
 
-void LimitTitleTyping(QLineEdit* title) {
-    if (!title) return;
-    title->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(kTitleMaxChars)), title));
+void LimitTyping(QLineEdit* field, int maxChars) {
+    if (!field) return;
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(maxChars)), field));
 }
+
+void LimitTitleTyping(QLineEdit* title) { LimitTyping(title, kTitleMaxChars); }

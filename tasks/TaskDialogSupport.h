@@ -21,7 +21,9 @@ std::optional<BrowsedFile> BrowseForFile(QWidget* parent, const std::string& fil
 // The filter of a browse button that takes any file.
 inline constexpr const char* kAllFilesFilter = "All Files *.*|*.*||";
 
-// Task titles: the field refuses typing beyond kTitleMaxChars characters; a longer title that
-// was loaded is shown whole and refused by the field check.
+// The field refuses typing beyond maxChars characters; a longer text that was loaded is shown
+// whole and refused by the field check.
+void LimitTyping(QLineEdit* field, int maxChars);
+// Task titles, limited so to kTitleMaxChars characters.
 inline constexpr int kTitleMaxChars = 30;
 void LimitTitleTyping(QLineEdit* title);

@@ -371,12 +371,8 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+    SetTransferBasics(c, limits.connectTimeoutSeconds, limits.stallSeconds);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    TrustAuthorities(c);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, RememberRefusal);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds RememberRefusal; nothing is printed

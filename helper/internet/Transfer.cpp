@@ -13,11 +13,16 @@ void InitInternet()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-void TrustAuthorities(void* curl)
+void SetTransferBasics(void* curl, long connectSeconds, long stallSeconds)
 {
+    CURL* c = static_cast<CURL*>(curl);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     const char* bundle = std::getenv("CURL_CA_BUNDLE");
     if (bundle && *bundle)
-        curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_CAINFO, bundle);
+        curl_easy_setopt(c, CURLOPT_CAINFO, bundle);
 }
 
 std::string UrlForMessages(const std::string& url)

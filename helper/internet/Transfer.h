@@ -17,8 +17,10 @@ std::string UrlForMessages(const std::string& url);
 // libcurl is set up once per process, before the first transfer.
 void InitInternet();
 
-// Server certificates are checked against the system's authorities, or against the file that
-// CURL_CA_BUNDLE names (as for the curl program), e.g. for a company's own authority.
-void TrustAuthorities(void* curl);
+// What every transfer of the helpers sets: a time limit to reach the server (or proxy), a time
+// after which a transfer that moves no data is given up, no signals, and the certificate check
+// against the system's authorities, or against the file that CURL_CA_BUNDLE names (as for the
+// curl program), e.g. for a company's own authority.
+void SetTransferBasics(void* curl, long connectSeconds, long stallSeconds);
 
 }  // namespace helper

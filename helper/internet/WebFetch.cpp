@@ -127,11 +127,7 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    TrustAuthorities(c);
+    SetTransferBasics(c, limits.connectTimeoutSeconds, limits.stallSeconds);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFd);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &temp.fd);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "vantrell-helper/1");

@@ -1,7 +1,6 @@
 #include "EmailDlg.h"
 
 #include "DataExchange.h"
-#include "FileDialog.h"
 #include "Help.h"
 #include "HelpContexts.h"
 #include "InternetTaskSupport.h"
@@ -89,7 +88,7 @@ bool CEmailDlg::OnInitDialog()
     m_lstKind->setCurrentRow(0);
     // One line high: the scroll bar's arrows choose the kind.
     m_lstKind->setFixedHeight(m_lstKind->sizeHintForRow(0) + 2 * m_lstKind->frameWidth());
-    LimitTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_TITLE), kTitleMaxChars);
+    LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_TITLE));
     LimitTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_SUBJECT), kSubjectMaxChars);
     UpdateData(false);
     return true;
@@ -143,16 +142,10 @@ void CEmailDlg::OnRemoveAttachment() { RemoveSelected(m_lstAttachments); }
 
 void CEmailDlg::OnBrowse()
 {
-    if (!UpdateData(true))
-        return;
-    CFileDialog dialog(true, ".Exe", {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       "All Files *.*|*.*||", this);
-    dialog.m_title = "File Name";
-    if (dialog.DoModal() != IDOK)
-        return;
-    m_strAttachment = dialog.GetPathName();
-    SetWindowText(dialog.GetFileName());
-    UpdateData(false);
+    if (const std::optional<BrowsedFile> file = BrowseFromForm(kAllFilesFilter)) {
+        m_strAttachment = file->path;
+        UpdateData(false);
+    }
 }
 
 void CEmailDlg::OnHelp() { OpenHelp(kHelpEmail); }

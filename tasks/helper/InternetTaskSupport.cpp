@@ -3,9 +3,6 @@
 #include "CommandLine.h"
 #include "HelperLauncher.h"
 
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
-
 namespace {
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
@@ -49,11 +46,3 @@ std::string MemberText(const std::string& fieldText)
 }
 
 std::string FieldText(const std::string& memberText) { return ReplaceAll(memberText, "\r\n", "\n"); }
-
-void LimitTyping(QLineEdit* field, int maxChars)
-{
-    if (!field)
-        return;
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(maxChars)), field));
-}

@@ -1,11 +1,9 @@
 // What the e-mail and web download dialogs share: starting their helper class on its parameter
-// file, the CR LF form of multi-line fields, and the typing limit of their short fields.
+// file, and the CR LF form of multi-line fields.
 #pragma once
 
 #include <string>
 #include <vector>
-
-class QLineEdit;
 
 // The run result of a helper that started: the helper itself reports in runs.log.
 inline constexpr const char* kHelperStartedResult = "None";
@@ -30,7 +28,3 @@ std::string StartHelper(const InternetHelperRun& run, const std::vector<std::str
 // A multi-line field's text (line breaks "\n") as the member holds it (CR LF), and back.
 std::string MemberText(const std::string& fieldText);
 std::string FieldText(const std::string& memberText);
-
-// The field refuses typing beyond maxChars characters; a longer text that was loaded is shown
-// whole and refused by the field check.
-void LimitTyping(QLineEdit* field, int maxChars);

@@ -284,34 +284,27 @@ TEST_F(Download, HttpsWithTheServersCertificateChecked)
     EXPECT_EQ(ReadFile(target), page);
 }
 
-TEST_F(Download, ThroughTinyproxy)
+TEST_F(Download, ThroughTinyproxyAndMicrosocks)
 {
-    auto [proxy, port] = loopback::StartTinyproxy(dir, "127.0.0.2");
-    WwwParams w = Direct("/page.html");
-    w.httpProxy = true;
-    w.proxyServer = "127.0.0.1";
-    w.proxyPort = std::to_string(port);
-    const TransferOutcome out = FetchToFile(w);
-    EXPECT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(ReadFile(target), page);
-    // The proxy's outgoing address, not ours, reached the server.
-    EXPECT_NE(ReadFile(Path("requests.log")).find("127.0.0.2 GET /page.html"), std::string::npos)
-        << ReadFile(Path("requests.log"));
-}
-
-TEST_F(Download, ThroughMicrosocksByHostName)
-{
-    auto [proxy, port] = loopback::StartMicrosocks(dir, "127.0.0.2");
-    WwwParams w = Direct("/page.html");
-    w.url = "http://localhost:" + std::to_string(http->port) + "/page.html";
-    w.socksProxy = true;
-    w.proxyServer = "127.0.0.1";
-    w.proxyPort = std::to_string(port);
-    const TransferOutcome out = FetchToFile(w);
-    EXPECT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(ReadFile(target), page);
-    EXPECT_NE(ReadFile(Path("requests.log")).find("127.0.0.2 GET /page.html"), std::string::npos)
-        << ReadFile(Path("requests.log"));
+    // Both proxies send from 127.0.0.2: the server's log shows that they carried the request.
+    auto [tinyproxy, httpPort] = loopback::StartTinyproxy(dir, "127.0.0.2");
+    auto [microsocks, socksPort] = loopback::StartMicrosocks(dir, "127.0.0.2");
+    for (const bool socks : {false, true}) {
+        fs::remove(target);
+        WwwParams w = Direct(socks ? "/page.html?via=socks" : "/page.html?via=http");
+        if (socks)  // by host name, which the proxy looks up
+            w.url = "http://localhost:" + std::to_string(http->port) + "/page.html?via=socks";
+        (socks ? w.socksProxy : w.httpProxy) = true;
+        w.proxyServer = "127.0.0.1";
+        w.proxyPort = std::to_string(socks ? socksPort : httpPort);
+        const TransferOutcome out = FetchToFile(w);
+        EXPECT_TRUE(out.ok) << out.text;
+        EXPECT_EQ(ReadFile(target), page);
+        const std::string log = ReadFile(Path("requests.log"));
+        EXPECT_NE(log.find(std::string("127.0.0.2 GET /page.html?via=") + (socks ? "socks" : "http")),
+                  std::string::npos)
+            << log;
+    }
 }
 
 TEST_F(Download, DeadProxiesLeaveTheOldFile)

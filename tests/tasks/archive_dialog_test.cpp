@@ -3,6 +3,7 @@
 #include "AdvArchiveDlg.h"
 #include "BasicArchiveDlg.h"
 #include "DialogDriver.h"
+#include "TaskDialogTestSupport.h"
 #include "Help.h"
 #include "ResourceIds.h"
 
@@ -18,21 +19,6 @@
 #include <memory>
 
 namespace {
-
-std::string Read(const std::string& path)
-{
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll().toStdString();
-}
-
-void Write(const std::string& path, const std::string& contents)
-{
-    QFile f(QString::fromStdString(path));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contents.data(), qint64(contents.size()));
-}
 
 bool IsDir(const std::string& path)
 {
@@ -50,14 +36,6 @@ std::time_t March19()
     t.tm_min = 7;
     t.tm_isdst = -1;
     return std::mktime(&t);
-}
-
-// Opens dlg modally, runs step on it and returns once it has closed.
-void Run(CDialog& dlg, std::function<void(CDialog&)> step)
-{
-    auto ran = WhenModal(dlg.TemplateId(), std::move(step));
-    dlg.DoModal();
-    QVERIFY(*ran);
 }
 
 }  // namespace

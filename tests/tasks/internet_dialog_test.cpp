@@ -2,6 +2,7 @@
 // lists and their stored texts, the proxy radios, and the parameter file and command line that
 // a run hands to the helper (a stand-in runtime records its arguments).
 #include "DialogDriver.h"
+#include "TaskDialogTestSupport.h"
 #include "EmailDlg.h"
 #include "ResourceIds.h"
 #include "ScheduleDlg.h"
@@ -20,28 +21,6 @@
 #include <memory>
 
 namespace {
-
-std::string Read(const std::string& path)
-{
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll().toStdString();
-}
-
-void Write(const std::string& path, const std::string& contents)
-{
-    QFile f(QString::fromStdString(path));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contents.data(), qint64(contents.size()));
-}
-
-void Run(CDialog& dlg, std::function<void(CDialog&)> step)
-{
-    auto ran = WhenModal(dlg.TemplateId(), std::move(step));
-    dlg.DoModal();
-    QVERIFY(*ran);
-}
 
 QStringList Items(CDialog& d, int id)
 {
@@ -73,8 +52,8 @@ class InternetDialogTest : public QObject {
         QVERIFY(QDir().mkpath(QString::fromStdString(Base() + "/jre/bin")));
         const std::string runtime = Base() + "/jre/bin/jrew";
         Write(runtime, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + WorkDir() + "/args.tmp\"\nmv \"" +
-                           WorkDir() + "/args.tmp\" \"" + WorkDir() + "/args.txt\"\n");
-        ::chmod(runtime.c_str(), 0755);
+                           WorkDir() + "/args.tmp\" \"" + WorkDir() + "/args.txt\"\n",
+              true);
     }
     std::string RecordedArgs()
     {
