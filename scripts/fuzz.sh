@@ -12,7 +12,9 @@ corpus=$(mktemp -d)
 log=$(mktemp)
 trap 'rm -rf "$corpus" "$log"' EXIT
 cp tests/fuzz/seed-store.bin tests/fuzz/regressions/* "$corpus"/ 2>/dev/null || true
-if ! "$FUZZ_DIR"/tests/fuzz/store_fuzzer -runs="$RUNS" -max_len=40000 \
+# Inputs may grow to 4 MB: room for activity logs far beyond the fixed table, where a count read
+# from the file could drive an allocation; one allocation above 256 MB is reported as a failure.
+if ! "$FUZZ_DIR"/tests/fuzz/store_fuzzer -runs="$RUNS" -max_len=4194304 -malloc_limit_mb=256 \
   -artifact_prefix=tests/fuzz/regressions/ "$corpus" >"$log" 2>&1; then
   tail -n 60 "$log"
   echo "fuzz: the store reader failed; the input is kept in tests/fuzz/regressions/"
