@@ -413,9 +413,7 @@ void CSchedulerDlg::HandleStoreLoad(const StoreLoadResult& result) {
         message += "The file could not be moved aside (" + why +
                    "), so Vantrell will not save over it: changes will not be saved.";
     if (result.salvaged && (result.tasksRecovered > 0 || result.logLinesRecovered > 0))
-        message += "\nVantrell recovered " + std::to_string(result.tasksRecovered) +
-                   " tasks and " + std::to_string(result.logLinesRecovered) +
-                   " activity-log lines from it.";
+        message += "\nVantrell recovered " + SalvageSummary(result) + " from it.";
     else
         message += "\nNothing could be recovered from it; Vantrell starts with an empty task list.";
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);

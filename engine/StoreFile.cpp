@@ -272,6 +272,14 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreCo
     return result;
 }
 
+std::string SalvageSummary(const StoreLoadResult& result) {
+    const auto counted = [](std::uint64_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    return counted(static_cast<std::uint64_t>(result.tasksRecovered), "task") + " and " +
+           counted(result.logLinesRecovered, "activity-log line");
+}
+
 std::string SerializeStore(const StoreContents& c) {
     std::string out;
     std::size_t estimate = 64 + 30000 + c.logLines.size() * 64;

@@ -58,6 +58,9 @@ struct StoreSaveResult {
     std::string message;  // file and the system's reason when !ok
 };
 
+// What a salvage recovered, for messages: "10 tasks and 1 activity-log line".
+std::string SalvageSummary(const StoreLoadResult& result);
+
 // Parses a whole store image. Damaged input yields outcome Damaged and leaves `out` untouched;
 // `salvage`, when given, then receives everything read completely before the damage: the task
 // rows up to the last complete one (as far as the stored count reaches), the log lines, the

@@ -136,8 +136,7 @@ int Salvage(const ToolArgs& args) {
     }
     if (loaded.outcome == StoreOutcome::Damaged) {
         std::cerr << loaded.message << "\n";
-        std::cout << in << ": recovered " << loaded.tasksRecovered << " tasks and "
-                  << loaded.logLinesRecovered << " activity-log lines\n";
+        std::cout << in << ": recovered " << SalvageSummary(loaded) << "\n";
     } else {
         std::cout << in << ": complete, " << engine.m_nTaskCount << " tasks, "
                   << engine.m_logLines.size() << " activity-log lines\n";

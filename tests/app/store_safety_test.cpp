@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
+#include "AppTestSupport.h"
 #include "DialogDriver.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
@@ -25,13 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::time_t kNow = 922111500;  // Mon Mar 22 14:05 1999, UTC
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The names in a directory, apart from the lock file (whose making is the lock's business).
 std::vector<std::string> Listing(const std::string& dir) {
@@ -102,8 +95,7 @@ class StoreSafetyTest : public QObject {
 
 private slots:
     void init() {
-        char pattern[] = "/tmp/vantrell-safety-XXXXXX";
-        m_base = mkdtemp(pattern);
+        m_base = MakeTempDir("vantrell-safety");
         fs::create_directories(Programs());
         setenv("VANTRELL_KEY_FILE", (m_base + "/store.key").c_str(), 1);
         m_oldDir = fs::current_path().string();
@@ -118,9 +110,9 @@ private slots:
 
     void aDamagedStoreGivesBackEveryCompleteTask() {
         Save(Store(), 10, {"an old line", "another old line"});
-        const std::string whole = Contents(Store());
+        const std::string whole = ReadFile(Store());
         const std::string damaged = whole.substr(0, whole.find("another old line") + 4);
-        std::ofstream(Store(), std::ios::binary | std::ios::trunc) << damaged;
+        WriteFile(Store(), damaged);
 
         CSchedulerDlg window;
         MessageBoxScript boxes;
@@ -128,14 +120,14 @@ private slots:
             QCOMPARE(boxes.shown.size(), std::size_t(1));
             const std::string& text = boxes.shown[0].text;
             QVERIFY2(Contains(text, "offset"), text.c_str());
-            QVERIFY2(Contains(text, "recovered 10 tasks and 1 activity-log lines"), text.c_str());
+            QVERIFY2(Contains(text, "recovered 10 tasks and 1 activity-log line from it"), text.c_str());
             QVERIFY2(Contains(text, "kept as " + w.m_strDamagedStoreKept), text.c_str());
             QCOMPARE(w.m_nTaskCount, 10);
             QCOMPARE(w.TaskList()->rowCount(), 10);
             QVERIFY(Contains(w.m_strSystemMessages, "You have 10 Scheduled Tasks"));
             QCOMPARE(w.m_logLines.front(), std::string("an old line"));
         });
-        QCOMPARE(Contents(window.m_strDamagedStoreKept), damaged);
+        QCOMPARE(ReadFile(window.m_strDamagedStoreKept), damaged);
         SchedulerEngine saved;
         QCOMPARE(saved.LoadStoreFile(Store()).outcome, StoreOutcome::Loaded);
         QCOMPARE(saved.m_nTaskCount, 10);
@@ -150,10 +142,10 @@ private slots:
         for (const bool damaged : {true, false}) {
             Save(Store(), 2, {"a line"});
             if (damaged) {
-                const std::string whole = Contents(Store());
-                std::ofstream(Store(), std::ios::binary | std::ios::trunc) << whole.substr(0, 3000);
+                const std::string whole = ReadFile(Store());
+                WriteFile(Store(), whole.substr(0, 3000));
             }
-            const std::string before = Contents(Store());
+            const std::string before = ReadFile(Store());
             chmod(Programs().c_str(), 0555);
             const std::vector<std::string> names = Listing(Programs());
 
@@ -172,7 +164,7 @@ private slots:
             for (const MessageBoxButton& b : boxes.shown[2].buttons) labels.push_back(b.text);
             QCOMPARE(labels, (std::vector<std::string>{"Retry", "Save a copy elsewhere...",
                                                        "Quit without saving"}));
-            QCOMPARE(Contents(Store()), before);
+            QCOMPARE(ReadFile(Store()), before);
             QCOMPARE(Listing(Programs()), names);
             chmod(Programs().c_str(), 0755);
             fs::remove(Store());
@@ -187,7 +179,7 @@ private slots:
             const std::string choice = label;
             fs::remove(copy);
             Save(Store(), 1);
-            const std::string before = Contents(Store());
+            const std::string before = ReadFile(Store());
             SetFileDialogResponder([&](const FileDialogRequest&) { return std::optional<std::string>(copy); });
             CSchedulerDlg window;
             QStringList labels;
@@ -219,7 +211,7 @@ private slots:
                 QCOMPARE(saved.LoadStoreFile(Store()).outcome, StoreOutcome::Loaded);
                 QVERIFY(saved.m_logLines.back().ends_with(" Vantrell Shut Down"));
             } else {
-                QCOMPARE(Contents(Store()), before);
+                QCOMPARE(ReadFile(Store()), before);
             }
             QCOMPARE(fs::exists(copy), choice == "Save a copy elsewhere...");
             if (fs::exists(copy)) {
@@ -236,8 +228,8 @@ private slots:
         const std::string target = m_base + "/data/real.txt";
         Save(target, 1);
         fs::create_symlink("../data/real.txt", Store());
-        std::ofstream(target + ".tmp-Ab12Cd") << "left by a killed save";
-        std::ofstream(target + ".tmp-someone-else") << "not ours";
+        WriteFile(target + ".tmp-Ab12Cd", "left by a killed save");
+        WriteFile(target + ".tmp-someone-else", "not ours");
         CSchedulerDlg window;
         Run(window, [&](CSchedulerDlg& w) {
             QCOMPARE(w.m_nTaskCount, 1);
@@ -255,7 +247,7 @@ private slots:
     // Under a file-size limit the save fails with its reason; the program is not killed.
     void aFileSizeLimitIsAFailedSave() {
         Save(Store(), 1);
-        const std::string before = Contents(Store());
+        const std::string before = ReadFile(Store());
         rlimit old {};
         getrlimit(RLIMIT_FSIZE, &old);
         CSchedulerDlg window;
@@ -267,7 +259,7 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(boxes.shown.size(), std::size_t(1));
         QVERIFY2(Contains(boxes.shown[0].text, "File too large"), boxes.shown[0].text.c_str());
-        QCOMPARE(Contents(Store()), before);
+        QCOMPARE(ReadFile(Store()), before);
     }
 };
 
