@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A user's day, through the menus and dialogs of the real program: a copy task (Archive > Basic),
 # a program task (Programs > Run programs or open files) and a web download from a loopback HTTP
-# server (Internet > Download web page) are made from the menus and run in their minute; Stop all
-# and Resume all; both lists exported; closed and started again. Then the store, the exports, the
+# server (Internet > Download web page) are made from the menus and run in their minute; the copy
+# is edited, the program task deleted; Stop all and Resume all; both lists exported; closed and started again. Then the store, the exports, the
 # server's requests, runs.log and the files the tasks made are checked. A failing step leaves a
 # screenshot of every step so far in the screens directory.
 program=$1 tool=$2 screens=$3
@@ -123,17 +123,6 @@ step ran
 cmp -s "$HOME/page.html" "$work/site/page.html" || fail "the page was not downloaded"
 grep -q '^127.0.0.1 GET /page.html HTTP' "$work/requests.log" || fail "the server saw no request"
 
-# Stop all (kept over a restart) and Resume all, from their buttons (bottom right of the window).
-press '^Vantrell$' 263 244 283 253                               # Stop all
-sleep 0.5
-step stopped
-close_program
-grep -q '"suspendAll": "Yes"' <<<"$("$tool" dump "$store")" || fail "Stop all did not suspend scheduling"
-start_program "$program"
-press '^Vantrell$' 218 244 283 253                               # Resume all
-sleep 0.5
-step resumed
-
 # Both lists, at their default places.
 save_list() {
   xdotool windowfocus --sync "$window" key $1
@@ -149,6 +138,51 @@ save_list() {
 }
 save_list "alt+o Down Return" "$HOME/Tasklist.txt"
 save_list "alt+o Return" "$HOME/ActList.txt"
+# The list's rows in the order shown, as the export wrote them; row_y TITLE: where that row is,
+# in dialog units of the window's template (rows 7.5 units apart from 182).
+row_y() {
+  local n; n=$(grep -n "^$1  " "$HOME/Tasklist.txt" | head -n 1 | cut -d: -f1)
+  [ -n "$n" ] || fail "no row for $1"
+  echo $(( 182 + (n - 1) * 15 / 2 ))
+}
+copy_y=$(row_y "Copy the notes")
+stamp_y=$(row_y "Stamp the time")
+# Once the program task is gone, the rows below it move up.
+[ "$stamp_y" -lt "$copy_y" ] && copy_y=$(( copy_y - 15 / 2 ))
+
+# Delete the program task.
+press '^Vantrell$' 40 "$stamp_y" 283 253
+sleep 0.3
+press '^Vantrell$' 16 244 283 253                                # Delete
+sleep 0.5
+step deleted
+
+# Edit the copy: a new title, Schedule, Apply.
+press '^Vantrell$' 40 "$copy_y" 283 253
+sleep 0.3
+press '^Vantrell$' 134 244 283 253                               # Edit
+await_window '^Basic Archive$'
+sleep 0.3
+xdotool key ctrl+a; xdotool type --delay 5 "Copy notes daily"
+step edit
+xdotool key Tab Tab Tab Tab Tab Tab Tab Return                  # Schedule
+schedule_now edit
+sleep 0.5
+# A start that has passed may be told in a message box: acknowledge it.
+if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
+step edited
+
+# Stop all (kept over a restart) and Resume all, from their buttons (bottom right of the window).
+press '^Vantrell$' 263 244 283 253                               # Stop all
+sleep 0.5
+step stopped
+close_program
+grep -q '"suspendAll": "Yes"' <<<"$("$tool" dump "$store")" || fail "Stop all did not suspend scheduling"
+start_program "$program"
+press '^Vantrell$' 218 244 283 253                               # Resume all
+sleep 0.5
+step resumed
+
 close_program
 
 # Started again, everything is still there.
@@ -157,11 +191,15 @@ step restarted
 close_program
 
 listing=$("$tool" list "$store")
-for title in "Copy the notes" "Stamp the time" "Fetch the page"; do
+for title in "Copy notes daily" "Fetch the page"; do
   grep -q "^$title " <<<"$listing" || fail "task lost over the restart: $title"
+done
+for title in "Copy the notes" "Stamp the time" "Fetch the page"; do
   grep -q "^$title " "$HOME/Tasklist.txt" || fail "not in the exported task list: $title"
 done
-grep -q "^Copy the notes  *Basic Archive  *On Schedule" <<<"$listing" || fail "copy task: $listing"
+! grep -q "^Stamp the time " <<<"$listing" || fail "the deleted task is back: $listing"
+! grep -q "^Copy the notes  " <<<"$listing" || fail "the edit made a second task: $listing"
+grep -q "^Copy notes daily  *Basic Archive  *On Schedule" <<<"$listing" || fail "copy task: $listing"
 dump=$("$tool" dump "$store")
 grep -q "Ran Basic Archive Task 'Copy the notes' : Error Message: No Error Detected" <<<"$dump" || fail "no run line for the copy"
 grep -q "Ran Executable Task 'Stamp the time' : Error Message: None" <<<"$dump" || fail "no run line for the program"
