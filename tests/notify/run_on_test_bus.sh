@@ -6,7 +6,7 @@ set -euo pipefail
 server=yes
 if [ "${1:-}" = --no-server ]; then server=no; shift; fi
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d "${TMPDIR:-/tmp}/vantrell-notify-XXXXXX")"
+work="$(mktemp -d -t vantrell-notify-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 export VANTRELL_NOTIFICATION_RECORD="$work/notifications.jsonl"
 export here server
