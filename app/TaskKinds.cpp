@@ -4,6 +4,7 @@
 #include "AlarmDlg.h"
 #include "BasicArchiveDlg.h"
 #include "EmailDlg.h"
+#include "FtpDlg.h"
 #include "OfficeDialogs.h"
 #include "ProgramDlg.h"
 #include "ReminderDlg.h"
@@ -22,7 +23,7 @@ std::function<std::unique_ptr<CTaskDialog>()> Make() {
 }
 
 const TaskKind kKinds[] = {
-    {kTypeFtp, "FTP Task", ID_INTERNET_FTP, nullptr, nullptr, nullptr},
+    {kTypeFtp, "FTP Task", ID_INTERNET_FTP, nullptr, nullptr, Make<CFtpDlg>()},
     {kTypeAccess, "Access97 Task", ID_MICROSOFT_ACCESS, &R::accessPath, kOfficeProgram,
      Make<CAccessDlg>()},
     {kTypeExcel, "Excel97 Task", ID_MICROSOFT_EXCEL, &R::excelPath, kOfficeProgram,

@@ -3,6 +3,7 @@
 // One line per dialog: each template lives in dialogs/Dialog<id>.cpp.
 extern const DialogTemplate kDialog100;
 extern const DialogTemplate kDialog102;
+extern const DialogTemplate kDialog132;
 extern const DialogTemplate kDialog135;
 extern const DialogTemplate kDialog139;
 extern const DialogTemplate kDialog140;
@@ -24,6 +25,7 @@ namespace {
 const DialogTemplate* const kDialogTemplates[] = {
     &kDialog100,
     &kDialog102,
+    &kDialog132,
     &kDialog135,
     &kDialog139,
     &kDialog140,

@@ -242,3 +242,26 @@ inline constexpr int IDC_WORDPRO_HELP = 1188;       // hidden
 inline constexpr int IDC_WORDPRO_CANCEL = 1189;
 inline constexpr int IDC_WORDPRO_TITLE = 1190;
 inline constexpr int IDC_WORDPRO_PROGRAM = 1191;
+
+// FTP task dialog (132)
+inline constexpr int IDD_FTP = 132;
+inline constexpr int IDC_FTP_TEST = 1000;
+inline constexpr int IDC_FTP_SERVER = 1001;
+inline constexpr int IDC_FTP_REMOTE_FILE = 1002;
+inline constexpr int IDC_FTP_LOCAL_FILE = 1003;
+inline constexpr int IDC_FTP_TITLE = 1011;
+inline constexpr int IDC_FTP_PORT = 1026;
+inline constexpr int IDC_FTP_ASCII = 1028;
+inline constexpr int IDC_FTP_BINARY = 1029;
+inline constexpr int IDC_FTP_PRIVATE = 1043;
+inline constexpr int IDC_FTP_USER_NAME = 1044;
+inline constexpr int IDC_FTP_PASSWORD = 1045;
+inline constexpr int IDC_FTP_GET = 1046;
+inline constexpr int IDC_FTP_PUT = 1047;
+inline constexpr int IDC_FTP_DELETE = 1048;
+inline constexpr int IDC_FTP_RENAME = 1049;
+inline constexpr int IDC_FTP_MAKE_DIR = 1050;
+inline constexpr int IDC_FTP_REMOVE_DIR = 1051;
+inline constexpr int IDC_FTP_CANCEL = 1055;
+inline constexpr int IDC_FTP_SCHEDULE = 1056;
+inline constexpr int IDC_FTP_HELP = 1057;

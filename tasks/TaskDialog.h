@@ -47,15 +47,20 @@ public:
         m_strResult = "Schedule";
         EndDialog(IDOK);
     }
-    // The "Test" button: reads the form and runs the task at once; nothing is stored or logged.
-    // A result other than `success` is shown, with the run's reason on a second line. The
-    // window stays alive while a long run lasts.
-    void OnTest(const std::string& success) {
-        if (!UpdateData(true)) return;
+    // What the "Test" button does: reads the form and runs the task at once, with the window
+    // alive while a long run lasts; nothing is stored or logged. Leaves m_strRunResult; false
+    // when the form failed its checks.
+    bool RunTest() {
+        if (!UpdateData(true)) return false;
         StoreChoices();
         m_strRunReason.clear();
         RunAwayFromUiThread([this] { RunTask(); });
-        if (m_strRunResult == success) return;
+        return true;
+    }
+    // The "Test" button of most kinds: RunTest, then a result other than `success` is shown,
+    // with the run's reason on a second line.
+    void OnTest(const std::string& success) {
+        if (!RunTest() || m_strRunResult == success) return;
         MessageBox(m_strRunReason.empty() ? m_strRunResult
                                           : m_strRunResult + "\n" + m_strRunReason);
     }

@@ -185,8 +185,8 @@ private slots:
             QCOMPARE(w.ActivityLog()->rowCount(), 2);
             QCOMPARE(w.m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Started"));
             QVERIFY(w.SchedulerTimer()->isActive());
-            // Commands this build does not have are greyed out; the archive kinds are there.
-            QVERIFY(!FindMenuAction(*w.GetMenu(), ID_INTERNET_FTP)->isEnabled());
+            // Commands this build does not have are greyed out; FTP and the archive kinds are there.
+            QVERIFY(FindMenuAction(*w.GetMenu(), ID_INTERNET_FTP)->isEnabled());
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_OPTIONS_SAVE_TASK_LIST)->isEnabled());
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_ARCHIVE_BASIC)->isEnabled());
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_OPTIONS_EXIT)->isEnabled());

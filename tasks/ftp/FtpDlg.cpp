@@ -1,0 +1,144 @@
+#include "FtpDlg.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "DataExchange.h"
+#include "FtpRun.h"
+#include "Help.h"
+#include "TaskDialogSupport.h"
+#include "HelpContexts.h"
+#include "ResourceIds.h"
+
+namespace {
+
+const int kOperationRadios[] = {IDC_FTP_GET, IDC_FTP_PUT, IDC_FTP_DELETE,
+                                IDC_FTP_RENAME, IDC_FTP_MAKE_DIR, IDC_FTP_REMOVE_DIR};
+
+}  // namespace
+
+CFtpDlg::CFtpDlg(QWidget* parent) : CTaskDialog(IDD_FTP, parent)
+{
+    // Made on the UI thread before any run: the library's set-up must not race a run.
+    InitFtpLibrary();
+    OnCommand(IDC_FTP_PRIVATE, [this] { OnPrivate(); });
+    OnCommand(IDC_FTP_TEST, [this] { OnTestFtp(); });
+    OnCommand(IDC_FTP_SCHEDULE, [this] { OnSchedule(); });
+    OnCommand(IDC_FTP_CANCEL, [this] { OnCancelFtp(); });
+    OnCommand(IDC_FTP_HELP, [this] { OnHelp(); });
+}
+
+bool CFtpDlg::OnInitDialog()
+{
+    CTaskDialog::OnInitDialog();
+    m_strResult.clear();
+    if (m_strEditMode == "false") {
+        m_strServer.clear();
+        m_strRemoteFile.clear();
+        m_strLocalFile.clear();
+        m_strTitle.clear();
+        m_strUserName.clear();
+        m_strPassword.clear();
+        m_strPort = "21";
+        m_nOperation = 0;
+        m_nTransfer = 0;
+        m_bPrivate = 0;
+    } else if (m_strEditMode == "true") {
+        m_nOperation = DecimalValue(m_strOperation);
+        m_nTransfer = DecimalValue(m_strTransfer);
+        m_bPrivate = m_strPrivate == "false" ? 0 : 1;
+    }
+    EnableLogin(m_bPrivate == 1);
+    LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_FTP_TITLE));
+    UpdateData(false);
+    return true;
+}
+
+void CFtpDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_FTP_SERVER, m_strServer);
+    DDX_Text(dx, IDC_FTP_REMOTE_FILE, m_strRemoteFile);
+    DDX_Text(dx, IDC_FTP_LOCAL_FILE, m_strLocalFile);
+    DDX_Text(dx, IDC_FTP_PORT, m_strPort);
+    DDX_Radio(dx, IDC_FTP_GET, m_nOperation);
+    DDX_Check(dx, IDC_FTP_PRIVATE, m_bPrivate);
+    DDX_Text(dx, IDC_FTP_PASSWORD, m_strPassword);
+    DDX_Text(dx, IDC_FTP_USER_NAME, m_strUserName);
+    DDX_Radio(dx, IDC_FTP_ASCII, m_nTransfer);
+    DDX_Text(dx, IDC_FTP_TITLE, m_strTitle);
+    DDV_MaxChars(dx, m_strTitle, kTitleMaxChars);
+}
+
+void CFtpDlg::EnableLogin(bool enable)
+{
+    for (int id : {IDC_FTP_USER_NAME, IDC_FTP_PASSWORD})
+        if (QWidget* field = GetDlgItem(id))
+            field->setEnabled(enable);
+}
+
+void CFtpDlg::OnPrivate()
+{
+    UpdateData(true);
+    const auto* box = GetDlgItemAs<QAbstractButton>(IDC_FTP_PRIVATE);
+    EnableLogin(box && box->isChecked());
+}
+
+void CFtpDlg::StoreChoices()
+{
+    m_strTransfer = m_nTransfer == 0 ? "0" : "1";
+    m_strPrivate = m_bPrivate == 1 ? "true" : "false";
+    m_strOperation = std::to_string(m_nOperation);
+}
+
+void CFtpDlg::OnTestFtp()
+{
+    if (RunTest())
+        MessageBox(m_strRunResult);
+}
+
+void CFtpDlg::OnCancelFtp()
+{
+    // Closed through the same acceptance path as Schedule, with nothing handed on.
+    m_strResult.clear();
+    OnOK();
+}
+
+void CFtpDlg::OnHelp()
+{
+    OpenHelp(kHelpFtp);
+}
+
+void CFtpDlg::RunTask()
+{
+    m_strRunResult = RunFtpTask({m_strServer, m_strRemoteFile, m_strLocalFile, m_strPort, m_strOperation,
+                                 m_strTransfer, m_strPrivate, m_strUserName, m_strPassword});
+}
+
+void CFtpDlg::WriteTaskColumns(TaskRow& row) const
+{
+    row[TaskTitle] = m_strTitle;
+    row[TaskType] = kTypeFtp;
+    row[Param1] = m_strServer;
+    row[Param2] = m_strRemoteFile;
+    row[Param3] = m_strLocalFile;
+    row[Param4] = m_strPort;
+    row[Param5] = m_strOperation;
+    row[Param6] = m_strTransfer;
+    row[Param7] = m_strPrivate;
+    row[Param8] = m_strPassword;
+    row[Param9] = m_strUserName;
+}
+
+void CFtpDlg::LoadTaskColumns(const TaskRow& row)
+{
+    m_strTitle = row[TaskTitle];
+    m_strServer = StoredText(row[Param1]);
+    m_strRemoteFile = StoredText(row[Param2]);
+    m_strLocalFile = StoredText(row[Param3]);
+    m_strPort = StoredText(row[Param4]);
+    m_strOperation = StoredText(row[Param5]);
+    m_strTransfer = StoredText(row[Param6]);
+    m_strPrivate = StoredText(row[Param7]);
+    m_strPassword = StoredText(row[Param8]);
+    m_strUserName = StoredText(row[Param9]);
+}

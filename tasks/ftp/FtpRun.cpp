@@ -1,0 +1,437 @@
+#include "FtpRun.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string_view>
+
+#include "PathRules.h"
+#include "TaskTable.h"
+
+namespace {
+
+// Results are log texts: one line, and no longer than the platform's message texts were.
+constexpr std::size_t kMaxResultBytes = 255;
+constexpr long kBufferBytes = 256 * 1024;
+constexpr const char* kPasswordMask = "********";
+
+enum Operation { kGet = 0, kPut, kDelete, kRename, kMakeDir, kRemoveDir };
+
+// The decimal value of the leading digits; text that does not begin with a digit gives 0.
+long LeadingNumber(const std::string& text)
+{
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        if (value > 1000000)
+            break;  // far past any port; stops the overflow
+    }
+    return value;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+bool HasLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+std::string SystemReason(int error, const std::string& path)
+{
+    return std::string(std::strerror(error)) + ": " + (path.empty() ? "(no local file given)" : path);
+}
+
+// One line, at most kMaxResultBytes, cut on a character boundary, and no password in it.
+std::string ResultText(std::string text, const std::string& password)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    if (!password.empty()) {
+        for (std::size_t at = text.find(password); at != std::string::npos;
+             at = text.find(password, at + std::strlen(kPasswordMask)))
+            text.replace(at, password.size(), kPasswordMask);
+    }
+    if (text.size() > kMaxResultBytes) {
+        std::size_t cut = kMaxResultBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    return text;
+}
+
+struct CurlFree {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlFree>;
+using CurlList = std::unique_ptr<curl_slist, CurlFree>;
+
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() { Close(); }
+    int Close()
+    {
+        const int result = fd >= 0 ? ::close(fd) : 0;
+        fd = -1;
+        return result;
+    }
+};
+
+// What the callbacks share with the run.
+struct Exchange {
+    std::string lastReply;  // the server's last reply line, without its line end
+    int fd = -1;            // the local file being written or read
+    int fileError = 0;      // errno of a failed local read or write
+};
+
+size_t OnReplyLine(char* data, size_t size, size_t count, void* user)
+{
+    auto* exchange = static_cast<Exchange*>(user);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (!line.empty())
+        exchange->lastReply = std::move(line);
+    return size * count;
+}
+
+size_t OnData(char* data, size_t size, size_t count, void* user)
+{
+    auto* exchange = static_cast<Exchange*>(user);
+    const size_t total = size * count;
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t written = ::write(exchange->fd, data + done, total - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            exchange->fileError = errno;
+            return 0;  // ends the transfer with a write error
+        }
+        done += static_cast<size_t>(written);
+    }
+    return total;
+}
+
+size_t OnUpload(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* exchange = static_cast<Exchange*>(user);
+    for (;;) {
+        const ssize_t got = ::read(exchange->fd, buffer, size * count);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR) {
+            exchange->fileError = errno;
+            return CURL_READFUNC_ABORT;
+        }
+    }
+}
+
+// The errors by which the server said no: its reply line says best what went wrong.
+bool IsServerRefusal(CURLcode code)
+{
+    switch (code) {
+    case CURLE_QUOTE_ERROR:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_FTP_COULDNT_SET_TYPE:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_FTP_WEIRD_PASS_REPLY:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_REMOTE_DISK_FULL:
+    case CURLE_FTP_COULDNT_USE_REST:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsErrorReply(const std::string& line)
+{
+    return line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(static_cast<unsigned char>(line[1])) &&
+           std::isdigit(static_cast<unsigned char>(line[2]));
+}
+
+// A new file beside `target`, made with the mode new files get (the umask applies); the name
+// is hidden and random, so it never meets a file of the user's.
+int CreateTemporaryBeside(const std::string& target, std::string& path)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::random_device random;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        for (int i = 0; i < 8; ++i)
+            suffix += kLetters[random() % (sizeof kLetters - 1)];
+        path = dir + "." + name + ".part-" + suffix;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void SyncDirectoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+class FtpRun {
+public:
+    FtpRun(const FtpTask& task, const FtpLimits& limits) : m_task(task), m_limits(limits) {}
+
+    std::string Run()
+    {
+        InitFtpLibrary();
+        const int operation = static_cast<int>(LeadingNumber(StoredText(m_task.operation)));
+        if (operation < kGet || operation > kRemoveDir)
+            return kFtpSuccess;  // any other code does nothing
+        const std::string remote = StoredText(m_task.remoteFile);
+        const std::string local = StoredText(m_task.localFile);
+        // A line break would end the command and start another one of the text's choosing.
+        if (HasLineBreak(remote) || (operation == kRename && HasLineBreak(local)))
+            return "The remote path must not contain a line break.";
+
+        m_curl.reset(curl_easy_init());
+        if (!m_curl)
+            return "The FTP library could not be started.";
+        if (std::string failure = Prepare(); !failure.empty())
+            return failure;
+
+        // A name ending in a slash would fetch or replace a directory listing.
+        if ((operation == kGet || operation == kPut) && (remote.empty() || remote.back() == '/'))
+            return "The remote file name is missing.";
+        switch (operation) {
+        case kGet: return Get(remote, platform::ExpandHomePath(local));
+        case kPut: return Put(remote, platform::ExpandHomePath(local));
+        case kDelete: return Command({"DELE " + remote});
+        case kRename: return Command({"RNFR " + remote, "RNTO " + local});
+        case kMakeDir: return Command({"MKD " + remote});
+        default: return Command({"RMD " + remote});
+        }
+    }
+
+private:
+    // Connection, login, modes and limits shared by every operation; empty when all is set.
+    std::string Prepare()
+    {
+        CURL* curl = m_curl.get();
+        std::string server = StoredText(m_task.server);
+        while (!server.empty() && (server.front() == ' ' || server.front() == '\t'))
+            server.erase(0, 1);
+        while (!server.empty() && (server.back() == ' ' || server.back() == '\t'))
+            server.pop_back();
+        bool tls = false;
+        if (StartsWithNoCase(server, "ftps://")) {
+            tls = true;
+            server.erase(0, 7);
+        } else if (StartsWithNoCase(server, "ftp://")) {
+            server.erase(0, 6);
+        }
+        if (const std::size_t slash = server.find('/'); slash != std::string::npos)
+            server.resize(slash);
+        // A login inside the server text would pass unseen by the Private Server choice.
+        if (server.empty() || server.find_first_of("@ \t\r\n?#") != std::string::npos)
+            return "The server name is not valid: " + server;
+        m_base = "ftp://" + server + "/";
+
+        const long port = LeadingNumber(StoredText(m_task.port));
+        if (port > 65535)
+            return "The port " + std::to_string(port) + " is not valid; give 1 to 65535, or leave it empty for the standard port.";
+
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_error);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        if (port > 0)
+            curl_easy_setopt(curl, CURLOPT_PORT, port);
+        // Active mode, from the address of the control connection.
+        curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+        // The remote names go to the server exactly as typed: no directory changes.
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        if (tls) {
+            curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+            if (!m_limits.caFile.empty())
+                curl_easy_setopt(curl, CURLOPT_CAINFO, m_limits.caFile.c_str());
+        }
+        if (StoredText(m_task.privateLogin) != "false") {
+            // Given apart from the URL, so that no message of the library can quote them.
+            curl_easy_setopt(curl, CURLOPT_USERNAME, StoredText(m_task.userName).c_str());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, StoredText(m_task.password).c_str());
+        }
+        // No user: the library logs in as anonymous.
+
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_limits.connectSeconds);
+        curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, m_limits.connectSeconds * 1000);
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_limits.stallSeconds);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_limits.stallSeconds);
+
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnReplyLine);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_exchange);
+        return {};
+    }
+
+    // The URL of a remote name: every byte escaped, so the server receives the name as it was
+    // typed and nothing in it is read as part of the URL.
+    std::string UrlOf(const std::string& remote)
+    {
+        char* escaped = curl_easy_escape(m_curl.get(), remote.data(), static_cast<int>(remote.size()));
+        std::string url = m_base + (escaped ? escaped : "");
+        curl_free(escaped);
+        return url;
+    }
+
+    std::string Perform()
+    {
+        m_error[0] = '\0';
+        const CURLcode code = curl_easy_perform(m_curl.get());
+        if (code == CURLE_OK)
+            return kFtpSuccess;
+        if (IsServerRefusal(code) && IsErrorReply(m_exchange.lastReply))
+            return Result(m_exchange.lastReply);
+        // The buffer keeps the library's first complaint of the run. An active data connection
+        // always leaves a harmless one about its address (libcurl 7.88); the code's own text
+        // says more than that.
+        const bool harmless = std::strncmp(m_error, "sa_addr inet_ntop()", 19) == 0;
+        return Result(m_error[0] && !harmless ? m_error : curl_easy_strerror(code));
+    }
+
+    std::string Result(const std::string& text) const
+    {
+        return ResultText(text, StoredText(m_task.password));
+    }
+
+    std::string Get(const std::string& remote, const std::string& local)
+    {
+        CURL* curl = m_curl.get();
+        std::string temporary;
+        FileDescriptor file;
+        file.fd = CreateTemporaryBeside(local, temporary);
+        if (file.fd < 0)
+            return Result(SystemReason(errno, local));
+        m_exchange.fd = file.fd;
+        curl_easy_setopt(curl, CURLOPT_URL, UrlOf(remote).c_str());
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, StoredText(m_task.transfer) == "0" ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferBytes);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_exchange);
+        std::string result = Perform();
+        if (m_exchange.fileError)  // the local disk failed, not the server
+            result = Result(SystemReason(m_exchange.fileError, local));
+        if (result != kFtpSuccess) {
+            ::unlink(temporary.c_str());
+            return result;
+        }
+        // An existing local file keeps its permissions; then the new one takes its place whole.
+        struct stat old {};
+        if (::stat(local.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            ::fchmod(file.fd, old.st_mode & 07777);
+        if (::fsync(file.fd) != 0 || file.Close() != 0 || ::rename(temporary.c_str(), local.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            return Result(SystemReason(error, local));
+        }
+        SyncDirectoryOf(local);
+        return result;
+    }
+
+    std::string Put(const std::string& remote, const std::string& local)
+    {
+        CURL* curl = m_curl.get();
+        FileDescriptor file;
+        file.fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
+            return Result(SystemReason(errno, local));
+        if (S_ISDIR(info.st_mode))
+            return Result(SystemReason(EISDIR, local));
+        m_exchange.fd = file.fd;
+        curl_easy_setopt(curl, CURLOPT_URL, UrlOf(remote).c_str());
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);  // sending is always binary
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+        curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kBufferBytes);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnUpload);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &m_exchange);
+        const std::string result = Perform();
+        if (m_exchange.fileError)
+            return Result(SystemReason(m_exchange.fileError, local));
+        return result;
+    }
+
+    // Delete, rename and the directory operations: commands after the login, no transfer.
+    std::string Command(std::initializer_list<std::string> commands)
+    {
+        CURL* curl = m_curl.get();
+        CurlList list;
+        for (const std::string& command : commands) {
+            curl_slist* head = curl_slist_append(list.get(), command.c_str());
+            if (!head)
+                return "Out of memory.";
+            (void)list.release();  // the same list, one entry longer
+            list.reset(head);
+        }
+        curl_easy_setopt(curl, CURLOPT_URL, m_base.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_QUOTE, list.get());
+        return Perform();
+    }
+
+    const FtpTask& m_task;
+    const FtpLimits& m_limits;
+    CurlHandle m_curl;
+    Exchange m_exchange;
+    std::string m_base;  // "ftp://host/"
+    char m_error[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace
+
+void InitFtpLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string RunFtpTask(const FtpTask& task, const FtpLimits& limits)
+{
+    return FtpRun(task, limits).Run();
+}

@@ -1,0 +1,37 @@
+// One FTP operation against one server, through libcurl: get, put, delete, rename, create or
+// remove a directory. No window, no Qt: the FTP dialog's RunTask and the tests call it, on any
+// thread.
+#pragma once
+
+#include <string>
+
+// The stored forms of an FTP task's parameters (a "NoData" cell is read as empty).
+struct FtpTask {
+    std::string server;      // host name or address; "ftps://host" asks for TLS (AUTH TLS)
+    std::string remoteFile;  // the name on the server, passed to it exactly as typed
+    std::string localFile;   // the local file; for a rename, the new name on the server
+    std::string port;        // leading digits; none or 0: the standard port
+    std::string operation;   // "0" get, "1" put, "2" delete, "3" rename, "4" mkdir, "5" rmdir
+    std::string transfer;    // "0" ASCII, else binary (gets only; puts are always binary)
+    std::string privateLogin;  // "false": anonymous, else userName and password
+    std::string userName;
+    std::string password;    // in clear, in memory only; never in a result or a URL
+};
+
+struct FtpLimits {
+    long connectSeconds = 30;  // connecting and logging in
+    long stallSeconds = 60;    // a transfer or reply that moves no byte for this long ends
+    std::string caFile;        // certificates to trust for ftps://, besides the system's (tests)
+};
+
+inline constexpr const char* kFtpSuccess = "No Error";
+
+// Performs the task. Gives "No Error", or what went wrong: the server's reply line when it
+// refused (for example "550 No such file or directory."), else the library's message; never a
+// line end, never the password. A get writes a temporary file beside the local file and
+// renames it over the local file only once the whole file has arrived.
+std::string RunFtpTask(const FtpTask& task, const FtpLimits& limits = {});
+
+// Sets libcurl up; call once on the UI thread before the first run (RunFtpTask does it too,
+// but libcurl's set-up is not safe to race with other threads).
+void InitFtpLibrary();

@@ -1,0 +1,246 @@
+// The FTP run against a real FTP server on loopback: every operation on the server's files,
+// ASCII against binary, logins, refusals, time-outs and FTPS.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "FtpRun.h"
+#include "FtpTestServer.h"
+
+namespace fs = std::filesystem;
+using namespace ftp_test;
+
+namespace {
+
+constexpr const char* kCrLfText = "first line\r\nsecond line\r\n";
+
+bool NoLineEnd(const std::string& text)
+{
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
+// Files left in a directory, the hidden ones included (a temporary file left behind shows).
+std::vector<std::string> NamesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FtpRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InitFtpLibrary();
+        s_server = std::make_unique<FtpTestServer>();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->Running()) << "the FTP test server did not start";
+        m_local = MakeTempDir("ftp-local");
+    }
+    void TearDown() override { fs::remove_all(m_local); }
+
+    // An anonymous task of the operation; paths as given.
+    static FtpTask Task(const std::string& operation, const std::string& remote, const std::string& local,
+                        const std::string& transfer = "1")
+    {
+        return {"127.0.0.1", remote, local, s_server->Port(), operation, transfer, "false", "", ""};
+    }
+    static FtpTask UserTask(const std::string& operation, const std::string& remote, const std::string& local,
+                            const std::string& password = FtpTestServer::kPassword)
+    {
+        return {"127.0.0.1", remote, local, s_server->Port(), operation, "1", "true", FtpTestServer::kUser,
+                password};
+    }
+    static std::string Anon(const std::string& name) { return s_server->anonDir + "/" + name; }
+
+    static inline std::unique_ptr<FtpTestServer> s_server;
+    std::string m_local;
+};
+
+TEST_F(FtpRunTest, GetInBinaryKeepsTheBytesAndInAsciiGivesLocalLineEnds)
+{
+    WriteAll(Anon("lines.txt"), kCrLfText);
+    const std::string target = m_local + "/lines.txt";
+    EXPECT_EQ(RunFtpTask(Task("0", "lines.txt", target, "1")), "No Error");
+    EXPECT_EQ(ReadAll(target), kCrLfText);
+    // ASCII over an existing file: it is replaced, and keeps its permissions.
+    chmod(target.c_str(), 0640);
+    EXPECT_EQ(RunFtpTask(Task("0", "lines.txt", target, "0")), "No Error");
+    EXPECT_EQ(ReadAll(target), "first line\nsecond line\n");
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"lines.txt"});
+}
+
+TEST_F(FtpRunTest, PutSendsTheLocalFileUnderTheRemoteNameAlwaysInBinary)
+{
+    const std::string source = m_local + "/report.txt";
+    WriteAll(source, kCrLfText);
+    // "ASCII" chosen: a put is binary all the same.
+    EXPECT_EQ(RunFtpTask(Task("1", "sent.txt", source, "0")), "No Error");
+    EXPECT_EQ(ReadAll(Anon("sent.txt")), kCrLfText);
+    // A local file that is not there is a failure that names it.
+    const std::string result = RunFtpTask(Task("1", "other.txt", m_local + "/missing.txt"));
+    EXPECT_EQ(result, "No such file or directory: " + m_local + "/missing.txt");
+    EXPECT_FALSE(fs::exists(Anon("other.txt")));
+}
+
+TEST_F(FtpRunTest, DeleteRenameAndDirectoriesChangeTheServersFiles)
+{
+    WriteAll(Anon("old.txt"), "x");
+    WriteAll(Anon("a.txt"), "renamed");
+    EXPECT_EQ(RunFtpTask(Task("2", "old.txt", "")), "No Error");
+    EXPECT_FALSE(fs::exists(Anon("old.txt")));
+    EXPECT_EQ(RunFtpTask(Task("3", "a.txt", "b.txt")), "No Error");
+    EXPECT_FALSE(fs::exists(Anon("a.txt")));
+    EXPECT_EQ(ReadAll(Anon("b.txt")), "renamed");
+    EXPECT_EQ(RunFtpTask(Task("4", "made", "")), "No Error");
+    EXPECT_TRUE(fs::is_directory(Anon("made")));
+    EXPECT_EQ(RunFtpTask(Task("5", "made", "")), "No Error");
+    EXPECT_FALSE(fs::exists(Anon("made")));
+}
+
+TEST_F(FtpRunTest, WhatTheServerRefusesReportsItsReplyLine)
+{
+    fs::create_directories(Anon("exists"));
+    WriteAll(Anon("keep.txt"), "kept");
+    const struct {
+        FtpTask task;
+        const char* code;
+    } cases[] = {
+        {Task("2", "no-such-file.txt", ""), "550 "},
+        {Task("3", "no-such-file.txt", "x.txt"), "550 "},
+        {Task("4", "exists", ""), "550 "},
+        {Task("5", "no-such-dir", ""), "550 "},
+        {Task("0", "no-such-file.txt", m_local + "/got.txt"), "550 "},
+    };
+    for (const auto& c : cases) {
+        const std::string result = RunFtpTask(c.task);
+        EXPECT_TRUE(result.starts_with(c.code)) << c.task.operation << ": " << result;
+        EXPECT_TRUE(NoLineEnd(result)) << result;
+    }
+    // A failed get leaves the local file as it was, and no temporary file.
+    WriteAll(m_local + "/got.txt", "before");
+    EXPECT_TRUE(RunFtpTask(Task("0", "no-such-file.txt", m_local + "/got.txt")).starts_with("550 "));
+    EXPECT_EQ(ReadAll(m_local + "/got.txt"), "before");
+    EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"got.txt"});
+}
+
+TEST_F(FtpRunTest, UserLoginWithThePasswordAndAWrongOne)
+{
+    WriteAll(s_server->userDir + "/private.txt", "for kim");
+    const std::string target = m_local + "/private.txt";
+    EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target)), "No Error");
+    EXPECT_EQ(ReadAll(target), "for kim");
+    // The anonymous area is another directory: the user's file is not in it.
+    EXPECT_TRUE(RunFtpTask(Task("0", "private.txt", m_local + "/anon.txt")).starts_with("550 "));
+
+    const std::string wrong = RunFtpTask(UserTask("0", "private.txt", target, "not-the-password"));
+    EXPECT_TRUE(wrong.starts_with("530 ")) << wrong;
+    EXPECT_TRUE(NoLineEnd(wrong));
+    EXPECT_EQ(wrong.find("not-the-password"), std::string::npos);
+}
+
+TEST_F(FtpRunTest, ConnectionFailuresGiveTheLibrarysText)
+{
+    FtpTask refused = Task("0", "x.txt", m_local + "/x.txt");
+    refused.port = std::to_string(RefusingPort());
+    const std::string result = RunFtpTask(refused);
+    EXPECT_NE(result.find("Couldn't connect to server"), std::string::npos) << result;
+    EXPECT_TRUE(NoLineEnd(result));
+    // No port, or one that does not begin with a digit: the standard port.
+    for (const char* port : {"", "NoData", "x21"}) {
+        refused.port = port;
+        EXPECT_NE(RunFtpTask(refused).find("port 21"), std::string::npos) << port;
+    }
+    refused.server = "no-such-host.invalid";
+    EXPECT_NE(RunFtpTask(refused).find("no-such-host.invalid"), std::string::npos);
+    EXPECT_TRUE(NamesIn(m_local).empty());
+}
+
+TEST_F(FtpRunTest, NamesGoToTheServerAsTyped)
+{
+    fs::create_directories(s_server->userDir + "/sub dir");
+    WriteAll(s_server->userDir + "/sub dir/100% #1?.txt", "odd name");
+    const std::string target = m_local + "/odd.txt";
+    EXPECT_EQ(RunFtpTask(UserTask("0", "sub dir/100% #1?.txt", target)), "No Error");
+    EXPECT_EQ(ReadAll(target), "odd name");
+    EXPECT_EQ(RunFtpTask(UserTask("0", "/sub dir/100% #1?.txt", target)), "No Error");
+    // A line break would smuggle in a command of its own.
+    EXPECT_EQ(RunFtpTask(Task("2", "x\r\nDELE keep.txt", "")), "The remote path must not contain a line break.");
+    // A server text with a login in it is refused rather than used behind the form's back.
+    FtpTask login = Task("2", "x", "");
+    login.server = "kim:secret@127.0.0.1";
+    EXPECT_TRUE(RunFtpTask(login).starts_with("The server name is not valid"));
+    // An unknown operation does nothing.
+    EXPECT_EQ(RunFtpTask(Task("9", "keep.txt", "")), "No Error");
+}
+
+TEST(FtpTimeouts, ASilentServerAndAStalledTransferEndWithTheLibrarysText)
+{
+    const std::string local = MakeTempDir("ftp-local");
+    FtpLimits limits;
+    limits.connectSeconds = 2;
+    limits.stallSeconds = 2;
+    {
+        SilentPort silent;
+        const FtpTask task{"127.0.0.1", "x.txt", local + "/x.txt", std::to_string(silent.port), "0", "1",
+                           "false", "", ""};
+        const std::string result = RunFtpTask(task, limits);
+        EXPECT_NE(result.find("time"), std::string::npos) << result;
+    }
+    {
+        ServerOptions slow;
+        slow.bytesPerSecond = 1;  // sends one chunk, then nothing for a very long time
+        FtpTestServer server(slow);
+        ASSERT_TRUE(server.Running());
+        WriteAll(server.anonDir + "/big.bin", std::string(1 << 20, 'b'));
+        WriteAll(local + "/big.bin", "before");
+        const FtpTask task{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false", "", ""};
+        const std::string result = RunFtpTask(task, limits);
+        EXPECT_EQ(result, "Timeout was reached");
+        EXPECT_EQ(ReadAll(local + "/big.bin"), "before");
+        EXPECT_EQ(NamesIn(local), std::vector<std::string>{"big.bin"});
+    }
+    fs::remove_all(local);
+}
+
+TEST(FtpOverTls, FtpsServersAreReachedThroughAuthTls)
+{
+    // Commands only: libcurl 7.88 cannot open TLS data connections in active mode.
+    const std::string dir = MakeTempDir("ftp-tls");
+    const std::string pem = MakeSelfSignedPem(dir);
+    ASSERT_FALSE(pem.empty()) << "openssl could not make a certificate";
+    ServerOptions tls;
+    tls.tlsCertFile = pem;
+    FtpTestServer server(tls);
+    ASSERT_TRUE(server.Running());
+    FtpTask task{"ftps://127.0.0.1", "made over TLS", "", server.Port(), "4", "1", "true",
+                 FtpTestServer::kUser, FtpTestServer::kPassword};
+    FtpLimits trusting;
+    trusting.caFile = dir + "/cert.pem";
+    EXPECT_EQ(RunFtpTask(task, trusting), "No Error");
+    EXPECT_TRUE(fs::is_directory(server.userDir + "/made over TLS"));
+    // The certificate is checked: one nobody vouches for is refused.
+    task.remoteFile = "untrusted";
+    const std::string untrusted = RunFtpTask(task);
+    EXPECT_NE(untrusted.find("certificate"), std::string::npos) << untrusted;
+    // Without ftps:// the login is plain, which this server refuses.
+    task.server = "127.0.0.1";
+    const std::string plain = RunFtpTask(task, trusting);
+    EXPECT_TRUE(plain.starts_with("5")) << plain;
+    EXPECT_FALSE(fs::exists(server.userDir + "/untrusted"));
+    fs::remove_all(dir);
+}
+
+}  // namespace

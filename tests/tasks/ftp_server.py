@@ -1,0 +1,50 @@
+#!/usr/bin/python3
+"""A real FTP server for the tests, on 127.0.0.1 and a port the system picks.
+
+    ftp_server.py ANON_DIR USER_DIR USER PASSWORD [--tls CERTFILE] [--rate BYTES_PER_SECOND]
+
+Anonymous logins get ANON_DIR (writable); USER with PASSWORD gets USER_DIR. The port is
+printed on the first line of standard output once the server listens. With --tls the server
+offers AUTH TLS (explicit FTPS) and requires it for logins; with --rate transfers are slowed
+down to that many bytes a second.
+"""
+import argparse
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+parser = argparse.ArgumentParser()
+parser.add_argument("anon_dir")
+parser.add_argument("user_dir")
+parser.add_argument("user")
+parser.add_argument("password")
+parser.add_argument("--tls")
+parser.add_argument("--rate", type=int)
+args = parser.parse_args()
+
+logging.basicConfig(level=logging.WARNING)
+authorizer = DummyAuthorizer()
+authorizer.add_user(args.user, args.password, args.user_dir, perm="elradfmwMT")
+authorizer.add_anonymous(args.anon_dir, perm="elradfmwMT")
+
+handler = FTPHandler
+if args.tls:
+    from pyftpdlib.handlers import TLS_FTPHandler
+    handler = TLS_FTPHandler
+    handler.certfile = args.tls
+    handler.tls_control_required = True
+    handler.tls_data_required = True
+handler.authorizer = authorizer
+handler.banner = "Vantrell test server ready."
+if args.rate:
+    dtp = ThrottledDTPHandler
+    dtp.read_limit = args.rate
+    dtp.write_limit = args.rate
+    handler.dtp_handler = dtp
+
+server = FTPServer(("127.0.0.1", 0), handler)
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever()
