@@ -105,7 +105,13 @@ struct Exchange {
     std::string lastReply;  // the server's last reply line, without its line end
     int fd = -1;            // the local file being written or read
     int fileError = 0;      // errno of a failed local read or write
+    off_t written = 0;      // bytes written to fd so far
+    off_t flushed = 0;      // bytes of them whose write-back to the disk has been started
 };
+
+// A get ends with an fsync before the rename. Starting the write-back of every few MiB as they
+// arrive lets the disk work while the transfer goes on, so that fsync has little left to do.
+constexpr off_t kWriteBackBytes = 8 << 20;
 
 size_t OnReplyLine(char* data, size_t size, size_t count, void* user)
 {
@@ -132,6 +138,12 @@ size_t OnData(char* data, size_t size, size_t count, void* user)
             return 0;  // ends the transfer with a write error
         }
         done += static_cast<size_t>(written);
+    }
+    exchange->written += static_cast<off_t>(total);
+    if (exchange->written - exchange->flushed >= kWriteBackBytes) {
+        ::sync_file_range(exchange->fd, exchange->flushed, exchange->written - exchange->flushed,
+                          SYNC_FILE_RANGE_WRITE);
+        exchange->flushed = exchange->written;
     }
     return total;
 }
