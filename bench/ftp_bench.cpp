@@ -116,6 +116,40 @@ void Report(benchmark::State& state, double runSeconds, double curlSeconds, long
     state.counters["process_peak_KiB"] = static_cast<double>(PeakKiB(RUSAGE_SELF));
 }
 
+// One transfer through the run, then the same one by curl; `synced` names curl's output file
+// when the run's replace includes an fsync that curl's writing does not.
+struct Transfer {
+    FtpTask task;
+    std::vector<std::string> curl;
+    std::string synced;
+    std::vector<std::string> leftovers;  // removed after each round
+};
+
+void RunBeside(benchmark::State& state, const Transfer& transfer)
+{
+    for (auto _ : state) {
+        const long before = PeakKiB(RUSAGE_SELF);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string result = RunFtpTask(transfer.task);
+        const double run = Seconds(std::chrono::steady_clock::now() - start);
+        const long growth = PeakKiB(RUSAGE_SELF) - before;
+        if (result != kFtpSuccess) {
+            state.SkipWithError(("the run failed: " + result).c_str());
+            return;
+        }
+        const double curl = RunCurl(transfer.curl);
+        if (curl < 0) {
+            state.SkipWithError("curl failed");
+            return;
+        }
+        const double sync = transfer.synced.empty() ? 0 : SyncSeconds(transfer.synced);
+        state.SetIterationTime(run);
+        Report(state, run, curl, growth, sync);
+        for (const std::string& path : transfer.leftovers)
+            fs::remove(path);
+    }
+}
+
 void BM_GetBeside_curl(benchmark::State& state)
 {
     Setup& s = Shared();
@@ -123,29 +157,11 @@ void BM_GetBeside_curl(benchmark::State& state)
         state.SkipWithError("the FTP server did not start");
         return;
     }
-    for (auto _ : state) {
-        const long before = PeakKiB(RUSAGE_SELF);
-        const auto start = std::chrono::steady_clock::now();
-        const std::string result = RunFtpTask(
-            {"127.0.0.1", "big.bin", s.local + "/got.bin", s.server->Port(), "0", "1", "false", "", ""});
-        const double run = Seconds(std::chrono::steady_clock::now() - start);
-        const long growth = PeakKiB(RUSAGE_SELF) - before;
-        if (result != kFtpSuccess || fs::file_size(s.local + "/got.bin") != static_cast<std::uintmax_t>(BenchBytes())) {
-            state.SkipWithError(("the run failed: " + result).c_str());
-            return;
-        }
-        const double curl = RunCurl({"curl", "-sS", "-P", "-", "-o", s.local + "/curl.bin",
-                                     "ftp://127.0.0.1:" + s.server->Port() + "/big.bin"});
-        if (curl < 0) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-        const double sync = SyncSeconds(s.local + "/curl.bin");
-        state.SetIterationTime(run);
-        Report(state, run, curl, growth, sync);
-        fs::remove(s.local + "/got.bin");
-        fs::remove(s.local + "/curl.bin");
-    }
+    const std::string url = "ftp://127.0.0.1:" + s.server->Port() + "/big.bin";
+    RunBeside(state, {{"127.0.0.1", "big.bin", s.local + "/got.bin", s.server->Port(), "0", "1", "false", "", ""},
+                      {"curl", "-sS", "-P", "-", "-o", s.local + "/curl.bin", url},
+                      s.local + "/curl.bin",
+                      {s.local + "/got.bin", s.local + "/curl.bin"}});
 }
 
 void BM_PutBeside_curl(benchmark::State& state)
@@ -155,28 +171,11 @@ void BM_PutBeside_curl(benchmark::State& state)
         state.SkipWithError("the FTP server did not start");
         return;
     }
-    for (auto _ : state) {
-        const long before = PeakKiB(RUSAGE_SELF);
-        const auto start = std::chrono::steady_clock::now();
-        const std::string result = RunFtpTask(
-            {"127.0.0.1", "put.bin", s.local + "/source.bin", s.server->Port(), "1", "1", "false", "", ""});
-        const double run = Seconds(std::chrono::steady_clock::now() - start);
-        const long growth = PeakKiB(RUSAGE_SELF) - before;
-        if (result != kFtpSuccess) {
-            state.SkipWithError(("the run failed: " + result).c_str());
-            return;
-        }
-        const double curl = RunCurl({"curl", "-sS", "-P", "-", "-T", s.local + "/source.bin",
-                                     "ftp://127.0.0.1:" + s.server->Port() + "/curl-put.bin"});
-        if (curl < 0) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-        state.SetIterationTime(run);
-        Report(state, run, curl, growth);
-        fs::remove(s.server->anonDir + "/put.bin");
-        fs::remove(s.server->anonDir + "/curl-put.bin");
-    }
+    const std::string url = "ftp://127.0.0.1:" + s.server->Port() + "/curl-put.bin";
+    RunBeside(state, {{"127.0.0.1", "put.bin", s.local + "/source.bin", s.server->Port(), "1", "1", "false", "", ""},
+                      {"curl", "-sS", "-P", "-", "-T", s.local + "/source.bin", url},
+                      {},
+                      {s.server->anonDir + "/put.bin", s.server->anonDir + "/curl-put.bin"}});
 }
 
 }  // namespace

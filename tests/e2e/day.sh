@@ -102,7 +102,7 @@ press '^Programs or Files$' 32 101 287 158                      # Schedule
 schedule_now program
 
 clear_of_minute_end
-xdotool windowfocus --sync "$window" key alt+i Return          # Internet > Download web page
+xdotool windowfocus --sync "$window" key alt+i Down Return     # Internet > Download web page (after Ftp Files)
 await_window '^Web Page Download$'
 sleep 0.3
 xdotool type --delay 5 "Fetch the page"
