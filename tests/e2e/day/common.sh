@@ -1,0 +1,65 @@
+# Steps the day's groups share: screenshots of each step, failing with the logs, waiting for a
+# window, pressing a button by its template position, the schedule dialog's Apply, servers' ports.
+
+step_count=0
+# step NAME: a screenshot of the screen after each step; kept only when the day fails.
+step() {
+  step_count=$((step_count + 1))
+  import -window root "$work/shots/$(printf '%02d' "$step_count")-$1.png" 2>/dev/null || true
+}
+# fail WHY: says why, shows the logs and the last run lines, and ends the day.
+fail() {
+  echo "FAIL: $1"
+  for f in "$programs/runs.log" "$work"/*.log; do echo "--- $(basename "$f")"; tail -n 40 "$f" 2>/dev/null || true; done
+  "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -n 20 || true
+  exit 1
+}
+
+# await_window NAME: waits up to 20 s for a visible window of that name.
+await_window() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return
+    sleep 0.1
+  done
+  fail "no window $1"
+}
+# press NAME X Y W H: clicks the middle of a button of the visible window NAME whose template is
+# W x H dialog units and puts the button's middle at X, Y (the dialogs open at their template size).
+press() {
+  await_window "$1"
+  local id; id=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+  local geometry; geometry=$(xdotool getwindowgeometry --shell "$id")
+  local width height
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  xdotool mousemove --window "$id" $(($2 * width / $4)) $(($3 * height / $5)) click 1
+}
+# open_menu KEYS NAME: with the main window focused, types KEYS (a menu path) and waits for the
+# task dialog NAME.
+open_menu() {
+  xdotool windowfocus --sync "$window" key $1
+  await_window "$2"
+  sleep 0.3
+}
+# schedule_now WHAT: in the schedule dialog, Apply on its defaults (from now, every 1 day).
+schedule_now() {
+  await_window '^Schedule$'
+  sleep 0.3
+  step "schedule-$1"
+  xdotool key Tab Return
+  sleep 0.5
+}
+# A task starts in the minute its schedule dialog opens: keep clear of a minute's end.
+clear_of_minute_end() { while [ "$(date +%S)" -ge 45 ]; do sleep 1; done; }
+
+# await_file FILE [TENTHS]: waits for FILE to exist (20 s unless told).
+await_file() { for _ in $(seq "${2:-200}"); do [ -e "$1" ] && return; sleep 0.1; done; fail "no file $1"; }
+free_port() { "$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+await_listening() {
+  for _ in $(seq 300); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return; sleep 0.1; done
+  fail "nothing listens on $1"
+}
+
+# made TITLE KIND: notes a task the day made, so that the end checks it is listed in the export,
+# kept over the restart and has a run line of its kind.
+made_titles=() made_kinds=()
+made() { made_titles+=("$1"); made_kinds+=("$2"); }
