@@ -1,0 +1,89 @@
+# The FTP kind, against a loopback FTP server with a user and password (Internet > Ftp Files):
+# a put of a binary file into a folder of the user's area, with ASCII left selected (a put is
+# always binary), and a binary get of another file to a ~ path. The login is typed into the
+# dialog; the password is looked for in every file of the day and in the program's output.
+
+ftp_user=kim
+# Blanks, '@', ':', '#' and '%41' would each change a URL that carried the password.
+ftp_password='Heron:42 @pw#%41'
+
+ftp_setup() {
+  ftp_root="$work/ftp"
+  mkdir -p "$ftp_root/anon" "$ftp_root/$ftp_user/inbox"
+  # Line ends of both kinds and bytes past 127 up front: an ASCII transfer would change them.
+  { printf 'report\r\nline\n\000\377\r\n'; head -c 300000 /dev/urandom; } >"$work/report.bin"
+  { printf 'photo\r\n\r\n\200\n'; head -c 200000 /dev/urandom; } >"$ftp_root/$ftp_user/photo.bin"
+  "$python" "$here/../tasks/ftp_server.py" "$ftp_root/anon" "$ftp_root/$ftp_user" "$ftp_user" "$ftp_password" \
+    >"$work/ftp.port" 2>"$work/ftp.log" &
+  pids+=($!)
+  for _ in $(seq 300); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
+  [ -s "$work/ftp.port" ] || fail "the FTP server did not start"
+  ftp_port=$(head -n 1 "$work/ftp.port")
+  await_listening "$ftp_port"
+}
+
+# ftp_field X Y TEXT: replaces the text of the FTP dialog's field whose middle is at X, Y.
+ftp_field() {
+  press '^FTP Parameters$' "$1" "$2" 260 245
+  sleep 0.1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 5 "$3"
+}
+
+# ftp_task STEP TITLE REMOTE LOCAL OPERATION_X TRANSFER_X: an FTP task through the dialog with
+# the user's login; the operation and transfer radios are clicked at their template places.
+ftp_task() {
+  local name=$1; shift
+  clear_of_minute_end
+  open_menu "alt+i Return" '^FTP Parameters$'                     # Internet > Ftp Files
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^FTP Parameters$' | head -n 1)"
+  ftp_field 105 13 "$1"                                           # Title
+  ftp_field 99 52 "127.0.0.1"                                     # Server
+  ftp_field 219 52 "$ftp_port"                                    # Port
+  ftp_field 130 78 "$2"                                           # Remote Server Path/File
+  ftp_field 130 104 "$3"                                          # Local Path/File
+  press '^FTP Parameters$' "$4" 137 260 245                       # operation
+  press '^FTP Parameters$' "$5" 169 260 245                       # ASCII or Binary
+  press '^FTP Parameters$' 24 187 260 245                         # Private Server
+  sleep 0.3
+  ftp_field 92 202 "$ftp_user"                                    # Username
+  ftp_field 210 202 "$ftp_password"                               # Password
+  step "ftp-$name"
+  press '^FTP Parameters$' 32 231 260 245                         # Schedule
+  schedule_now "ftp-$name"
+  made "$1" "FTP"
+}
+
+ftp_make() {
+  ftp_task put "Send the report" "inbox/report.bin" "$work/report.bin" 104 24   # Put File, ASCII
+  ftp_task get "Fetch the photo" "photo.bin" "~/photo.bin" 24 80                # Get File, Binary
+}
+
+ftp_ran() { cmp -s "$work/report.bin" "$ftp_root/$ftp_user/inbox/report.bin" && [ -f "$HOME/photo.bin" ]; }
+
+ftp_check() {
+  cmp -s "$work/report.bin" "$ftp_root/$ftp_user/inbox/report.bin" || fail "the put did not arrive intact"
+  cmp -s "$ftp_root/$ftp_user/photo.bin" "$HOME/photo.bin" || fail "the get did not arrive intact"
+  [ -z "$(ls -A "$ftp_root/anon")" ] || fail "something went to the anonymous area: $(ls -A "$ftp_root/anon")"
+  local title line
+  for title in "Send the report" "Fetch the photo"; do
+    # One run each, in its minute, and a success.
+    [ "$(grep -c "Ran FTP Task '$title' : " <<<"$dump")" -eq 1 ] || fail "not one run of $title"
+    grep -qF "Ran FTP Task '$title' : Error Message: No Error\"" <<<"$dump" || fail "no success line for $title"
+    grep -qF "Ran FTP Task '$title' : Error Message: No Error" "$HOME/ActList.txt" || fail "no success line exported for $title"
+    # The login was kept over the restart: a user, the private choice and a (masked) password.
+    line=$(grep -F "\"TaskTitle\": \"$title\"" <<<"$dump") || fail "$title is not in the dump"
+    for cell in '"Param7": "true"' '"Param8": "********"' "\"Param9\": \"$ftp_user\""; do
+      grep -qF "$cell" <<<"$line" || fail "$title: no $cell in $line"
+    done
+  done
+  grep -qF "\"TaskTitle\": \"Fetch the photo\", \"TaskType\": \"FTP\"" <<<"$dump" || fail "the get is not an FTP task"
+  # The password, as typed and in the plain encodings, is in no file of the day (the store,
+  # runs.log, the exports, the program's output, ...), nor in the dump or the listing.
+  local form leaks
+  for form in "$ftp_password" "$(printf %s "$ftp_password" | base64)" "$(printf %s "$ftp_password" | od -An -tx1 | tr -d ' \n')"; do
+    leaks=$(grep -rlaF -- "$form" "$work" || true)
+    [ -z "$leaks" ] || fail "the password is in $(sed "s|^$work/||" <<<"$leaks" | tr '\n' ' ')"
+    ! grep -qaF -- "$form" <<<"$dump$listing" || fail "the password is in the dump or the listing"
+  done
+}
