@@ -1,10 +1,13 @@
 # The file and program kinds: a copy (Archive > Basic) and a program that stamps the time
 # (Programs > Run programs or open files). The day edits the copy and deletes the program task.
+# Then a dated copy (Archive > Advanced) into a subdirectory of the month.
 
 files_setup() {
   echo "the notes" >"$work/notes.txt"
   printf '#!/bin/sh\ndate >>"%s"\n' "$work/out/stamps.txt" >"$work/bin/stamp.sh"
   chmod +x "$work/bin/stamp.sh"
+  printf 'day,amount\r\n1,\xe2\x82\xac5\r\n\x00\xff' >"$work/ledger.csv"
+  mkdir -p "$work/out/dated"
 }
 
 files_make() {
@@ -26,12 +29,41 @@ files_make() {
   press '^Programs or Files$' 32 101 287 158                      # Schedule
   schedule_now program
   made "Stamp the time" "Executable"
+
+  clear_of_minute_end
+  open_menu "alt+r Down Return" '^Dialog$'                       # Archive > Advanced
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Dialog$' | head -n 1)"
+  xdotool type --delay 5 "Archive the ledger"
+  xdotool key Tab; xdotool type --delay 5 "$work/ledger.csv"      # source
+  press '^Dialog$' 100 118 246 253                                # Copy Files (enables the target)
+  press '^Dialog$' 99 74 246 253                                  # target directory
+  xdotool type --delay 5 "$work/out/dated"
+  press '^Dialog$' 40 157 246 253                                 # name: Current Date
+  press '^Dialog$' 40 196 246 253                                 # into a subdirectory (of the month)
+  step advanced-archive
+  press '^Dialog$' 32 240 246 253                                 # Schedule
+  schedule_now dated
+  made "Archive the ledger" "Adv Archive"
 }
 
-files_ran() { [ -f "$work/out/notes-copy.txt" ] && [ -f "$work/out/stamps.txt" ]; }
+files_ran() {
+  [ -f "$work/out/notes-copy.txt" ] && [ -f "$work/out/stamps.txt" ] &&
+    compgen -G "$work/out/dated/*/*.csv" >/dev/null
+}
 
 files_check() {
   [ "$(cat "$work/out/notes-copy.txt")" = "the notes" ] || fail "the copy task copied something else"
   grep -q "Ran Basic Archive Task 'Copy the notes' : Error Message: No Error Detected" <<<"$dump" || fail "no run line for the copy"
   grep -q "Ran Executable Task 'Stamp the time' : Error Message: None" <<<"$dump" || fail "no run line for the program"
+
+  # The dated names come from the day of the run: MonDD-YY in the subdirectory MonYY.
+  local line day
+  line=$(grep -o "\"[^\"]* : Ran Adv Archive Task 'Archive the ledger' : Error Message: [^\"]*\"" <<<"$dump" | head -n 1)
+  [ -n "$line" ] || fail "no run line for the dated copy"
+  grep -q ": No Error Detected\"$" <<<"$line" || fail "the dated copy failed: $line"
+  day=$(sed 's/^"[A-Za-z]*, \([0-9/]*\),.*/\1/' <<<"$line")
+  local dated; dated="$work/out/dated/$(LC_ALL=C date -d "$day" +%b%y)/$(LC_ALL=C date -d "$day" +%b%d-%y).csv"
+  cmp -s "$dated" "$work/ledger.csv" || fail "no dated copy $(basename "$dated"): $(cd "$work/out/dated" && find .)"
+  [ "$(find "$work/out/dated" -type f | wc -l)" -eq 1 ] || fail "more than the dated copy: $(cd "$work/out/dated" && find .)"
+  ! grep -q " Adv Archive '" "$programs/runs.log" 2>/dev/null || fail "the dated copy left a failure in runs.log"
 }

@@ -1,0 +1,100 @@
+# The office kinds (Microsoft > Access, Excel, Word, PowerPoint), each started on a document of the
+# day's own by a stand-in program typed into its dialog in place of the preset one. A stand-in
+# writes its arguments as [a][b]...; the Excel macro goes to vantrell-dde-peer on the workbook's
+# file name as topic.
+
+office_setup() {
+  # The office conversations of this day only, away from any other on the machine.
+  export XDG_RUNTIME_DIR="$work/run"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  docs="$work/my docs"
+  mkdir -p "$docs"
+  for doc in "sales db.mdb" "day book.xls" "show.ppt"; do echo "$doc" >"$docs/$doc"; done
+  echo "the letter" >"$HOME/letter.doc"
+  for kind in access excel word powerpoint; do
+    printf '#!/bin/sh\nfor a in "$@"; do printf "[%%s]" "$a"; done >"%s.part"\nmv "%s.part" "%s"\n' \
+      "$work/out/$kind-args" "$work/out/$kind-args" "$work/out/$kind-args" >"$work/bin/$kind"
+    chmod +x "$work/bin/$kind"
+  done
+  "$peer" EXCEL "day book.xls" >"$work/excel-peer.out" 2>"$work/excel-peer.log" &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q serving "$work/excel-peer.log" 2>/dev/null && break; sleep 0.1; done
+  grep -q serving "$work/excel-peer.log" || fail "the Excel peer did not start"
+}
+
+# office_task MENU-KEYS CAPTION TITLE PROGRAM DOCUMENT: opens the kind's dialog from the Microsoft
+# menu and types the title, the stand-in over the preset program path, and the document.
+office_task() {
+  clear_of_minute_end
+  open_menu "alt+s $1" "$2"
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "$2" | head -n 1)"
+  xdotool type --delay 5 "$3"
+  xdotool key Tab ctrl+a; xdotool type --delay 5 "$4"
+  xdotool key Tab Tab; xdotool type --delay 5 "$5"
+}
+# office_macro CAPTION HEIGHT MACRO: Run Macro, then the macro into the field it enables.
+office_macro() {
+  press "$1" 40 115 300 "$2"
+  press "$1" 221 114 300 "$2"
+  xdotool type --delay 5 "$3"
+}
+
+office_make() {
+  office_task "Down Return" '^MSAcess97 Parameters$' "Sales macro" "$work/bin/access" "$docs/sales db.mdb"
+  office_macro '^MSAcess97 Parameters$' 244 Nightly
+  step access
+  press '^MSAcess97 Parameters$' 32 230 300 244                   # Schedule
+  schedule_now access
+  made "Sales macro" MSAccess
+
+  office_task "Return" '^MSExcel97 Parameters$' "Update the book" "$work/bin/excel" "$docs/day book.xls"
+  office_macro '^MSExcel97 Parameters$' 181 Update
+  step excel
+  press '^MSExcel97 Parameters$' 32 167 300 181                   # Schedule
+  schedule_now excel
+  made "Update the book" MSExcel
+
+  # A document under the home directory, as a user may write it.
+  office_task "Down Down Return" '^MSWord Parameters$' "Format the letter" "$work/bin/word" "~/letter.doc"
+  office_macro '^MSWord Parameters$' 181 Format
+  step word
+  press '^MSWord Parameters$' 32 167 300 181                      # Schedule
+  schedule_now word
+  made "Format the letter" MSWord
+
+  office_task "Down Down Down Return" '^PowerPoint$' "Show the slides" "$work/bin/powerpoint" "$docs/show.ppt"
+  press '^PowerPoint$' 40 127 300 193                             # Start a Slide Show
+  step powerpoint
+  press '^PowerPoint$' 32 179 300 193                             # Schedule
+  schedule_now powerpoint
+  made "Show the slides" MSPowerPoint
+}
+
+office_ran() {
+  for kind in access excel word powerpoint; do [ -f "$work/out/$kind-args" ] || return 1; done
+  [ -s "$work/excel-peer.out" ]
+}
+
+office_check() {
+  local kind expected
+  for kind in access excel word powerpoint; do
+    case $kind in
+      access) expected="[$docs/sales db.mdb][/x][Nightly]" ;;
+      excel) expected="[$docs/day book.xls]" ;;
+      word) expected="[$HOME/letter.doc][/mFormat]" ;;
+      powerpoint) expected="[/s][$docs/show.ppt]" ;;
+    esac
+    [ "$(cat "$work/out/$kind-args")" = "$expected" ] || fail "$kind was started with $(cat "$work/out/$kind-args")"
+  done
+  [ "$(cat "$work/excel-peer.out")" = '[RUN("Update")]' ] || fail "the Excel peer got: $(cat "$work/excel-peer.out")"
+  for title in "MSAccess Task 'Sales macro'" "MSExcel Task 'Update the book'" \
+    "MSWord Task 'Format the letter'" "MSPowerPoint Task 'Show the slides'"; do
+    grep -q "Ran $title : Error Message: No Error Detected\"" <<<"$dump" || fail "no run line for $title"
+  done
+  # Each stand-in is the program the next task of its kind starts from.
+  for kind in Access:access Excel:excel Word:word PowerPoint:powerpoint; do
+    grep -qF "\"m_str${kind%%:*}Path\": \"$work/bin/${kind#*:}\"" <<<"$dump" || fail "the ${kind%%:*} path was not remembered"
+  done
+  # A launch that failed would have left its reason there.
+  ! grep -qE " MS(Access|Excel|Word|PowerPoint) '" "$programs/runs.log" 2>/dev/null || fail "an office run left a failure in runs.log"
+}
