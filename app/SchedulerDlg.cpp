@@ -62,6 +62,16 @@ constexpr const char* kNotInstalledMessage =
 constexpr int kMarkColumn = 39;
 constexpr const char* kNewTaskMark = "\x01new-task";
 
+// The start-up lines for FTP passwords the load could not open; empty when there are none.
+std::string SealedPasswordsText(const std::vector<SealedPassword>& sealed) {
+    if (sealed.empty()) return {};
+    std::string text =
+        "\n These FTP tasks' passwords could not be opened; edit each task and enter its "
+        "password again:";
+    for (const SealedPassword& s : sealed) text += "\n '" + s.title + "': " + s.why;
+    return text;
+}
+
 // Reports clicks on the list's empty space too, which the view itself does not.
 class ClickWatcher : public QObject {
 public:
@@ -371,7 +381,8 @@ void CSchedulerDlg::StartUp() {
         state = "All Tasks will Run as per Task Status";
     }
     m_strSystemMessages = "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" +
-                          "\n" + state + PassedOverSummaryText(TakePassedOverRuns());
+                          "\n" + state + PassedOverSummaryText(TakePassedOverRuns()) +
+                          SealedPasswordsText(TakeSealedPasswords());
     UpdateData(false);
 }
 

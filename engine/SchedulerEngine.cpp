@@ -75,10 +75,13 @@ void SchedulerEngine::TakeContents(StoreContents&& read) {
             // A protected value that cannot be opened (key lost) stays as it is, and is
             // remembered as such: the next save writes it back unchanged, while a password the
             // user types is always protected, whatever it looks like.
-            if (auto clear = RevealPassword(row[Param8]))
+            std::string why;
+            if (auto clear = RevealPassword(row[Param8], &why)) {
                 row[Param8] = *clear;
-            else
+            } else {
                 m_sealedPasswords.insert(row[Param8]);
+                m_sealedAtLoad.push_back({row[TaskTitle], why});
+            }
         }
     }
     m_strRowSeparator = read.rowSeparator;

@@ -47,6 +47,13 @@ struct PassedOverRuns {
 // passed over.
 std::string PassedOverSummaryText(const std::vector<PassedOverRuns>& passed);
 
+// An FTP task whose stored password could not be opened at load, and why (the key's fault, or a
+// damaged value); never the stored form itself.
+struct SealedPassword {
+    std::string title;
+    std::string why;
+};
+
 // Runs one stored task (a copy of its row) and gives back its result text.
 using TaskRunner = std::function<std::string(const TaskRow& row, const std::string& workDir)>;
 
@@ -162,11 +169,15 @@ public:
     // The runs the catch-ups since the last call passed over, one entry per task and catch-up,
     // in pass order; the record starts empty again.
     std::vector<PassedOverRuns> TakePassedOverRuns() { return std::exchange(m_passedOver, {}); }
+    // The FTP passwords the loads since the last call could not open, in table order; the
+    // record starts empty again.
+    std::vector<SealedPassword> TakeSealedPasswords() { return std::exchange(m_sealedAtLoad, {}); }
 
 private:
     void TakeContents(StoreContents&& read);
     // Stored passwords that could not be opened (their key is gone): written back as they are.
     std::set<std::string> m_sealedPasswords;
+    std::vector<SealedPassword> m_sealedAtLoad;
 
     // A stretch of steps taken in one go: the new time value, how many steps, and what the
     // runs passed over in it need to be judged by the task's status rules.

@@ -14,6 +14,7 @@
 #include <random>
 #include <string_view>
 
+#include "PasswordProtection.h"
 #include "PathRules.h"
 #include "TaskTable.h"
 
@@ -239,6 +240,15 @@ public:
         // A line break would end the command and start another one of the text's choosing.
         if (HasLineBreak(remote) || (operation == kRename && HasLineBreak(local)))
             return "The remote path must not contain a line break.";
+        m_password = StoredText(m_task.password);
+        if (StoredText(m_task.privateLogin) != "false" && IsProtectedPassword(m_password)) {
+            // Still in its stored form: the key that opens it was lost, replaced or refused at
+            // load. It opens here if the key is back; else the server never sees that form.
+            auto clear = RevealPassword(m_password);
+            if (!clear)
+                return kFtpPasswordNotOpened;
+            m_password = std::move(*clear);
+        }
 
         m_curl.reset(curl_easy_init());
         if (!m_curl)
@@ -306,7 +316,7 @@ private:
         if (StoredText(m_task.privateLogin) != "false") {
             // Given apart from the URL, so that no message of the library can quote them.
             curl_easy_setopt(curl, CURLOPT_USERNAME, StoredText(m_task.userName).c_str());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, StoredText(m_task.password).c_str());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
         }
         // No user: the library logs in as anonymous.
 
@@ -348,7 +358,7 @@ private:
 
     std::string Result(const std::string& text) const
     {
-        return ResultText(text, StoredText(m_task.password));
+        return ResultText(text, m_password);
     }
 
     std::string Get(const std::string& remote, const std::string& local)
@@ -429,6 +439,7 @@ private:
 
     const FtpTask& m_task;
     const FtpLimits& m_limits;
+    std::string m_password;  // in clear
     CurlHandle m_curl;
     Exchange m_exchange;
     std::string m_base;  // "ftp://host/"

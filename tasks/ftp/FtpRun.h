@@ -25,6 +25,10 @@ struct FtpLimits {
 };
 
 inline constexpr const char* kFtpSuccess = "No Error";
+// A private login whose password is still in its stored, protected form (its key was lost,
+// replaced or refused): nothing is sent to the server.
+inline constexpr const char* kFtpPasswordNotOpened =
+    "The stored password could not be opened; edit the task and enter the password again.";
 
 // Performs the task. Gives "No Error", or what went wrong: the server's reply line when it
 // refused (for example "550 No such file or directory."), else the library's message; never a

@@ -225,6 +225,71 @@ private slots:
         });
     }
 
+    void startUpNamesTheFtpPasswordsItCannotOpenUntilTheyAreTypedAgain() {
+        // "Upload" is protected under a key that is gone by the next start; "Other" under the
+        // key the window finds.
+        auto ftp = [](const std::string& title, const std::string& password) {
+            TaskRow row = Task(title, kTypeFtp, "Tue Mar 23 09:00:00 1999");
+            row[Param1] = "127.0.0.1";
+            row[Param2] = "remote.txt";
+            row[Param3] = "local.txt";
+            row[Param5] = "0";
+            row[Param6] = "1";
+            row[Param7] = "true";
+            row[Param8] = password;
+            row[Param9] = "kim";
+            return row;
+        };
+        const std::string key = m_base + "/store.key", lost = m_base + "/lost.key";
+        setenv("VANTRELL_KEY_FILE", lost.c_str(), 1);
+        WriteStore({ftp("Upload", "first secret")});
+        setenv("VANTRELL_KEY_FILE", key.c_str(), 1);
+        {
+            SchedulerEngine engine;
+            QVERIFY(engine.LoadStoreFile(StorePath()).outcome == StoreOutcome::Loaded);
+            engine.AppendTaskRow(ftp("Other", "other secret"));
+            QVERIFY(engine.SaveStoreFile(StorePath()).ok);
+        }
+        {
+            CSchedulerDlg window;
+            RunWindow(window, [&](CSchedulerDlg& w) {
+                const std::string expected =
+                    "\n Welcome Back \n You have 2 Scheduled Tasks\n"
+                    "All Tasks will Run as per Task Status"
+                    "\n These FTP tasks' passwords could not be opened; edit each task and enter its "
+                    "password again:\n 'Upload': " +
+                    key + ": the key does not open this password";
+                QCOMPARE(w.m_strSystemMessages, expected);
+                QCOMPARE(w.GetDlgItemText(IDC_SYSTEM_MESSAGES), expected);
+                QVERIFY(w.m_strSystemMessages.find("vtpw1:") == std::string::npos);
+                // The edit with the password typed again mends it.
+                QCOMPARE(w.m_taskTable.cell(1, TaskTitle), std::string("Upload"));
+                SelectIndex(w, IDC_TASK_LIST, 0);
+                WhenModal(IDD_FTP, [&](CDialog& d) {
+                    SetItemText(d, IDC_FTP_PASSWORD, "typed again");
+                    WhenModal(IDD_SCHEDULE, [](CDialog& s) {
+                        SetItemText(s, IDC_SCHED_START_HOUR, "11");  // 11 PM, not due now
+                        Click(s, IDC_SCHED_APPLY);
+                    });
+                    Click(d, IDC_FTP_SCHEDULE);
+                });
+                w.SendCommand(IDC_EDIT);
+            });
+        }
+        // Saved under the key there is, and not named again.
+        auto saved = LoadSaved();
+        QCOMPARE(saved->TakeSealedPasswords().size(), std::size_t(0));
+        std::set<std::string> passwords;
+        for (int row = 1; row <= saved->m_nTaskCount; ++row)
+            passwords.insert(saved->m_taskTable.cell(row, Param8));
+        QCOMPARE(passwords, (std::set<std::string>{"typed again", "other secret"}));
+        QVERIFY(ReadFile(StorePath()).find("typed again") == std::string::npos);
+        CSchedulerDlg again;
+        RunWindow(again, [](CSchedulerDlg& w) {
+            QVERIFY(w.m_strSystemMessages.find("could not be opened") == std::string::npos);
+        });
+    }
+
     void aWorkingDirectoryOfAnyLengthWorks() {
         std::string deep = m_base;
         for (int i = 0; i < 12; ++i) deep += "/a-rather-long-directory-name-" + std::to_string(i);

@@ -1,6 +1,7 @@
 // A real FTP server (ftp_server.py on pyftpdlib) for the tests: 127.0.0.1, a port the system
-// picks, an anonymous area and one user with a password, each a fresh temporary directory.
-// Started by the constructor, stopped by the destructor.
+// picks, an anonymous area and one user with a password, each a fresh temporary directory; it
+// records every connection and login attempt (Sessions()). Started by the constructor, stopped
+// by the destructor.
 #pragma once
 
 #include <arpa/inet.h>
@@ -62,7 +63,7 @@ public:
         std::filesystem::create_directories(anonDir);
         std::filesystem::create_directories(userDir);
         std::vector<std::string> args = {"/usr/bin/python3", VANTRELL_FTP_SERVER_SCRIPT, anonDir, userDir,
-                                         kUser, kPassword};
+                                         kUser, kPassword, "--record", root + "/sessions.log"};
         if (!options.tlsCertFile.empty())
             args.insert(args.end(), {"--tls", options.tlsCertFile});
         if (options.bytesPerSecond > 0)
@@ -107,6 +108,9 @@ public:
 
     bool Running() const { return m_pid > 0 && port > 0; }
     std::string Port() const { return std::to_string(port); }
+    // One line for each connection and each login attempt so far: "connect", "login kim",
+    // "login failed kim".
+    std::string Sessions() const { return ReadAll(root + "/sessions.log"); }
 
     std::string root, anonDir, userDir;
     int port = 0;

@@ -4,11 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "FtpRun.h"
 #include "FtpTestServer.h"
+#include "PasswordProtection.h"
 
 namespace fs = std::filesystem;
 using namespace ftp_test;
@@ -149,6 +152,50 @@ TEST_F(FtpRunTest, UserLoginWithThePasswordAndAWrongOne)
     EXPECT_TRUE(wrong.starts_with("530 ")) << wrong;
     EXPECT_TRUE(NoLineEnd(wrong));
     EXPECT_EQ(wrong.find("not-the-password"), std::string::npos);
+}
+
+TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
+{
+    WriteAll(s_server->userDir + "/private.txt", "for kim");
+    const std::string target = m_local + "/private.txt";
+    const char* oldKey = std::getenv("VANTRELL_KEY_FILE");
+    const bool hadKey = oldKey != nullptr;
+    const std::string saved = hadKey ? oldKey : "";
+    const std::string keys = MakeTempDir("ftp-keys");
+    const std::string own = keys + "/own.key", other = keys + "/other.key";
+    setenv("VANTRELL_KEY_FILE", own.c_str(), 1);
+    const std::optional<std::string> stored = ProtectPassword(FtpTestServer::kPassword);
+    ASSERT_TRUE(stored);
+    setenv("VANTRELL_KEY_FILE", other.c_str(), 1);
+    ASSERT_TRUE(ProtectPassword("makes another key"));
+
+    // Another key, no key, and the key refused for its mode: no connection, no file.
+    const struct {
+        std::string key;
+        mode_t mode;
+    } cases[] = {{other, 0600}, {keys + "/missing.key", 0600}, {own, 0644}};
+    for (const auto& c : cases) {
+        setenv("VANTRELL_KEY_FILE", c.key.c_str(), 1);
+        if (fs::exists(c.key))
+            chmod(c.key.c_str(), c.mode);
+        const std::string before = s_server->Sessions();
+        EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target, *stored)), kFtpPasswordNotOpened) << c.key;
+        EXPECT_EQ(s_server->Sessions(), before) << c.key;
+        EXPECT_FALSE(fs::exists(target)) << c.key;
+    }
+    // The key that protected it opens it, and the login goes through.
+    chmod(own.c_str(), 0600);
+    setenv("VANTRELL_KEY_FILE", own.c_str(), 1);
+    const std::string before = s_server->Sessions();
+    EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target, *stored)), "No Error");
+    EXPECT_EQ(s_server->Sessions(), before + "connect\nlogin kim\n");
+    EXPECT_EQ(ReadAll(target), "for kim");
+
+    if (hadKey)
+        setenv("VANTRELL_KEY_FILE", saved.c_str(), 1);
+    else
+        unsetenv("VANTRELL_KEY_FILE");
+    fs::remove_all(keys);
 }
 
 TEST_F(FtpRunTest, ConnectionFailuresGiveTheLibrarysText)

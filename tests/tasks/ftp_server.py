@@ -2,11 +2,13 @@
 """A real FTP server for the tests, on 127.0.0.1 and a port the system picks.
 
     ftp_server.py ANON_DIR USER_DIR USER PASSWORD [--tls CERTFILE] [--rate BYTES_PER_SECOND]
+                  [--record FILE]
 
 Anonymous logins get ANON_DIR (writable); USER with PASSWORD gets USER_DIR. The port is
 printed on the first line of standard output once the server listens. With --tls the server
 offers AUTH TLS (explicit FTPS) and requires it for logins; with --rate transfers are slowed
-down to that many bytes a second.
+down to that many bytes a second; with --record every connection and login attempt is
+appended to FILE as a line ("connect", "login USER", "login failed USER").
 """
 import argparse
 import logging
@@ -23,6 +25,7 @@ parser.add_argument("user")
 parser.add_argument("password")
 parser.add_argument("--tls")
 parser.add_argument("--rate", type=int)
+parser.add_argument("--record")
 args = parser.parse_args()
 
 logging.basicConfig(level=logging.WARNING)
@@ -37,6 +40,22 @@ if args.tls:
     handler.certfile = args.tls
     handler.tls_control_required = True
     handler.tls_data_required = True
+if args.record:
+    def record(line):
+        with open(args.record, "a") as out:
+            out.write(line + "\n")
+
+    class RecordingHandler(handler):
+        def on_connect(self):
+            record("connect")
+
+        def on_login(self, username):
+            record("login " + username)
+
+        def on_login_failed(self, username, password):
+            record("login failed " + username)
+
+    handler = RecordingHandler
 handler.authorizer = authorizer
 handler.banner = "Vantrell test server ready."
 if args.rate:
