@@ -98,6 +98,27 @@ TEST_F(FtpRunTest, PutSendsTheLocalFileUnderTheRemoteNameAlwaysInBinary)
     EXPECT_FALSE(fs::exists(Anon("other.txt")));
 }
 
+TEST_F(FtpRunTest, ALocalPathUnderTildeIsInTheHomeDirectory)
+{
+    const char* oldHome = std::getenv("HOME");
+    const bool hadHome = oldHome != nullptr;
+    const std::string saved = hadHome ? oldHome : "";
+    setenv("HOME", m_local.c_str(), 1);
+    const std::string bytes("binary\0\r\n\xff bytes", 16);
+    WriteAll(Anon("home.bin"), bytes);
+    EXPECT_EQ(RunFtpTask(Task("0", "home.bin", "~/got.txt")), "No Error");
+    EXPECT_EQ(ReadAll(m_local + "/got.txt"), bytes);
+    EXPECT_EQ(RunFtpTask(Task("1", "sent-from-home.bin", "~/got.txt")), "No Error");
+    EXPECT_EQ(ReadAll(Anon("sent-from-home.bin")), bytes);
+    // Nothing was made under a directory named "~".
+    EXPECT_FALSE(fs::exists("~"));
+    EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"got.txt"});
+    if (hadHome)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 TEST_F(FtpRunTest, DeleteRenameAndDirectoriesChangeTheServersFiles)
 {
     WriteAll(Anon("old.txt"), "x");
