@@ -8,7 +8,7 @@ PACKAGES=(
   libsodium-dev libcurl4-openssl-dev libx11-dev libxext-dev libxtst-dev libxss-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  openssl tzdata xvfb xdotool x11-apps x11-utils imagemagick xauth trayer desktop-file-utils
+  openssl tzdata xvfb xdotool xclip x11-apps x11-utils imagemagick xauth trayer desktop-file-utils
   python3 python3-pyftpdlib python3-openssl python3-aiosmtpd tinyproxy-bin microsocks
   dbus-daemon python3-dbus python3-gi
   alsa-utils xdg-utils

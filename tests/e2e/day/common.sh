@@ -63,3 +63,9 @@ await_listening() {
 # kept over the restart and has a run line of its kind.
 made_titles=() made_kinds=()
 made() { made_titles+=("$1"); made_kinds+=("$2"); }
+# focus_dialog NAME: waits for the dialog and gives it the keyboard.
+focus_dialog() {
+  await_window "$1"
+  sleep 0.3
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "$1" | head -n 1)"
+}

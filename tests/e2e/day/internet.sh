@@ -1,4 +1,6 @@
-# The internet kinds, against loopback servers: a web page (Internet > Download web page).
+# The internet kinds, against loopback servers: a web page (Internet > Download web page) and an
+# e-mail (Internet > Send Email) to a TO and a BCC recipient with a binary attachment, sent to an
+# SMTP server that wants the login kept in ~/.netrc.
 
 internet_setup() {
   mkdir -p "$work/site"
@@ -8,6 +10,17 @@ internet_setup() {
   for _ in $(seq 300); do [ -s "$work/http.port" ] && break; sleep 0.1; done
   [ -s "$work/http.port" ] || fail "the HTTP server did not start"
   http=$(cat "$work/http.port")
+
+  mail_password="Qm7-day-mail-pass"
+  printf 'machine 127.0.0.1 login mailuser password %s\n' "$mail_password" >"$HOME/.netrc"
+  chmod 600 "$HOME/.netrc"
+  "$python" -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 16)' >"$work/figures.bin"
+  "$python" "$here/../internet/servers.py" smtp "$work/smtp.port" "$work/maildir" \
+    --login "mailuser:$mail_password" 2>"$work/smtp.log" &
+  pids+=($!)
+  for _ in $(seq 300); do [ -s "$work/smtp.port" ] && break; sleep 0.1; done
+  [ -s "$work/smtp.port" ] || fail "the SMTP server did not start"
+  smtp=$(cat "$work/smtp.port")
 }
 
 internet_make() {
@@ -20,13 +33,66 @@ internet_make() {
   press '^Web Page Download$' 32 165 315 180                      # Schedule
   schedule_now download
   made "Fetch the page" "WWW"
+
+  clear_of_minute_end
+  open_menu "alt+i Down Down Return" '^Email$'                   # Internet > Send Email
+  focus_dialog '^Email$'
+  xdotool type --delay 5 "Mail the figures"
+  xdotool key Tab ctrl+a; xdotool type --delay 5 "127.0.0.1"     # over "Enter Server Name"
+  xdotool key Tab ctrl+a; xdotool type --delay 5 "$smtp"         # over "25"
+  xdotool key Tab; xdotool type --delay 5 "Figures for March"
+  xdotool key Tab; xdotool type --delay 5 "scheduler@example.org"
+  xdotool key Tab; xdotool type --delay 5 "Hello Anna,"          # the message
+  xdotool key Return Return; xdotool type --delay 5 "the figures are attached."
+  press '^Email$' 233 25 335 290                                  # recipient, kind TO:
+  xdotool type --delay 5 "anna@example.org"
+  press '^Email$' 312 25 335 290                                  # Add
+  press '^Email$' 242 9 335 290                                   # the kind list, on TO:
+  xdotool key Down Down                                           # BCC:
+  press '^Email$' 233 25 335 290
+  xdotool type --delay 5 "hidden@example.org"
+  press '^Email$' 312 25 335 290                                  # Add
+  press '^Email$' 233 143 335 290                                 # attachment
+  xdotool type --delay 5 "$work/figures.bin"
+  press '^Email$' 239 160 335 290                                 # Add
+  sleep 0.3
+  step email
+  press '^Email$' 32 278 335 290                                  # Schedule
+  schedule_now email
+  made "Mail the figures" "Email"
 }
 
-internet_ran() { [ -f "$HOME/page.html" ]; }
+internet_ran() { [ -f "$HOME/page.html" ] && grep -q ' MMail: ' "$programs/runs.log" 2>/dev/null; }
 
 internet_check() {
   cmp -s "$HOME/page.html" "$work/site/page.html" || fail "the page was not downloaded"
   grep -q '^127.0.0.1 GET /page.html HTTP' "$work/requests.log" || fail "the server saw no request"
   grep -q "Ran WWW Task 'Fetch the page' : Error Message: None" <<<"$dump" || fail "no run line for the download"
   grep -q " www: " "$programs/runs.log" || fail "the download is not in runs.log"
+
+  # The mail: the envelope has both recipients, the message only the TO; the attachment's bytes
+  # as they were; the body and the login nowhere in the logs, the store or the exports.
+  grep -q "Ran Email Task 'Mail the figures' : Error Message: None" <<<"$dump" || fail "no run line for the mail"
+  grep -q '"TO:anna@example.org,BCC:hidden@example.org,"' <<<"$dump" || fail "the recipients as stored: $dump"
+  grep -q " MMail: mail 'Figures for March' sent through smtp://127.0.0.1:$smtp from scheduler@example.org .* with 1 attachment(s)\$" \
+    "$programs/runs.log" || fail "the mail is not in runs.log"
+  ! grep -q "the figures are attached" "$programs/runs.log" || fail "the message body is in runs.log"
+  ! grep -qF "$mail_password" "$programs/runs.log" "$work/app.log" "$HOME/Tasklist.txt" "$HOME/ActList.txt" ||
+    fail "the mail password is in a log or an export"
+  ! grep -qF "$mail_password" <<<"$dump" || fail "the mail password is in the store"
+  "$python" "$here/../internet/servers.py" mailbox "$work/maildir" >"$work/mailbox.json"
+  "$python" - "$work/mailbox.json" "$work/figures.bin" <<'PY' || fail "the mail is not as sent"
+import base64, json, sys
+box = json.load(open(sys.argv[1]))
+assert len(box) == 1, box
+m = box[0]
+assert m["mailfrom"] == "scheduler@example.org", m["mailfrom"]
+assert m["rcpttos"] == ["anna@example.org", "hidden@example.org"], m["rcpttos"]
+assert m["to"] == "anna@example.org" and m["cc"] == "", (m["to"], m["cc"])
+assert not m["bcc"] and "hidden@example.org" not in m["sent"], "Bcc in the message"
+assert m["subject"] == "Figures for March", m["subject"]
+assert m["body"] == "Hello Anna,\n\nthe figures are attached.", repr(m["body"])
+files = [(a["filename"], a["type"], base64.b64decode(a["base64"])) for a in m["attachments"]]
+assert files == [("figures.bin", "application/octet-stream", open(sys.argv[2], "rb").read())], files
+PY
 }

@@ -1,0 +1,69 @@
+# The utility kinds: an alarm (Utilities > Alarms) with a sound and a duration other than the
+# first ones, written to a file instead of played, and a reminder (Utilities > Reminders) of two
+# lines with quotes, whose window is read back through the text selection and closed on Enter.
+
+helpers_setup() {
+  export VANTRELL_ALARM_WAV="$work/out/alarm.wav"
+}
+
+helpers_make() {
+  clear_of_minute_end
+  open_menu "alt+u Return" '^Alarms$'                            # Utilities > Alarms
+  focus_dialog '^Alarms$'
+  press '^Alarms$' 30 51 186 135                                  # Drip
+  press '^Alarms$' 120 37 186 135                                 # 30 Seconds
+  press '^Alarms$' 93 98 186 135                                  # the title
+  xdotool type --delay 5 "Drip alarm"
+  step alarm
+  press '^Alarms$' 32 121 186 135                                 # Schedule
+  schedule_now alarm
+  made "Drip alarm" "Alarms"
+
+  clear_of_minute_end
+  open_menu "alt+u Down Return" '^Reminder Message$'             # Utilities > Reminders
+  focus_dialog '^Reminder Message$'
+  xdotool type --delay 5 "Call Bob"
+  xdotool key Tab; xdotool type --delay 5 'Call "Bob"'
+  xdotool key ctrl+Return; xdotool type --delay 5 "about the report"   # a second line
+  step reminder
+  press '^Reminder Message$' 32 117 186 130                       # Schedule
+  schedule_now reminder
+  made "Call Bob" "Message"
+
+  # It shows at the next check and would take the keyboard from the next dialog: read it and
+  # close it here. The text is selected with the mouse and read back from the X selection.
+  local reminder
+  reminder=$(timeout 90 xdotool search --sync --onlyvisible --name '^Vantrell Reminder$' | head -n 1) ||
+    fail "no reminder window"
+  sleep 1
+  xdotool windowraise "$reminder"
+  step reminder-shown
+  local geometry width height
+  geometry=$(xdotool getwindowgeometry --shell "$reminder")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  xdotool mousemove --window "$reminder" 14 14 mousedown 1 \
+    mousemove --window "$reminder" $((width / 2)) $((height / 2)) \
+    mousemove --window "$reminder" $((width - 14)) $((height - 4)) mouseup 1
+  sleep 0.5
+  xclip -o -selection primary >"$work/reminder-shown.txt" 2>/dev/null || true
+  xdotool windowfocus --sync "$reminder" key Return
+  for _ in $(seq 200); do grep -q ' Message: closed$' "$programs/runs.log" 2>/dev/null && break; sleep 0.1; done
+  grep -q ' Message: closed$' "$programs/runs.log" || fail "the reminder did not close on Enter"
+  step reminder-closed
+}
+
+helpers_ran() { [ -f "$VANTRELL_ALARM_WAV" ] && grep -q ' Message: closed$' "$programs/runs.log" 2>/dev/null; }
+
+helpers_check() {
+  [ "$(cat "$work/reminder-shown.txt")" = 'Call "Bob"'$'\n''about the report' ] ||
+    fail "the reminder window showed: $(cat "$work/reminder-shown.txt")"
+  local seconds
+  seconds=$("$python" -c 'import sys, wave; w = wave.open(sys.argv[1]); print(w.getnframes() / w.getframerate())' "$VANTRELL_ALARM_WAV") ||
+    fail "the alarm wrote no sound"
+  [ "$seconds" = "30.0" ] || fail "the alarm lasts $seconds s"
+  grep -q " Alarm: sound 2 for 30 s written to $VANTRELL_ALARM_WAV\$" "$programs/runs.log" || fail "the alarm is not in runs.log"
+  grep -q ' Message: shown$' "$programs/runs.log" || fail "the reminder is not in runs.log"
+  ! grep -q 'about the report' "$programs/runs.log" || fail "the reminder's message is in runs.log"
+  grep -q "Ran Alarms Task 'Drip alarm' : Error Message: None" <<<"$dump" || fail "no run line for the alarm"
+  grep -q "Ran Message Task 'Call Bob' : Error Message: None" <<<"$dump" || fail "no run line for the reminder"
+}
