@@ -1,7 +1,8 @@
 # The FTP kind, against a loopback FTP server with a user and password (Internet > Ftp Files):
 # a put of a binary file into a folder of the user's area, with ASCII left selected (a put is
 # always binary), and a binary get of another file to a ~ path. The login is typed into the
-# dialog; the password is looked for in every file of the day and in the program's output.
+# dialog. After the day's restart the get is edited and runs again with the password as the store
+# kept it. The password is looked for in every file of the day and in the program's output.
 
 ftp_user=kim
 # Blanks, '@', ':', '#' and '%41' would each change a URL that carried the password.
@@ -59,13 +60,40 @@ ftp_make() {
   ftp_task get "Fetch the photo" "photo.bin" "~/photo.bin" 24 80                # Get File, Binary
 }
 
+# ftp_again: after the restart, in a copy of the store, the get is edited to a new local file and
+# scheduled from now: it runs with the password as it came back from the store and the dialog.
+ftp_again() {
+  local again="$work/ftp-again/Programs"
+  mkdir -p "$again"
+  cp "$store" "$again/Archive.txt"
+  programs=$again start_program "$program"
+  press '^Vantrell$' 40 182 283 253                               # the list's first row
+  sleep 0.3
+  xdotool type --delay 5 "Fetch the photo"                        # the list's search by title
+  sleep 0.5
+  press '^Vantrell$' 134 244 283 253                              # Edit
+  await_window '^FTP Parameters$'
+  sleep 0.3
+  ftp_field 130 104 "~/photo-again.bin"                           # Local Path/File
+  step ftp-edit
+  clear_of_minute_end
+  press '^FTP Parameters$' 32 231 260 245                         # Schedule
+  schedule_now ftp-edit
+  # A start that has passed may be told in a message box: acknowledge it.
+  if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
+  for _ in $(seq 900); do [ -f "$HOME/photo-again.bin" ] && break; sleep 0.1; done
+  step ftp-again
+  close_program
+  again_dump=$("$tool" dump "$again/Archive.txt")
+}
+
 ftp_ran() { cmp -s "$work/report.bin" "$ftp_root/$ftp_user/inbox/report.bin" && [ -f "$HOME/photo.bin" ]; }
 
 ftp_check() {
   cmp -s "$work/report.bin" "$ftp_root/$ftp_user/inbox/report.bin" || fail "the put did not arrive intact"
   cmp -s "$ftp_root/$ftp_user/photo.bin" "$HOME/photo.bin" || fail "the get did not arrive intact"
   [ -z "$(ls -A "$ftp_root/anon")" ] || fail "something went to the anonymous area: $(ls -A "$ftp_root/anon")"
-  local title line
+  local title line cell
   for title in "Send the report" "Fetch the photo"; do
     # One run each, in its minute, and a success.
     [ "$(grep -c "Ran FTP Task '$title' : " <<<"$dump")" -eq 1 ] || fail "not one run of $title"
@@ -77,13 +105,17 @@ ftp_check() {
       grep -qF "$cell" <<<"$line" || fail "$title: no $cell in $line"
     done
   done
-  grep -qF "\"TaskTitle\": \"Fetch the photo\", \"TaskType\": \"FTP\"" <<<"$dump" || fail "the get is not an FTP task"
+  ftp_again
+  cmp -s "$ftp_root/$ftp_user/photo.bin" "$HOME/photo-again.bin" ||
+    fail "the edited get did not run with the kept login: $(grep "Fetch the photo' :" <<<"$again_dump")"
+  [ "$(grep -c "Ran FTP Task 'Fetch the photo' : Error Message: No Error\"" <<<"$again_dump")" -eq 2 ] ||
+    fail "not two successful runs of the get: $(grep "Fetch the photo' :" <<<"$again_dump")"
   # The password, as typed and in the plain encodings, is in no file of the day (the store,
   # runs.log, the exports, the program's output, ...), nor in the dump or the listing.
   local form leaks
   for form in "$ftp_password" "$(printf %s "$ftp_password" | base64)" "$(printf %s "$ftp_password" | od -An -tx1 | tr -d ' \n')"; do
     leaks=$(grep -rlaF -- "$form" "$work" || true)
     [ -z "$leaks" ] || fail "the password is in $(sed "s|^$work/||" <<<"$leaks" | tr '\n' ' ')"
-    ! grep -qaF -- "$form" <<<"$dump$listing" || fail "the password is in the dump or the listing"
+    ! grep -qaF -- "$form" <<<"$dump$listing$again_dump" || fail "the password is in a dump or the listing"
   done
 }
