@@ -1,5 +1,6 @@
 # The office kinds (Microsoft > Access, Excel, Word, PowerPoint), each started on a document of the
-# day's own by a stand-in program typed into its dialog in place of the preset one. A stand-in
+# day's own by a stand-in program typed into its dialog in place of the preset one (or, for
+# PowerPoint, chosen with Browse). A stand-in
 # writes its arguments as [a][b]...; the Excel macro goes to vantrell-dde-peer on the workbook's
 # file name as topic.
 
@@ -62,10 +63,32 @@ office_make() {
   schedule_now word
   made "Format the letter" MSWord
 
-  office_task "Down Down Down Return" '^PowerPoint$' "Show the slides" "$work/bin/powerpoint" "$docs/show.ppt"
-  press '^PowerPoint$' 40 127 300 193                             # Start a Slide Show
+  # The program chosen with Browse: the dialog then bears the chosen file's name.
+  clear_of_minute_end
+  open_menu "alt+s Down Down Down Return" '^PowerPoint$'
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^PowerPoint$' | head -n 1)"
+  xdotool type --delay 5 "Show the slides"
+  press '^PowerPoint$' 269 48 300 193                             # Browse for the program
+  await_window '^File Name$'
+  sleep 0.5
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^File Name$' | head -n 1)"
+  xdotool type --delay 5 "$work/bin/powerpoint"
+  step powerpoint-browse
+  # Open stays disabled until the file dialog has read the directory: Return until it takes, with
+  # time enough for the dialog to go that no Return reaches the task dialog.
+  sleep 1
+  for _ in $(seq 10); do
+    xdotool key Return
+    for _ in $(seq 30); do xdotool search --onlyvisible --name '^File Name$' >/dev/null 2>&1 || break 2; sleep 0.1; done
+  done
+  local dialog caption; dialog=$(xdotool search --onlyvisible --name '^powerpoint$' | head -n 1)
+  for _ in $(seq 50); do caption=$(xdotool getwindowname "$dialog"); [ "$caption" = powerpoint ] && break; sleep 0.1; done
+  [ "$caption" = powerpoint ] || fail "the dialog after Browse is called $caption"
+  press '^powerpoint$' 124 74 300 193                             # the presentation
+  xdotool type --delay 5 "$docs/show.ppt"
+  press '^powerpoint$' 40 127 300 193                             # Start a Slide Show
   step powerpoint
-  press '^PowerPoint$' 32 179 300 193                             # Schedule
+  press '^powerpoint$' 32 179 300 193                             # Schedule
   schedule_now powerpoint
   made "Show the slides" MSPowerPoint
 }
