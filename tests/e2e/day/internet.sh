@@ -1,6 +1,6 @@
 # The internet kinds, against loopback servers: a web page (Internet > Download web page) and an
-# e-mail (Internet > Send Email) to a TO and a BCC recipient with a binary attachment, sent to an
-# SMTP server that wants the login kept in ~/.netrc.
+# e-mail (Internet > Send Email) with a subject and a message beyond ASCII to a TO and a BCC
+# recipient with a binary attachment, sent to an SMTP server that wants the login kept in ~/.netrc.
 
 internet_setup() {
   mkdir -p "$work/site"
@@ -40,9 +40,11 @@ internet_make() {
   xdotool type --delay 5 "Mail the figures"
   xdotool key Tab ctrl+a; xdotool type --delay 5 "127.0.0.1"     # over "Enter Server Name"
   xdotool key Tab ctrl+a; xdotool type --delay 5 "$smtp"         # over "25"
-  xdotool key Tab; xdotool type --delay 5 "Figures for March"
+  # A letter with no key of its own is typed on a key remapped for it; typed fast, the next such
+  # letter can come before the window has read the new mapping.
+  xdotool key Tab; xdotool type --delay 150 "Zahlen für März"
   xdotool key Tab; xdotool type --delay 5 "scheduler@example.org"
-  xdotool key Tab; xdotool type --delay 5 "Hello Anna,"          # the message
+  xdotool key Tab; xdotool type --delay 150 "Grüße, Anna,"       # the message
   xdotool key Return Return; xdotool type --delay 5 "the figures are attached."
   press '^Email$' 233 25 335 290                                  # recipient, kind TO:
   xdotool type --delay 5 "anna@example.org"
@@ -74,7 +76,7 @@ internet_check() {
   # as they were; the body and the login nowhere in the logs, the store or the exports.
   grep -q "Ran Email Task 'Mail the figures' : Error Message: None" <<<"$dump" || fail "no run line for the mail"
   grep -q '"TO:anna@example.org,BCC:hidden@example.org,"' <<<"$dump" || fail "the recipients as stored: $dump"
-  grep -q " MMail: mail 'Figures for March' sent through smtp://127.0.0.1:$smtp from scheduler@example.org .* with 1 attachment(s)\$" \
+  grep -q " MMail: mail 'Zahlen für März' sent through smtp://127.0.0.1:$smtp from scheduler@example.org .* with 1 attachment(s)\$" \
     "$programs/runs.log" || fail "the mail is not in runs.log"
   ! grep -q "the figures are attached" "$programs/runs.log" || fail "the message body is in runs.log"
   ! grep -qF "$mail_password" "$programs/runs.log" "$work/app.log" "$HOME/Tasklist.txt" "$HOME/ActList.txt" ||
@@ -90,8 +92,8 @@ assert m["mailfrom"] == "scheduler@example.org", m["mailfrom"]
 assert m["rcpttos"] == ["anna@example.org", "hidden@example.org"], m["rcpttos"]
 assert m["to"] == "anna@example.org" and m["cc"] == "", (m["to"], m["cc"])
 assert not m["bcc"] and "hidden@example.org" not in m["sent"], "Bcc in the message"
-assert m["subject"] == "Figures for March", m["subject"]
-assert m["body"] == "Hello Anna,\n\nthe figures are attached.", repr(m["body"])
+assert m["subject"] == "Zahlen für März", m["subject"]
+assert m["body"] == "Grüße, Anna,\n\nthe figures are attached.", repr(m["body"])
 files = [(a["filename"], a["type"], base64.b64decode(a["base64"])) for a in m["attachments"]]
 assert files == [("figures.bin", "application/octet-stream", open(sys.argv[2], "rb").read())], files
 PY
