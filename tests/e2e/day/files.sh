@@ -32,7 +32,7 @@ files_make() {
 
   clear_of_minute_end
   open_menu "alt+r Down Return" '^Dialog$'                       # Archive > Advanced
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Dialog$' | head -n 1)"
+  focus_dialog '^Dialog$'
   xdotool type --delay 5 "Archive the ledger"
   xdotool key Tab; xdotool type --delay 5 "$work/ledger.csv"      # source
   press '^Dialog$' 100 118 246 253                                # Copy Files (enables the target)

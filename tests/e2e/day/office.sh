@@ -28,7 +28,7 @@ office_setup() {
 office_task() {
   clear_of_minute_end
   open_menu "alt+s $1" "$2"
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "$2" | head -n 1)"
+  focus_dialog "$2"
   xdotool type --delay 5 "$3"
   xdotool key Tab ctrl+a; xdotool type --delay 5 "$4"
   xdotool key Tab Tab; xdotool type --delay 5 "$5"
@@ -66,12 +66,10 @@ office_make() {
   # The program chosen with Browse: the dialog then bears the chosen file's name.
   clear_of_minute_end
   open_menu "alt+s Down Down Down Return" '^PowerPoint$'
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^PowerPoint$' | head -n 1)"
+  focus_dialog '^PowerPoint$'
   xdotool type --delay 5 "Show the slides"
   press '^PowerPoint$' 269 48 300 193                             # Browse for the program
-  await_window '^File Name$'
-  sleep 0.5
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^File Name$' | head -n 1)"
+  focus_dialog '^File Name$'
   xdotool type --delay 5 "$work/bin/powerpoint"
   step powerpoint-browse
   # Open stays disabled until the file dialog has read the directory: Return until it takes, with
