@@ -61,7 +61,7 @@ save_list "alt+o Down Return" "$HOME/Tasklist.txt"
 save_list "alt+o Return" "$HOME/ActList.txt"
 # row TITLE: the task's place in the list as shown, counted from 0, as the export wrote them.
 row() {
-  local n; n=$(grep -n "^$1  " "$HOME/Tasklist.txt" | head -n 1 | cut -d: -f1)
+  local n; n=$(title_rows "$1" <"$HOME/Tasklist.txt" | head -n 1)
   [ -n "$n" ] || fail "no row for $1"
   echo $((n - 1))
 }
@@ -120,12 +120,12 @@ listing=$("$tool" list "$store")
 dump=$("$tool" dump "$store")
 for i in "${!made_titles[@]}"; do
   title=${made_titles[$i]} kind=${made_kinds[$i]}
-  grep -q "^$title  " "$HOME/Tasklist.txt" || fail "not in the exported task list: $title"
+  [ -n "$(title_rows "$title" <"$HOME/Tasklist.txt")" ] || fail "not in the exported task list: $title"
   grep -q "Ran $kind Task '$title' : " "$HOME/ActList.txt" || fail "not in the exported log: $title"
   case $title in
-    "Stamp the time") ! grep -q "^$title " <<<"$listing" || fail "the deleted task is back: $listing" ;;
-    "Copy the notes") ! grep -q "^$title  " <<<"$listing" || fail "the edit made a second task: $listing" ;;
-    *) grep -q "^$title  " <<<"$listing" || fail "task lost over the restart: $title" ;;
+    "Stamp the time") [ -z "$(title_rows "$title" <<<"$listing")" ] || fail "the deleted task is back: $listing" ;;
+    "Copy the notes") [ -z "$(title_rows "$title" <<<"$listing")" ] || fail "the edit made a second task: $listing" ;;
+    *) [ -n "$(title_rows "$title" <<<"$listing")" ] || fail "task lost over the restart: $title" ;;
   esac
 done
 grep -q "^Copy notes daily  *Basic Archive  *On Schedule" <<<"$listing" || fail "copy task: $listing"

@@ -69,3 +69,15 @@ focus_dialog() {
   sleep 0.3
   xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "$1" | head -n 1)"
 }
+
+# title_rows TITLE: the numbers of the lines of a task list (an export, or `vantrell-tool list`)
+# whose title is TITLE. The title column is 20 wide; a longer title is followed by as many blanks
+# as it is longer (so one of exactly 20 runs straight into the kind).
+title_rows() {
+  awk -v title="$1" '
+    index($0, title) == 1 {
+      n = length(title); pad = n > 20 ? n - 20 : 20 - n
+      rest = substr($0, n + 1)
+      if (substr(rest, 1, pad) == sprintf("%*s", pad, "") && substr(rest, pad + 1, 1) != " ") print NR
+    }'
+}
