@@ -3,7 +3,7 @@
 # lines with quotes, whose window is read back through the text selection and closed on Enter.
 
 helpers_setup() {
-  export VANTRELL_ALARM_WAV="$work/out/alarm.wav"
+  export VANTRELL_ALARM_WAV="$work/alarm.wav"
 }
 
 helpers_make() {
