@@ -85,19 +85,23 @@ press '^Vantrell$' 16 244 283 253                                # Delete
 sleep 0.5
 step deleted
 
-# Edit the copy: a new title, Schedule, Apply.
+# Edit the copy: a new title and target, Schedule, Apply; it runs again from now, into the new target.
+clear_of_minute_end
 select_row "$copy_row"
 press '^Vantrell$' 134 244 283 253                               # Edit
 await_window '^Basic Archive$'
 sleep 0.3
 xdotool key ctrl+a; xdotool type --delay 5 "Copy notes daily"
+xdotool key Tab Tab Tab ctrl+a; xdotool type --delay 5 "$work/out/notes-daily.txt"   # target
 step edit
-xdotool key Tab Tab Tab Tab Tab Tab Tab Return                  # Schedule
+xdotool key Tab Tab Tab Tab Return                              # Schedule
 schedule_now edit
 sleep 0.5
 # A start that has passed may be told in a message box: acknowledge it.
 if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
 step edited
+for _ in $(seq 900); do [ -f "$work/out/notes-daily.txt" ] && break; sleep 0.1; done
+[ "$(cat "$work/out/notes-daily.txt" 2>/dev/null)" = "the notes" ] || fail "the edited copy did not run into its new target"
 
 # Stop all (kept over a restart) and Resume all, from their buttons (bottom right of the window).
 press '^Vantrell$' 263 244 283 253                               # Stop all
@@ -129,6 +133,7 @@ for i in "${!made_titles[@]}"; do
   esac
 done
 grep -q "^Copy notes daily  *Basic Archive  *On Schedule" <<<"$listing" || fail "copy task: $listing"
+grep -q "Ran Basic Archive Task 'Copy notes daily' : Error Message: No Error Detected" <<<"$dump" || fail "no run line for the edited copy"
 grep -q '"suspendAll": "No"' <<<"$dump" || fail "scheduling stayed suspended"
 [ "$(grep -c ' Vantrell Started' <<<"$dump")" -ge 2 ] || fail "the restart is not in the log"
 for group in "${groups[@]}"; do "${group}_check"; done
