@@ -1,4 +1,5 @@
-# The internet kinds, against loopback servers: a web page (Internet > Download web page) and an
+# The internet kinds, against loopback servers: a web page (Internet > Download web page) directly,
+# through tinyproxy (Http) and through microsocks (Socks), both proxies sending from 127.0.0.2; and an
 # e-mail (Internet > Send Email) with a subject and a message beyond ASCII to a TO and a BCC
 # recipient with a binary attachment, sent to an SMTP server that wants the login kept in ~/.netrc.
 
@@ -10,6 +11,15 @@ internet_setup() {
   for _ in $(seq 300); do [ -s "$work/http.port" ] && break; sleep 0.1; done
   [ -s "$work/http.port" ] || fail "the HTTP server did not start"
   http=$(cat "$work/http.port")
+  tinyproxy_port=$(free_port)
+  printf 'Port %s\nListen 127.0.0.1\nAllow 127.0.0.1\nBind 127.0.0.2\nTimeout 60\n' "$tinyproxy_port" >"$work/tinyproxy.conf"
+  tinyproxy -d -c "$work/tinyproxy.conf" >"$work/tinyproxy.log" 2>&1 &
+  pids+=($!)
+  socks_port=$(free_port)
+  microsocks -i 127.0.0.1 -p "$socks_port" -b 127.0.0.2 >"$work/microsocks.log" 2>&1 &
+  pids+=($!)
+  await_listening "$tinyproxy_port"
+  await_listening "$socks_port"
 
   mail_password="Qm7-day-mail-pass"
   printf 'machine 127.0.0.1 login mailuser password %s\n' "$mail_password" >"$HOME/.netrc"
@@ -33,6 +43,9 @@ internet_make() {
   press '^Web Page Download$' 32 165 315 180                      # Schedule
   schedule_now download
   made "Fetch the page" "WWW"
+
+  proxy_download "Page via http proxy" "http://127.0.0.1:$http/page.html?via=http" "$work/out/http.html" 119 "$tinyproxy_port"
+  proxy_download "Page via socks" "http://localhost:$http/page.html?via=socks" "$work/out/socks.html" 135 "$socks_port"
 
   clear_of_minute_end
   open_menu "alt+i Down Down Return" '^Email$'                   # Internet > Send Email
@@ -64,13 +77,39 @@ internet_make() {
   made "Mail the figures" "Email"
 }
 
-internet_ran() { [ -f "$HOME/page.html" ] && grep -q ' MMail: ' "$programs/runs.log" 2>/dev/null; }
+# proxy_download TITLE URL FILE RADIO-Y PORT: a download through the proxy whose radio button is
+# at RADIO-Y, on 127.0.0.1 at PORT.
+proxy_download() {
+  clear_of_minute_end
+  open_menu "alt+i Down Return" '^Web Page Download$'
+  focus_dialog '^Web Page Download$'
+  xdotool type --delay 5 "$1"
+  xdotool key Tab; xdotool type --delay 5 "$2"
+  xdotool key Tab; xdotool type --delay 5 "$3"
+  press '^Web Page Download$' 30 "$4" 315 180                     # Http or Socks
+  press '^Web Page Download$' 178 115 315 180                     # proxy server
+  xdotool key ctrl+a; xdotool type --delay 5 "127.0.0.1"
+  press '^Web Page Download$' 275 115 315 180                     # proxy port
+  xdotool key ctrl+a; xdotool type --delay 5 "$5"
+  step "download-$(basename "$3")"
+  press '^Web Page Download$' 32 165 315 180                      # Schedule
+  schedule_now "$(basename "$3")"
+  made "$1" "WWW"
+}
+
+internet_ran() { [ -f "$HOME/page.html" ] && [ -f "$work/out/http.html" ] && [ -f "$work/out/socks.html" ] && grep -q ' MMail: ' "$programs/runs.log" 2>/dev/null; }
 
 internet_check() {
   cmp -s "$HOME/page.html" "$work/site/page.html" || fail "the page was not downloaded"
   grep -q '^127.0.0.1 GET /page.html HTTP' "$work/requests.log" || fail "the server saw no request"
   grep -q "Ran WWW Task 'Fetch the page' : Error Message: None" <<<"$dump" || fail "no run line for the download"
   grep -q " www: " "$programs/runs.log" || fail "the download is not in runs.log"
+  for file in http socks; do
+    cmp -s "$work/out/$file.html" "$work/site/page.html" || fail "the page through $file was not downloaded"
+    grep -q "^127.0.0.2 GET /page.html?via=$file " "$work/requests.log" || fail "the $file proxy did not carry it"
+  done
+  grep -q "Ran WWW Task 'Page via http proxy' : Error Message: None" <<<"$dump" || fail "no run line for the http proxy download"
+  grep -q "Ran WWW Task 'Page via socks' : Error Message: None" <<<"$dump" || fail "no run line for the socks download"
 
   # The mail: the envelope has both recipients, the message only the TO; the attachment's bytes
   # as they were; the body and the login nowhere in the logs, the store or the exports.
