@@ -7,5 +7,6 @@ bool CSchedulerApp::InitInstance() {
     dialog.m_bStartHidden = m_bStartHidden;
     dialog.DoModal();
     dialog.OnDestroy();
+    m_nExitCode = dialog.ExitCode();
     return false;
 }

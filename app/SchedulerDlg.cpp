@@ -354,6 +354,8 @@ void CSchedulerDlg::StartUp() {
             return;
         }
         AfxMessageBox(LockFailureText(), MB_OK | MB_ICONEXCLAMATION);
+        // Nothing was done: a script or login session must not take this for a start.
+        m_nExitCode = 1;
         EndDialog(IDCANCEL);
         return;
     }

@@ -97,6 +97,9 @@ public:
     void BringWindowBack();
     // The socket a second start reaches this program on, "" when it is not listening.
     std::string InstanceSocket() const;
+    // The program's exit status once the window has ended: 1 when it could not start on its
+    // store (the lock is held by a program that does not answer, or cannot be taken), else 0.
+    int ExitCode() const { return m_nExitCode; }
     // How long a second start waits for the running program's answer.
     static constexpr int kAskRunningMs = 2000;
 
@@ -200,5 +203,6 @@ private:
     std::map<std::string, std::unique_ptr<CTaskDialog>> m_taskDialogs;
     platform::InstanceLock m_storeLock;
     bool m_started = false;  // the start-up sequence ran: there is something to save
+    int m_nExitCode = 0;
     bool m_destroyed = false;
 };

@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
     CSchedulerApp app;
     app.m_bStartHidden = QApplication::arguments().contains("--hidden");
     app.InitInstance();
-    return 0;
+    return app.ExitInstance();
 }

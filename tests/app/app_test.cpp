@@ -569,6 +569,7 @@ private slots:
         QVERIFY2(text.starts_with("Vantrell cannot lock its task store " + StorePath()), text.c_str());
         QVERIFY2(text.find(std::strerror(EISDIR)) != std::string::npos, text.c_str());
         QCOMPARE(ReadFile(StorePath()), before);
+        QCOMPARE(window.ExitCode(), 1);  // it did nothing, and says so to whoever started it
         fs::remove(StorePath() + ".lock");
     }
 

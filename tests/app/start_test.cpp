@@ -305,6 +305,7 @@ class StartTest : public QObject {
                      std::vector<std::string>{"Vantrell is already running with the task store " +
                                               StorePath() + ", but it does not answer."});
             QVERIFY(!fs::exists(StorePath()));
+            QCOMPARE(second.ExitCode(), 1);
         }
     }
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The launcher with --hidden and a tray host running: a due task runs with no window shown.
 # Starting Vantrell again brings the window back and ends at once, so one scheduler runs the task
-# once. Configure > Computer > "Start Vantrell when I log in" writes a valid autostart entry.
+# once. Configure > Computer > "Start Vantrell when I log in" writes a valid autostart entry. A start
+# on a store held by a program that does not answer shows its box and ends non-zero.
 program=$1 tool=$2 screens=$3 launcher=$4
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -51,4 +52,23 @@ close_program
 [ ! -e "$work/copy.txt" ] || { echo "a second scheduler ran the task again"; exit 1; }
 runs=$("$tool" dump "$store" | grep -c "Ran Basic Archive Task 'Hidden copy'")
 [ "$runs" = 1 ] || { echo "the task ran $runs times"; exit 1; }
-echo "e2e: --hidden ran a due task unseen; a second start brought the window back; the autostart entry is valid"
+# A start that finds the store locked by a program that does not answer: the box, and after it
+# an exit status that is not 0, since it did nothing. The script itself holds the lock.
+exec {held}>"$store.lock"
+flock -n "$held" || { echo "the store's lock could not be taken for the test"; exit 1; }
+"$launcher" {held}>&- >>"$work/refused.log" 2>&1 &
+refused=$!
+box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
+[ -n "$box" ] || { echo "no box for a store held by a program that does not answer"; cat "$work/refused.log"; exit 1; }
+sleep 0.3
+import -window root "$screens/does-not-answer.png"
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 300); do kill -0 "$refused" 2>/dev/null || break; sleep 0.1; done
+kill "$refused" 2>/dev/null || true
+status=0
+wait "$refused" || status=$?
+exec {held}>&-
+[ "$status" != 0 ] || { echo "a start that did nothing ended with status 0"; exit 1; }
+[ "$status" -lt 128 ] || { echo "the refused start did not end by itself (status $status)"; exit 1; }
+
+echo "e2e: --hidden ran a due task unseen; a second start brought the window back; the autostart entry is valid; a start on a store held by a program that does not answer ends non-zero"
