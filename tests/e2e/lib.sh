@@ -33,7 +33,7 @@ start_program() {
 # close_program: Escape on the main window; fails when the program does not end.
 close_program() {
   xdotool windowfocus --sync "$window" key Escape
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then
     echo "the window did not close on Escape"; exit 1
   fi
@@ -48,5 +48,6 @@ start_tray_host() {
     --SetDockType true >"$work/trayer.log" 2>&1 &
   tray=$!
   trap 'kill "$tray" 2>/dev/null || true; cleanup' EXIT
-  for _ in $(seq 50); do xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 600); do xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { echo "the tray host did not come up"; exit 1; }
 }

@@ -16,32 +16,55 @@ due=$(date -d "@$(( ($(date +%s) / 60 + 1) * 60 ))" '+%a %b %d %H:%M:00 %Y')
 python3 "$here/hand_store.py" "$store" 0 \
   --task "Tray copy|Basic Archive|On Schedule|$due|NotSet|1|Minute|No Exceptions|0|$work/source.txt|$work/copy.txt|0"
 
+# Every wait below is for a state, with a generous limit: the machine may be loaded.
+shown() { xdotool search --onlyvisible --name '^Vantrell$' >/dev/null 2>&1; }
+# other_window NAME: a visible window of that name other than the main window, if any.
+other_window() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" | head -n 1 || true
+}
+
 start_program "$program"
 xdotool windowfocus --sync "$window" key alt+o Down Down Return   # Run hidden in system tray
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Vantrell$' >/dev/null || break; sleep 0.1; done
-if xdotool search --onlyvisible --name '^Vantrell$' >/dev/null; then echo "the window is still shown"; exit 1; fi
+for _ in $(seq 600); do shown || break; sleep 0.1; done
+if shown; then echo "the window is still shown"; exit 1; fi
 sleep 0.5
 import -window root "$screens/hidden-in-tray.png"
 
-# The scheduler's 30 s ticks reach the due minute within 90 s.
-for _ in $(seq 1500); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done
+# The task runs every minute: whatever ran before the window went does not count. The
+# scheduler's 30 s ticks reach the next due minute within 90 s.
+rm -f "$work/copy.txt"
+for _ in $(seq 2400); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done
 [ "$(cat "$work/copy.txt" 2>/dev/null)" = "tray test" ] || { echo "the task did not run while hidden"; exit 1; }
-if xdotool search --onlyvisible --name '^Vantrell$' >/dev/null; then echo "the run showed the window"; exit 1; fi
+if shown; then echo "the run showed the window"; exit 1; fi
 
-xdotool mousemove 12 16 click 1
-window=$(xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
+# A click on the icon; again every few seconds until the window is back, as the tray host may
+# still be embedding the icon.
+for _ in $(seq 30); do
+  xdotool mousemove 12 16 click 1
+  for _ in $(seq 30); do shown && break; sleep 0.1; done
+  shown && break
+done
+shown || { echo "a click on the tray icon did not bring the window back"; exit 1; }
+window=$(xdotool search --onlyvisible --name '^Vantrell$' | head -n 1)
 sleep 0.5
 import -window root "$screens/back-from-tray.png"
 
-# The log the window shows has the run: save it from the menu.
+# The log the window shows has the run: save it from the menu, then answer the confirmation.
 xdotool windowfocus --sync "$window" key alt+o Return
-xdotool search --sync --onlyvisible --name '^Save Dialog$' >/dev/null
+dialog=
+for _ in $(seq 600); do dialog=$(other_window '^Save Dialog$'); [ -n "$dialog" ] && break; sleep 0.1; done
+[ -n "$dialog" ] || { echo "Options > Save Activity Log opened no dialog"; exit 1; }
 sleep 0.3
-xdotool key Tab Return
-for _ in $(seq 100); do [ -f "$HOME/ActList.txt" ] && break; sleep 0.1; done
-sleep 0.5
-xdotool key Return
+xdotool windowfocus --sync "$dialog" key Tab Return
+for _ in $(seq 600); do [ -f "$HOME/ActList.txt" ] && break; sleep 0.1; done
+[ -f "$HOME/ActList.txt" ] || { echo "the activity log was not saved"; exit 1; }
+box=
+for _ in $(seq 600); do box=$(other_window '^Vantrell$'); [ -n "$box" ] && break; sleep 0.1; done
+[ -n "$box" ] || { echo "no confirmation of the saved log"; exit 1; }
 sleep 0.3
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 600); do [ -z "$(other_window '^Vantrell$')" ] && break; sleep 0.1; done
+[ -z "$(other_window '^Vantrell$')" ] || { echo "the confirmation did not close"; exit 1; }
 grep -q "Ran Basic Archive Task 'Tray copy' : Error Message: No Error Detected" "$HOME/ActList.txt" \
   || { echo "no run line in the window's log"; cat "$HOME/ActList.txt"; exit 1; }
 close_program
