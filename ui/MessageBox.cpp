@@ -126,7 +126,7 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
 
 void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& caption, unsigned type)
 {
-    const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type};
+    const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type, {}};
     if (Responder()) {
         Responder()(request);
         return;

@@ -10,13 +10,6 @@
 #include "HelpContexts.h"
 #include "ResourceIds.h"
 
-namespace {
-
-const int kOperationRadios[] = {IDC_FTP_GET, IDC_FTP_PUT, IDC_FTP_DELETE,
-                                IDC_FTP_RENAME, IDC_FTP_MAKE_DIR, IDC_FTP_REMOVE_DIR};
-
-}  // namespace
-
 CFtpDlg::CFtpDlg(QWidget* parent) : CTaskDialog(IDD_FTP, parent)
 {
     // Made on the UI thread before any run: the library's set-up must not race a run.

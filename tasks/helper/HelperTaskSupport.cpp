@@ -37,7 +37,7 @@ void LimitTyping(QPlainTextEdit* field, int maxChars) {
                          const QString text = field->toPlainText();
                          // The whole text replaced at once is the program setting it.
                          if (added >= text.size()) return;
-                         const int end = std::min<int>(position + added, text.size());
+                         const int end = std::min(position + added, static_cast<int>(text.size()));
                          int excess = CharacterCount(text) - maxChars;
                          int start = end;
                          for (; excess > 0 && start > position; --excess) {

@@ -726,8 +726,8 @@ private slots:
             QVERIFY2(popups.empty(), qPrintable(popups.empty() ? QString() : popups[0]));
 
             const QPoint background = w.GetDlgItem(IDC_TODAY)->geometry().bottomRight() + QPoint(3, 3);
-            QContextMenuEvent onWindow(QContextMenuEvent::Mouse, w.mapFromGlobal(
-                w.GetDlgItem(IDC_TODAY)->parentWidget()->mapToGlobal(background)));
+            const QPoint global = w.GetDlgItem(IDC_TODAY)->parentWidget()->mapToGlobal(background);
+            QContextMenuEvent onWindow(QContextMenuEvent::Mouse, w.mapFromGlobal(global), global);
             QApplication::sendEvent(&w, &onWindow);
             QCOMPARE(popups.size(), std::size_t(1));
             QCOMPARE(boxes.shown.size(), std::size_t(1));

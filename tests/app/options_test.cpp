@@ -211,7 +211,7 @@ class OptionsTest : public QObject {
         MessageBoxScript boxes;
         RunWindow(window, [&](CSchedulerDlg& w) {
             for (const auto& [name, close] : ways) {
-                auto ran = WhenModal(IDD_SAVE_LISTS, [&](CDialog& d) { close(d); });
+                auto ran = WhenModal(IDD_SAVE_LISTS, [&close = close](CDialog& d) { close(d); });
                 w.SendCommand(ID_OPTIONS_SAVE_ACTIVITY_LOG);
                 QVERIFY2(*ran, name);
                 QVERIFY2(!fs::exists(m_base + "/home/ActList.txt"), name);
@@ -366,7 +366,7 @@ class OptionsTest : public QObject {
         for (const auto& [name, close] : ways) {
             CComputerConfigDlg dlg;
             dlg.m_strDelay = "1";
-            auto ran = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
+            auto ran = WhenModal(IDD_COMPUTER_CONFIG, [&close = close](CDialog& d) {
                 SetItemText(d, IDC_CONFIG_DELAY, "4");
                 d.GetDlgItem(IDC_CONFIG_DELAY)->setFocus();
                 close(d);

@@ -42,7 +42,7 @@ inline std::time_t At(const std::string& text) {
 struct Schedule {
     std::string title = "Nightly upload";
     std::string type = "FTP";
-    std::string nextRun;
+    std::string nextRun = "";
     std::string every = "1";
     std::string unit = "Hour";
     std::string runMode = "0";

@@ -120,11 +120,12 @@ void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count)
                                   << s.every << " " << s.unit << " codes '" << s.codes
                                   << "' once " << s.runMode << " end " << s.endOn << " "
                                   << s.endTime << " now " << DateTimeTextAt(now);
-        if (std::string(zoneName) == "UTC")
+        if (std::string(zoneName) == "UTC") {
             ASSERT_EQ(fast.passedOver, RunsWhileRunning(s, now))
                 << "case " << i << ": " << s.nextRun << " every " << s.every << " " << s.unit
                 << " codes '" << s.codes << "' status " << s.status << " once " << s.runMode
                 << " end " << s.endOn << " " << s.endTime << " now " << DateTimeTextAt(now);
+        }
     }
 }
 
