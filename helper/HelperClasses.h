@@ -32,3 +32,5 @@ void RecordFailedRun(std::string_view className, std::string_view outcome);
 void SignalParametersRead();
 // Takes the runner's signal descriptor out of the environment (children never see it).
 void TakeParametersReadSignal();
+// Takes the task's title out of the environment, for the notification of a failure.
+void TakeTaskTitle();

@@ -15,6 +15,7 @@ namespace {
 
 std::string g_classPathDir;
 int g_readyFd = -1;
+std::string g_taskTitle;
 
 }  // namespace
 
@@ -30,13 +31,14 @@ void RecordRun(std::string_view className, std::string_view outcome) {
 
 void RecordFailedRun(std::string_view className, std::string_view outcome) {
     RecordRun(className, outcome);
-    // The helper does not know the task's title; the notification names the kind instead.
+    // The notification names the task, or its kind when the runner gave no title.
     static const std::pair<std::string_view, const char*> kinds[] = {
         {"Program", "Run program or open file"}, {"Message", "Reminder"}, {"Alarm", "Alarm"},
         {"www", "Download web page"},            {"MMail", "Send Email"}};
     std::string what(className);
     for (const auto& [name, kind] : kinds)
         if (name == className) what = kind;
+    if (!g_taskTitle.empty()) what = g_taskTitle;
     // The bus connection wants an application object; a failure may come before any exists.
     static int argc = 1;
     static char name[] = "vantrell-helper";
@@ -50,6 +52,12 @@ int FailedRun(std::string_view className, std::string_view outcome) {
                  outcome.data());
     RecordFailedRun(className, outcome);
     return 1;
+}
+
+void TakeTaskTitle() {
+    if (const char* title = std::getenv(platform::kHelperTaskTitleVariable)) g_taskTitle = title;
+    // Not handed on to the programs this helper starts.
+    unsetenv(platform::kHelperTaskTitleVariable);
 }
 
 void TakeParametersReadSignal() {

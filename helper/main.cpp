@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
     TakeParametersReadSignal();
+    TakeTaskTitle();
     if (argc < 4 || std::strcmp(argv[1], "-cp") != 0) {
         std::fprintf(stderr,
                      "usage: vantrell-helper -cp \"<class path>\" <class> [arguments...]\n");

@@ -136,12 +136,14 @@ std::string ResolveHelperProgram(const std::string& runtimePath) {
 }
 
 std::string LaunchHelper(const std::string& runtimePath, const std::string& argumentString,
-                         const HelperParameterFile* parameterFile) {
+                         const HelperParameterFile* parameterFile, const std::string& taskTitle) {
     std::vector<std::string> args = SplitCommandLine(argumentString);
     args.insert(args.begin(), ResolveHelperProgram(runtimePath));
 
     std::lock_guard lock(g_launchMutex);
     ProcessStartOptions options;
+    if (!taskTitle.empty())
+        options.extraEnvironment.push_back(std::string(kHelperTaskTitleVariable) + "=" + taskTitle);
     int readEnd = -1;
     if (parameterFile) {
         WaitUntilRead(parameterFile->path);

@@ -19,6 +19,9 @@
 // and closes it once it has read the file (HelperSignalParametersRead, helper side). The next
 // LaunchHelper on the same file waits for that, or for the helper's end, up to
 // kParameterReadTimeoutMs, before it writes. LaunchHelper may be called from any thread.
+//
+// The task's title goes to the helper in the environment variable kHelperTaskTitleVariable, so
+// that a failure it reports on the desktop can name the task.
 #pragma once
 
 #include <string>
@@ -28,6 +31,7 @@
 namespace platform {
 
 inline constexpr const char* kHelperReadyFdVariable = "VANTRELL_HELPER_READY_FD";
+inline constexpr const char* kHelperTaskTitleVariable = "VANTRELL_TASK_TITLE";
 inline constexpr int kHelperReadyFd = 3;
 inline constexpr int kParameterReadTimeoutMs = 10000;
 
@@ -57,6 +61,7 @@ struct HelperParameterFile {
 // Starts the helper (see above). A parameter file that cannot be written gives
 // "Error = <file name>: <reason>" and a line feed, and nothing is started.
 std::string LaunchHelper(const std::string& runtimePath, const std::string& argumentString,
-                         const HelperParameterFile* parameterFile = nullptr);
+                         const HelperParameterFile* parameterFile = nullptr,
+                         const std::string& taskTitle = {});
 
 }  // namespace platform

@@ -159,7 +159,8 @@ void CEmailDlg::StoreChoices()
 void CEmailDlg::RunTask()
 {
     m_strBaseDir = BaseDirOf(m_strWorkDir);
-    const InternetHelperRun run = PrepareHelperRun(m_strBaseDir, "MMail", "email.txt");
+    InternetHelperRun run = PrepareHelperRun(m_strBaseDir, "MMail", "email.txt");
+    run.taskTitle = StoredText(m_strTitle);
     m_strHelperPath = run.helperPath;
     m_strParamFile = run.paramFile;
     m_strHelperArgs = run.helperArgs;

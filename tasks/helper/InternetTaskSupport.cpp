@@ -37,7 +37,7 @@ std::string StartHelper(const InternetHelperRun& run, const std::vector<std::str
     platform::HelperParameterFile file{run.paramFile, {}};
     for (const std::string& line : lines)
         file.lines.push_back(ReplaceAll(line, "\n", "\r\n"));
-    return platform::LaunchHelper(run.helperPath, run.helperArgs, &file);
+    return platform::LaunchHelper(run.helperPath, run.helperArgs, &file, run.taskTitle);
 }
 
 std::string MemberText(const std::string& fieldText)

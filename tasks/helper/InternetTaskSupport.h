@@ -13,6 +13,7 @@ struct InternetHelperRun {
     std::string helperPath;  // B/jre/bin/jrew
     std::string paramFile;   // B/Programs/<file>
     std::string helperArgs;  // -cp "<class path>" <class> "<param file>"
+    std::string taskTitle;   // named by the helper's notification of a failure
 };
 
 std::string BaseDirOf(const std::string& workDir);

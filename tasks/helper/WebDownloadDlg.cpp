@@ -105,7 +105,8 @@ void CWebDownloadDlg::RunTask()
     m_strHttpProxy = type == "1" ? "true" : "false";
     m_strSocksProxy = type == "2" ? "true" : "false";
     m_strBaseDir = BaseDirOf(m_strWorkDir);
-    const InternetHelperRun run = PrepareHelperRun(m_strBaseDir, "www", "www.txt");
+    InternetHelperRun run = PrepareHelperRun(m_strBaseDir, "www", "www.txt");
+    run.taskTitle = StoredText(m_strTitle);
     m_strHelperPath = run.helperPath;
     m_strParamFile = run.paramFile;
     m_strHelperArgs = run.helperArgs;

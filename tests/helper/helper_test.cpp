@@ -233,6 +233,25 @@ TEST_F(HelperTest, SuccessiveProgramRunsEachGetTheirOwnParameters) {
     }
 }
 
+// The task's title reaches the helper for its notifications, and goes no further.
+TEST_F(HelperTest, TheTaskTitleIsNotHandedToTheStartedProgram) {
+    fs::create_directories(Path("B/jre/bin"));
+    fs::create_symlink(VANTRELL_HELPER, HelperRuntimePath(m_base));
+    const std::string out = Path("env.txt");
+    const std::string script =
+        Script("env.sh", "printf '%s' \"${VANTRELL_TASK_TITLE-unset}\" > \"" + out + ".part\"\n"
+                         "mv \"" + out + ".part\" \"" + out + "\"\n");
+    const std::string paramPath = m_programs + "/ProgramData.txt";
+    const HelperParameterFile params{paramPath, {script, "", m_base}};
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base),
+                           HelperArgumentString(QuoteArgument(m_programs), "Program",
+                                                QuoteArgument(paramPath)),
+                           &params, "Nightly report"),
+              "None");
+    ASSERT_TRUE(WaitForFile(out));
+    EXPECT_EQ(ReadAll(out), "unset");
+}
+
 TEST(ReminderWindow, ShowsTheMessageOnTopAndClosesOnOk) {
     EXPECT_EQ(ReminderText(""), "This is a Message Reminder");
     EXPECT_EQ(ReminderText("NoData"), "This is a Message Reminder");

@@ -134,15 +134,21 @@ private slots:
             << "http://someone:hunter2@127.0.0.1:1/page\r\n" << m_dir << "/page.html\r\nfalse\r\nfalse\r\n\r\n";
         const std::string command = std::string(VANTRELL_HELPER_PROGRAM) + " -cp \"" + m_dir +
                                     "/Programs\" www \"" + params + "\" 2>/dev/null";
+        // Named by the task's title when the runner gives one, else by the kind.
+        QCOMPARE(WEXITSTATUS(std::system(("VANTRELL_TASK_TITLE='Fetch the news' " + command).c_str())), 1);
         QCOMPARE(WEXITSTATUS(std::system(command.c_str())), 1);
         std::ifstream runs(m_dir + "/Programs/runs.log");
         QVERIFY(runs.good());  // recorded as always
         if (!ServiceRuns()) return;
-        const std::vector<QJsonObject> shown = AwaitRecorded(before, 1);
-        QCOMPARE(shown.size(), std::size_t(1));
-        QCOMPARE(shown[0]["summary"].toString(), QString("Vantrell: 'Download web page' failed"));
-        QVERIFY(!shown[0]["body"].toString().isEmpty());
-        QVERIFY2(!shown[0]["body"].toString().contains("hunter2"), qPrintable(shown[0]["body"].toString()));
+        const std::vector<QJsonObject> shown = AwaitRecorded(before, 2);
+        QCOMPARE(shown.size(), std::size_t(2));
+        QCOMPARE(shown[0]["summary"].toString(), QString("Vantrell: 'Fetch the news' failed"));
+        QCOMPARE(shown[1]["summary"].toString(), QString("Vantrell: 'Download web page' failed"));
+        for (const QJsonObject& notification : shown) {
+            QVERIFY(!notification["body"].toString().isEmpty());
+            QVERIFY2(!notification["body"].toString().contains("hunter2"),
+                     qPrintable(notification["body"].toString()));
+        }
     }
 };
 

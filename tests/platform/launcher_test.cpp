@@ -97,6 +97,19 @@ TEST_F(LauncherTest, StartsTheRuntimeWithTheSplitArgumentsAndWritesTheParameterF
     EXPECT_EQ(ReadAll(recorded), "[-cp]\n[" + m_programs + "]\n[Message]\n[" + message + "]\n");
 }
 
+TEST_F(LauncherTest, TheRuntimeIsToldTheTaskTitleWhenThereIsOne) {
+    InstallRuntime("printf '%s' \"${VANTRELL_TASK_TITLE-unset}\" > \"$(dirname \"$0\")/title.part\"\n"
+                   "mv \"$(dirname \"$0\")/title.part\" \"$(dirname \"$0\")/title\"\n");
+    const std::string recorded = Path("B/jre/bin/title");
+    const std::string args = HelperArgumentString(QuoteArgument(m_programs), "Alarm", "x 1 0");
+    for (const std::string title : {"Wake 'me' \"up\" now", ""}) {
+        fs::remove(recorded);
+        EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, nullptr, title), "None");
+        ASSERT_TRUE(WaitForFile(recorded));
+        EXPECT_EQ(ReadAll(recorded), title.empty() ? "unset" : title);
+    }
+}
+
 TEST_F(LauncherTest, ARuntimeThatCannotStartIsReportedAndRecorded) {
     const std::string args = HelperArgumentString(QuoteArgument(m_programs), "Alarm", "\"/b\" 0 0");
     // Nothing at B/jre/bin/jrew and no helper beside this test program.
