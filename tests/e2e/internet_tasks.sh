@@ -18,12 +18,7 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
-free_port() { "$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 wait_port_file() { for _ in $(seq 300); do [ -s "$1" ] && return; sleep 0.1; done; echo "no server: $1"; exit 1; }
-wait_listening() {
-  for _ in $(seq 300); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return; sleep 0.1; done
-  echo "nothing listens on $1"; exit 1
-}
 
 # The servers, each on a port of its own.
 printf '<html><body>Tuesday\xe2\x80\x99s page</body></html>\n' >"$work/site/page.html"
@@ -31,17 +26,9 @@ printf '<html><body>Tuesday\xe2\x80\x99s page</body></html>\n' >"$work/site/page
 pids+=($!)
 "$python" "$servers" smtp "$work/smtp.port" "$work/maildir" 2>"$work/smtp.log" &
 pids+=($!)
-tinyproxy_port=$(free_port)
-printf 'Port %s\nListen 127.0.0.1\nAllow 127.0.0.1\nBind 127.0.0.2\nTimeout 60\n' "$tinyproxy_port" >"$work/tinyproxy.conf"
-tinyproxy -d -c "$work/tinyproxy.conf" >"$work/tinyproxy.log" 2>&1 &
-pids+=($!)
-socks_port=$(free_port)
-microsocks -i 127.0.0.1 -p "$socks_port" -b 127.0.0.2 >"$work/microsocks.log" 2>&1 &
-pids+=($!)
+start_proxies
 wait_port_file "$work/http.port"
 wait_port_file "$work/smtp.port"
-wait_listening "$tinyproxy_port"
-wait_listening "$socks_port"
 http=$(cat "$work/http.port")
 smtp=$(cat "$work/smtp.port")
 

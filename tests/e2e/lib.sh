@@ -51,3 +51,25 @@ start_tray_host() {
   for _ in $(seq 600); do xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
   xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { echo "the tray host did not come up"; exit 1; }
 }
+
+# free_port: a port on 127.0.0.1 that nothing listens on now.
+free_port() { /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# await_listening PORT: waits up to 30 s for a listener on 127.0.0.1:PORT.
+await_listening() {
+  for _ in $(seq 300); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return; sleep 0.1; done
+  echo "nothing listens on $1"; exit 1
+}
+# start_proxies: tinyproxy (HTTP) and microsocks (SOCKS) on free loopback ports, both sending
+# from 127.0.0.2 so that the HTTP server's log tells their requests from direct ones; sets
+# tinyproxy_port and socks_port and adds both to the caller's pids.
+start_proxies() {
+  tinyproxy_port=$(free_port)
+  printf 'Port %s\nListen 127.0.0.1\nAllow 127.0.0.1\nBind 127.0.0.2\nTimeout 60\n' "$tinyproxy_port" >"$work/tinyproxy.conf"
+  tinyproxy -d -c "$work/tinyproxy.conf" >"$work/tinyproxy.log" 2>&1 &
+  pids+=($!)
+  socks_port=$(free_port)
+  microsocks -i 127.0.0.1 -p "$socks_port" -b 127.0.0.2 >"$work/microsocks.log" 2>&1 &
+  pids+=($!)
+  await_listening "$tinyproxy_port"
+  await_listening "$socks_port"
+}

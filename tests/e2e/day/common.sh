@@ -1,5 +1,5 @@
 # Steps the day's groups share: screenshots of each step, failing with the logs, waiting for a
-# window, pressing a button by its template position, the schedule dialog's Apply, servers' ports.
+# window, pressing a button by its template position and the schedule dialog's Apply.
 
 step_count=0
 # step NAME: a screenshot of the screen after each step; kept only when the day fails.
@@ -53,11 +53,6 @@ clear_of_minute_end() { while [ "$(date +%S)" -ge 45 ]; do sleep 1; done; }
 
 # await_file FILE [TENTHS]: waits for FILE to exist (20 s unless told).
 await_file() { for _ in $(seq "${2:-200}"); do [ -e "$1" ] && return; sleep 0.1; done; fail "no file $1"; }
-free_port() { "$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-await_listening() {
-  for _ in $(seq 300); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return; sleep 0.1; done
-  fail "nothing listens on $1"
-}
 
 # made TITLE KIND: notes a task the day made, so that the end checks it is listed in the export,
 # kept over the restart and has a run line of its kind.

@@ -11,15 +11,7 @@ internet_setup() {
   for _ in $(seq 300); do [ -s "$work/http.port" ] && break; sleep 0.1; done
   [ -s "$work/http.port" ] || fail "the HTTP server did not start"
   http=$(cat "$work/http.port")
-  tinyproxy_port=$(free_port)
-  printf 'Port %s\nListen 127.0.0.1\nAllow 127.0.0.1\nBind 127.0.0.2\nTimeout 60\n' "$tinyproxy_port" >"$work/tinyproxy.conf"
-  tinyproxy -d -c "$work/tinyproxy.conf" >"$work/tinyproxy.log" 2>&1 &
-  pids+=($!)
-  socks_port=$(free_port)
-  microsocks -i 127.0.0.1 -p "$socks_port" -b 127.0.0.2 >"$work/microsocks.log" 2>&1 &
-  pids+=($!)
-  await_listening "$tinyproxy_port"
-  await_listening "$socks_port"
+  start_proxies
 
   mail_password="Qm7-day-mail-pass"
   printf 'machine 127.0.0.1 login mailuser password %s\n' "$mail_password" >"$HOME/.netrc"
