@@ -86,7 +86,6 @@ sleep 0.5
 step deleted
 
 # Edit the copy: a new title and target, Schedule, Apply; it runs again from now, into the new target.
-clear_of_minute_end
 select_row "$copy_row"
 press '^Vantrell$' 134 244 283 253                               # Edit
 await_window '^Basic Archive$'
@@ -94,7 +93,7 @@ sleep 0.3
 xdotool key ctrl+a; xdotool type --delay 5 "Copy notes daily"
 xdotool key Tab Tab Tab ctrl+a; xdotool type --delay 5 "$work/out/notes-daily.txt"   # target
 step edit
-xdotool key Tab Tab Tab Tab Return                              # Schedule
+open_schedule xdotool key Tab Tab Tab Tab Return                # Schedule
 schedule_now edit
 sleep 0.5
 # A start that has passed may be told in a message box: acknowledge it.

@@ -50,6 +50,11 @@ schedule_now() {
 }
 # A task starts in the minute its schedule dialog opens: keep clear of a minute's end.
 clear_of_minute_end() { while [ "$(date +%S)" -ge 45 ]; do sleep 1; done; }
+# open_schedule COMMAND...: runs COMMAND, the press of a task dialog's Schedule button, clear of
+# a minute's end. The schedule dialog's start is the minute it opens, so an Apply that falls in
+# the next minute has a start that passed: no run today, and a box that takes the keyboard. The
+# typing before it can take any time on a loaded machine, so the wait comes right before.
+open_schedule() { clear_of_minute_end; "$@"; }
 
 # await_file FILE [TENTHS]: waits for FILE to exist (20 s unless told).
 await_file() { for _ in $(seq "${2:-200}"); do [ -e "$1" ] && return; sleep 0.1; done; fail "no file $1"; }

@@ -11,26 +11,23 @@ files_setup() {
 }
 
 files_make() {
-  clear_of_minute_end
   open_menu "alt+r Return" '^Basic Archive$'                     # Archive > Basic
   xdotool type --delay 5 "Copy the notes"
   xdotool key Tab; xdotool type --delay 5 "$work/notes.txt"       # source
   xdotool key Tab Tab; xdotool type --delay 5 "$work/out/notes-copy.txt"   # target
   step basic-archive
-  xdotool key Tab Tab Tab Tab Return                              # Schedule
+  open_schedule xdotool key Tab Tab Tab Tab Return                # Schedule
   schedule_now copy
   made "Copy the notes" "Basic Archive"
 
-  clear_of_minute_end
   open_menu "alt+p Return" '^Programs or Files$'                 # Programs > Run programs
   xdotool type --delay 5 "Stamp the time"
   xdotool key Tab; xdotool type --delay 5 "$work/bin/stamp.sh"
   step program
-  press '^Programs or Files$' 32 101 287 158                      # Schedule
+  open_schedule press '^Programs or Files$' 32 101 287 158        # Schedule
   schedule_now program
   made "Stamp the time" "Executable"
 
-  clear_of_minute_end
   open_menu "alt+r Down Return" '^Dialog$'                       # Archive > Advanced
   focus_dialog '^Dialog$'
   xdotool type --delay 5 "Archive the ledger"
@@ -41,7 +38,7 @@ files_make() {
   press '^Dialog$' 40 157 246 253                                 # name: Current Date
   press '^Dialog$' 40 196 246 253                                 # into a subdirectory (of the month)
   step advanced-archive
-  press '^Dialog$' 32 240 246 253                                 # Schedule
+  open_schedule press '^Dialog$' 32 240 246 253                   # Schedule
   schedule_now dated
   made "Archive the ledger" "Adv Archive"
 }

@@ -35,7 +35,6 @@ ftp_field() {
 # the user's login; the operation and transfer radios are clicked at their template places.
 ftp_task() {
   local name=$1; shift
-  clear_of_minute_end
   open_menu "alt+i Return" '^FTP Parameters$'                     # Internet > Ftp Files
   xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^FTP Parameters$' | head -n 1)"
   ftp_field 105 13 "$1"                                           # Title
@@ -50,7 +49,7 @@ ftp_task() {
   ftp_field 92 202 "$ftp_user"                                    # Username
   ftp_field 210 202 "$ftp_password"                               # Password
   step "ftp-$name"
-  press '^FTP Parameters$' 32 231 260 245                         # Schedule
+  open_schedule press '^FTP Parameters$' 32 231 260 245           # Schedule
   schedule_now "ftp-$name"
   made "$1" "FTP"
 }
@@ -76,8 +75,7 @@ ftp_again() {
   sleep 0.3
   ftp_field 130 104 "~/photo-again.bin"                           # Local Path/File
   step ftp-edit
-  clear_of_minute_end
-  press '^FTP Parameters$' 32 231 260 245                         # Schedule
+  open_schedule press '^FTP Parameters$' 32 231 260 245           # Schedule
   schedule_now ftp-edit
   # A start that has passed may be told in a message box: acknowledge it.
   if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi

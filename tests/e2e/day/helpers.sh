@@ -7,7 +7,6 @@ helpers_setup() {
 }
 
 helpers_make() {
-  clear_of_minute_end
   open_menu "alt+u Return" '^Alarms$'                            # Utilities > Alarms
   focus_dialog '^Alarms$'
   press '^Alarms$' 30 51 186 135                                  # Drip
@@ -15,18 +14,17 @@ helpers_make() {
   press '^Alarms$' 93 98 186 135                                  # the title
   xdotool type --delay 5 "Drip alarm"
   step alarm
-  press '^Alarms$' 32 121 186 135                                 # Schedule
+  open_schedule press '^Alarms$' 32 121 186 135                   # Schedule
   schedule_now alarm
   made "Drip alarm" "Alarms"
 
-  clear_of_minute_end
   open_menu "alt+u Down Return" '^Reminder Message$'             # Utilities > Reminders
   focus_dialog '^Reminder Message$'
   xdotool type --delay 5 "Call Bob"
   xdotool key Tab; xdotool type --delay 5 'Call "Bob"'
   xdotool key ctrl+Return; xdotool type --delay 5 "about the report"   # a second line
   step reminder
-  press '^Reminder Message$' 32 117 186 130                       # Schedule
+  open_schedule press '^Reminder Message$' 32 117 186 130         # Schedule
   schedule_now reminder
   made "Call Bob" "Message"
 

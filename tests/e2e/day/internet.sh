@@ -26,20 +26,18 @@ internet_setup() {
 }
 
 internet_make() {
-  clear_of_minute_end
   open_menu "alt+i Down Return" '^Web Page Download$'            # Internet > Download web page (after Ftp Files)
   xdotool type --delay 5 "Fetch the page"
   xdotool key Tab; xdotool type --delay 5 "http://127.0.0.1:$http/page.html"
   xdotool key Tab; xdotool type --delay 5 "~/page.html"
   step download
-  press '^Web Page Download$' 32 165 315 180                      # Schedule
+  open_schedule press '^Web Page Download$' 32 165 315 180        # Schedule
   schedule_now download
   made "Fetch the page" "WWW"
 
   proxy_download "Page via http proxy" "http://127.0.0.1:$http/page.html?via=http" "$work/out/http.html" 119 "$tinyproxy_port"
   proxy_download "Page via socks" "http://localhost:$http/page.html?via=socks" "$work/out/socks.html" 135 "$socks_port"
 
-  clear_of_minute_end
   open_menu "alt+i Down Down Return" '^Email$'                   # Internet > Send Email
   focus_dialog '^Email$'
   xdotool type --delay 5 "Mail the figures"
@@ -64,7 +62,7 @@ internet_make() {
   press '^Email$' 239 160 335 290                                 # Add
   sleep 0.3
   step email
-  press '^Email$' 32 278 335 290                                  # Schedule
+  open_schedule press '^Email$' 32 278 335 290                    # Schedule
   schedule_now email
   made "Mail the figures" "Email"
 }
@@ -72,7 +70,6 @@ internet_make() {
 # proxy_download TITLE URL FILE RADIO-Y PORT: a download through the proxy whose radio button is
 # at RADIO-Y, on 127.0.0.1 at PORT.
 proxy_download() {
-  clear_of_minute_end
   open_menu "alt+i Down Return" '^Web Page Download$'
   focus_dialog '^Web Page Download$'
   xdotool type --delay 5 "$1"
@@ -84,7 +81,7 @@ proxy_download() {
   press '^Web Page Download$' 275 115 315 180                     # proxy port
   xdotool key ctrl+a; xdotool type --delay 5 "$5"
   step "download-$(basename "$3")"
-  press '^Web Page Download$' 32 165 315 180                      # Schedule
+  open_schedule press '^Web Page Download$' 32 165 315 180        # Schedule
   schedule_now "$(basename "$3")"
   made "$1" "WWW"
 }

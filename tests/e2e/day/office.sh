@@ -26,7 +26,6 @@ office_setup() {
 # office_task MENU-KEYS CAPTION TITLE PROGRAM DOCUMENT: opens the kind's dialog from the Microsoft
 # menu and types the title, the stand-in over the preset program path, and the document.
 office_task() {
-  clear_of_minute_end
   open_menu "alt+s $1" "$2"
   focus_dialog "$2"
   xdotool type --delay 5 "$3"
@@ -44,14 +43,14 @@ office_make() {
   office_task "Down Return" '^MSAcess97 Parameters$' "Sales macro" "$work/bin/access" "$docs/sales db.mdb"
   office_macro '^MSAcess97 Parameters$' 244 Nightly
   step access
-  press '^MSAcess97 Parameters$' 32 230 300 244                   # Schedule
+  open_schedule press '^MSAcess97 Parameters$' 32 230 300 244     # Schedule
   schedule_now access
   made "Sales macro" MSAccess
 
   office_task "Return" '^MSExcel97 Parameters$' "Update the book" "$work/bin/excel" "$docs/day book.xls"
   office_macro '^MSExcel97 Parameters$' 181 Update
   step excel
-  press '^MSExcel97 Parameters$' 32 167 300 181                   # Schedule
+  open_schedule press '^MSExcel97 Parameters$' 32 167 300 181     # Schedule
   schedule_now excel
   made "Update the book" MSExcel
 
@@ -59,12 +58,11 @@ office_make() {
   office_task "Down Down Return" '^MSWord Parameters$' "Format the letter" "$work/bin/word" "~/letter.doc"
   office_macro '^MSWord Parameters$' 181 Format
   step word
-  press '^MSWord Parameters$' 32 167 300 181                      # Schedule
+  open_schedule press '^MSWord Parameters$' 32 167 300 181        # Schedule
   schedule_now word
   made "Format the letter" MSWord
 
   # The program chosen with Browse: the dialog then bears the chosen file's name.
-  clear_of_minute_end
   open_menu "alt+s Down Down Down Return" '^PowerPoint$'
   focus_dialog '^PowerPoint$'
   xdotool type --delay 5 "Show the slides"
@@ -86,7 +84,7 @@ office_make() {
   xdotool type --delay 5 "$docs/show.ppt"
   press '^powerpoint$' 40 127 300 193                             # Start a Slide Show
   step powerpoint
-  press '^powerpoint$' 32 179 300 193                             # Schedule
+  open_schedule press '^powerpoint$' 32 179 300 193               # Schedule
   schedule_now powerpoint
   made "Show the slides" MSPowerPoint
 }
