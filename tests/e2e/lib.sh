@@ -30,15 +30,19 @@ start_program() {
   sleep 0.5
 }
 
-# close_program: Escape on the main window; fails when the program does not end.
+# close_program: Escape on the main window; fails when the program does not end, or ends with a
+# status other than 0 (a start that could not take its store shows a box of the same name as the
+# main window, which Escape closes too).
 close_program() {
   xdotool windowfocus --sync "$window" key Escape
   for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then
     echo "the window did not close on Escape"; exit 1
   fi
-  wait "$app" || true
+  local status=0
+  wait "$app" || status=$?
   app=
+  [ "$status" = 0 ] || { echo "the program ended with status $status"; tail -n 20 "$work/app.log" 2>/dev/null || true; exit 1; }
 }
 
 # start_tray_host: a tray host (trayer) in the top left corner, so the first icon's centre is
