@@ -125,6 +125,8 @@ for i in "${!made_titles[@]}"; do
   title=${made_titles[$i]} kind=${made_kinds[$i]}
   [ -n "$(title_rows "$title" <"$HOME/Tasklist.txt")" ] || fail "not in the exported task list: $title"
   grep -q "Ran $kind Task '$title' : " "$HOME/ActList.txt" || fail "not in the exported log: $title"
+  # Each is due once a day: a second run in the day is a doubled run.
+  [ "$(grep -c "Ran $kind Task '$title' : " <<<"$dump")" -eq 1 ] || fail "not one run of $title: $(grep "Task '$title' :" <<<"$dump")"
   case $title in
     "Stamp the time") [ -z "$(title_rows "$title" <<<"$listing")" ] || fail "the deleted task is back: $listing" ;;
     "Copy the notes") [ -z "$(title_rows "$title" <<<"$listing")" ] || fail "the edit made a second task: $listing" ;;
@@ -134,6 +136,8 @@ done
 grep -q "^Copy notes daily  *Basic Archive  *On Schedule" <<<"$listing" || fail "copy task: $listing"
 grep -q "Ran Basic Archive Task 'Copy notes daily' : Error Message: No Error Detected" <<<"$dump" || fail "no run line for the edited copy"
 grep -q '"suspendAll": "No"' <<<"$dump" || fail "scheduling stayed suspended"
-[ "$(grep -c ' Vantrell Started' <<<"$dump")" -ge 2 ] || fail "the restart is not in the log"
+# The day started the program on its store three times: first, again for Resume all after Stop
+# all, and the restart.
+[ "$(grep -c ' Vantrell Started' <<<"$dump")" -eq 3 ] || fail "not three starts in the log: $(grep ' Vantrell Started' <<<"$dump")"
 for group in "${groups[@]}"; do "${group}_check"; done
 echo "e2e: a day from the menus: ${#made_titles[@]} tasks of the groups ${groups[*]} made, run, edited and deleted, stopped and resumed, exported and kept over a restart"
