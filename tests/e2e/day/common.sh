@@ -7,11 +7,14 @@ step() {
   step_count=$((step_count + 1))
   import -window root "$work/shots/$(printf '%02d' "$step_count")-$1.png" 2>/dev/null || true
 }
-# fail WHY: says why, shows the logs and the last run lines, and ends the day.
+# fail WHY: says why, shows the logs and the last run lines, and ends the day. On standard error,
+# so that it is seen also from inside a command substitution (which then fails the day).
 fail() {
-  echo "FAIL: $1"
-  for f in "$programs/runs.log" "$work"/*.log; do echo "--- $(basename "$f")"; tail -n 40 "$f" 2>/dev/null || true; done
-  "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -n 20 || true
+  {
+    echo "FAIL: $1"
+    for f in "$programs/runs.log" "$work"/*.log; do echo "--- $(basename "$f")"; tail -n 40 "$f" 2>/dev/null || true; done
+    "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -n 20 || true
+  } >&2
   exit 1
 }
 
