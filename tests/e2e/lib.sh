@@ -13,9 +13,12 @@ trap cleanup EXIT
 # -displayfd lets the server pick a free display, so several runs can share a machine.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+# Waits with generous limits, and a failure that says so after them: the machine may be loaded.
+for _ in $(seq 600); do grep -q '[0-9]' "$work/display" 2>/dev/null && break; sleep 0.05; done
+grep -q '[0-9]' "$work/display" || { echo "Xvfb named no display"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "the X server on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
 
 programs="$work/Vantrell/Programs"
 store="$programs/Archive.txt"
