@@ -142,8 +142,8 @@ std::string LaunchHelper(const std::string& runtimePath, const std::string& argu
 
     std::lock_guard lock(g_launchMutex);
     ProcessStartOptions options;
-    if (!taskTitle.empty())
-        options.extraEnvironment.push_back(std::string(kHelperTaskTitleVariable) + "=" + taskTitle);
+    // Always set, so that a title in our own environment never stands in for an empty one.
+    options.extraEnvironment.push_back(std::string(kHelperTaskTitleVariable) + "=" + taskTitle);
     int readEnd = -1;
     if (parameterFile) {
         WaitUntilRead(parameterFile->path);

@@ -20,8 +20,8 @@
 // LaunchHelper on the same file waits for that, or for the helper's end, up to
 // kParameterReadTimeoutMs, before it writes. LaunchHelper may be called from any thread.
 //
-// The task's title goes to the helper in the environment variable kHelperTaskTitleVariable, so
-// that a failure it reports on the desktop can name the task.
+// The task's title (empty when there is none) goes to the helper in the environment variable
+// kHelperTaskTitleVariable, so that a failure it reports on the desktop can name the task.
 #pragma once
 
 #include <string>

@@ -97,17 +97,20 @@ TEST_F(LauncherTest, StartsTheRuntimeWithTheSplitArgumentsAndWritesTheParameterF
     EXPECT_EQ(ReadAll(recorded), "[-cp]\n[" + m_programs + "]\n[Message]\n[" + message + "]\n");
 }
 
-TEST_F(LauncherTest, TheRuntimeIsToldTheTaskTitleWhenThereIsOne) {
+TEST_F(LauncherTest, TheRuntimeIsToldTheTaskTitle) {
     InstallRuntime("printf '%s' \"${VANTRELL_TASK_TITLE-unset}\" > \"$(dirname \"$0\")/title.part\"\n"
                    "mv \"$(dirname \"$0\")/title.part\" \"$(dirname \"$0\")/title\"\n");
     const std::string recorded = Path("B/jre/bin/title");
     const std::string args = HelperArgumentString(QuoteArgument(m_programs), "Alarm", "x 1 0");
+    // A title of our own environment is never handed on in place of the task's.
+    setenv(kHelperTaskTitleVariable, "Not this task", 1);
     for (const std::string title : {"Wake 'me' \"up\" now", ""}) {
         fs::remove(recorded);
         EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, nullptr, title), "None");
         ASSERT_TRUE(WaitForFile(recorded));
-        EXPECT_EQ(ReadAll(recorded), title.empty() ? "unset" : title);
+        EXPECT_EQ(ReadAll(recorded), title);
     }
+    unsetenv(kHelperTaskTitleVariable);
 }
 
 TEST_F(LauncherTest, ARuntimeThatCannotStartIsReportedAndRecorded) {
