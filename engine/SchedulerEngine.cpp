@@ -80,6 +80,7 @@ void SchedulerEngine::TakeContents(StoreContents&& read) {
                 row[Param8] = *clear;
             } else {
                 m_sealedPasswords.insert(row[Param8]);
+                RememberUnopenedPassword(row[Param8]);
                 m_sealedAtLoad.push_back({row[TaskTitle], why});
             }
         }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "NoReplace.h"
@@ -232,4 +234,21 @@ std::optional<std::string> RevealPassword(const std::string& stored, std::string
         return std::nullopt;
     }
     return clear;
+}
+
+namespace {
+
+std::mutex g_unopenedMutex;
+std::set<std::string> g_unopened;
+
+}  // namespace
+
+void RememberUnopenedPassword(const std::string& stored) {
+    std::lock_guard lock(g_unopenedMutex);
+    g_unopened.insert(stored);
+}
+
+bool IsUnopenedPassword(const std::string& stored) {
+    std::lock_guard lock(g_unopenedMutex);
+    return g_unopened.count(stored) != 0;
 }

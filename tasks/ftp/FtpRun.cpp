@@ -241,7 +241,7 @@ public:
         if (HasLineBreak(remote) || (operation == kRename && HasLineBreak(local)))
             return "The remote path must not contain a line break.";
         m_password = StoredText(m_task.password);
-        if (StoredText(m_task.privateLogin) != "false" && IsProtectedPassword(m_password)) {
+        if (StoredText(m_task.privateLogin) != "false" && IsUnopenedPassword(m_password)) {
             // Still in its stored form: the key that opens it was lost, replaced or refused at
             // load. It opens here if the key is back; else the server never sees that form.
             auto clear = RevealPassword(m_password);

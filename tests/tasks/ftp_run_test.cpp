@@ -190,7 +190,13 @@ TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
     setenv("VANTRELL_KEY_FILE", other.c_str(), 1);
     ASSERT_TRUE(ProtectPassword("makes another key"));
 
-    // Another key, no key, and the key refused for its mode: no connection, no file.
+    // A clear password that only looks protected is sent as typed (the server refuses it).
+    std::string before = s_server->Sessions();
+    EXPECT_NE(RunFtpTask(UserTask("0", "private.txt", target, "vtpw1:typed")), kFtpPasswordNotOpened);
+    EXPECT_EQ(s_server->Sessions(), before + "connect\nlogin failed kim\n");
+    // As the store's load finds it: another key, no key, and the key refused for its mode. No
+    // connection, no file.
+    RememberUnopenedPassword(*stored);
     const struct {
         std::string key;
         mode_t mode;
@@ -199,7 +205,7 @@ TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
         setenv("VANTRELL_KEY_FILE", c.key.c_str(), 1);
         if (fs::exists(c.key))
             chmod(c.key.c_str(), c.mode);
-        const std::string before = s_server->Sessions();
+        before = s_server->Sessions();
         EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target, *stored)), kFtpPasswordNotOpened) << c.key;
         EXPECT_EQ(s_server->Sessions(), before) << c.key;
         EXPECT_FALSE(fs::exists(target)) << c.key;
@@ -207,7 +213,7 @@ TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
     // The key that protected it opens it, and the login goes through.
     chmod(own.c_str(), 0600);
     setenv("VANTRELL_KEY_FILE", own.c_str(), 1);
-    const std::string before = s_server->Sessions();
+    before = s_server->Sessions();
     EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target, *stored)), "No Error");
     EXPECT_EQ(s_server->Sessions(), before + "connect\nlogin kim\n");
     EXPECT_EQ(ReadAll(target), "for kim");
