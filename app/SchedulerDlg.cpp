@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTime>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -41,6 +43,7 @@
 #include "Menu.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
+#include "TerminationSignals.h"
 #include "RunsLog.h"
 #include "TaskListModel.h"
 #include "WakeInput.h"
@@ -370,6 +373,7 @@ void CSchedulerDlg::StartUp() {
 
     m_strLogEvent = "Startup";
     AddLogLine();
+    WatchTerminationSignals();
     CheckTasks();
     SortTaskTable();
     FillTaskList();
@@ -519,6 +523,29 @@ bool CSchedulerDlg::ShutDown() {
     AddLogLine();
     SaveAtShutdown();
     return true;
+}
+
+void CSchedulerDlg::WatchTerminationSignals() {
+    const int fd = platform::CatchTerminationSignals();
+    if (fd < 0 || m_terminationNotifier) return;
+    m_terminationNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_terminationNotifier, &QSocketNotifier::activated, this, [this, fd] {
+        platform::DrainTerminationSignals(fd);
+        OnTerminationSignal();
+    });
+}
+
+void CSchedulerDlg::OnTerminationSignal() {
+    // A run under way finishes and is recorded first; its pass is short of a user's answer.
+    if (PassInProgress()) {
+        QTimer::singleShot(200, this, [this] { OnTerminationSignal(); });
+        return;
+    }
+    // Saved as at a close; a second signal while a failed save asks what to do ends at once.
+    // The program then ends here, so no dialog left open carries on after the save.
+    ShutDown();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void CSchedulerDlg::OnOK() {

@@ -22,6 +22,7 @@
 class ActivityLogModel;
 class QCalendarWidget;
 class QLabel;
+class QSocketNotifier;
 class QSystemTrayIcon;
 class InstanceChannel;
 class QTableView;
@@ -168,6 +169,10 @@ private:
     bool MoveDamagedStoreAside(std::string* why);
     // The shutdown sequence; true when the window may go.
     bool ShutDown();
+    // A termination signal (logout, shutdown, kill): the tasks are saved as at a close, once the
+    // pass under way has finished, and the program ends.
+    void WatchTerminationSignals();
+    void OnTerminationSignal();
     // At shutdown a failed save asks: Retry, Save a copy elsewhere, or Quit without saving.
     void SaveAtShutdown();
     bool SaveCopyElsewhere();
@@ -196,6 +201,7 @@ private:
     bool m_bHideAtShow = false;  // the first show goes to the tray (--hidden)
     QTimer* m_trayWait = nullptr;
     InstanceChannel* m_channel = nullptr;
+    QSocketNotifier* m_terminationNotifier = nullptr;
     std::string m_selectedIdentity;  // of the selected task; empty when none is selected
     int m_selectedItem = -1;
     std::size_t m_logLinesMeasured = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts Vantrell on an empty Programs directory, looks at the window, closes it with Escape and
-# checks the store it saved.
+# checks the store it saved; then starts it again and ends it with SIGTERM while a box is open,
+# as a logout or shutdown would, and checks that this close saved too.
 program=$1 tool=$2 screens=$3
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$screens"
@@ -13,4 +14,19 @@ close_program
 dump=$("$tool" dump "$store")
 grep -q ' Vantrell Started"' <<<"$dump" || { echo "no start line"; echo "$dump"; exit 1; }
 grep -q ' Vantrell Shut Down"' <<<"$dump" || { echo "no shut-down line"; echo "$dump"; exit 1; }
-echo "e2e: window shown, closed with Escape, store saved with its start and shut-down lines"
+
+start_program "$program"
+xdotool windowfocus --sync "$window" key alt+l
+xdotool search --sync --onlyvisible --name '^Clear Log\?$' >/dev/null
+kill -TERM "$app"
+for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" = 0 ] || { echo "ended by SIGTERM with status $status"; tail -n 20 "$work/app.log"; exit 1; }
+dump=$("$tool" dump "$store")
+for line in ' Vantrell Started"' ' Vantrell Shut Down"'; do
+  count=$(grep -c "$line" <<<"$dump" || true)
+  [ "$count" = 2 ] || { echo "$count lines with$line after SIGTERM, not 2"; echo "$dump"; exit 1; }
+done
+echo "e2e: window shown, closed with Escape and by SIGTERM, store saved with its start and shut-down lines"
