@@ -192,7 +192,13 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
     RegisterRunners();
 }
 
+namespace {
+// The started window whose tasks an exit() from inside Qt would otherwise lose.
+CSchedulerDlg* g_windowToSaveAtExit = nullptr;
+}  // namespace
+
 CSchedulerDlg::~CSchedulerDlg() {
+    if (g_windowToSaveAtExit == this) g_windowToSaveAtExit = nullptr;
     OnDestroy();
     SetHelpAvailability({});
 }
@@ -374,6 +380,8 @@ void CSchedulerDlg::StartUp() {
     m_strLogEvent = "Startup";
     AddLogLine();
     WatchTerminationSignals();
+    static const bool savesAtExit = std::atexit(SaveAtLostDisplay) == 0;
+    if (savesAtExit) g_windowToSaveAtExit = this;
     CheckTasks();
     SortTaskTable();
     FillTaskList();
@@ -523,6 +531,19 @@ bool CSchedulerDlg::ShutDown() {
     AddLogLine();
     SaveAtShutdown();
     return true;
+}
+
+void CSchedulerDlg::SaveAtLostDisplay() {
+    CSchedulerDlg* window = g_windowToSaveAtExit;
+    g_windowToSaveAtExit = nullptr;
+    if (!window || window->m_destroyed) return;
+    window->m_destroyed = true;
+    // Nothing reaches the widgets any more: only the engine's table and log are touched.
+    window->SetHost(nullptr);
+    window->m_strLogEvent = "Shutdown";
+    window->AddLogLine();
+    const std::string failure = window->TrySave();
+    if (!failure.empty()) std::fprintf(stderr, "Vantrell could not save its tasks: %s\n", failure.c_str());
 }
 
 void CSchedulerDlg::WatchTerminationSignals() {

@@ -173,6 +173,9 @@ private:
     // pass under way has finished, and the program ends.
     void WatchTerminationSignals();
     void OnTerminationSignal();
+    // Qt ends the program with exit() when the display goes away (a logout that takes the X
+    // server first): the tasks are saved then too, quietly, as there is no window to ask in.
+    static void SaveAtLostDisplay();
     // At shutdown a failed save asks: Retry, Save a copy elsewhere, or Quit without saving.
     void SaveAtShutdown();
     bool SaveCopyElsewhere();

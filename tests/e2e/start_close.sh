@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts Vantrell on an empty Programs directory, looks at the window, closes it with Escape and
 # checks the store it saved; then starts it again and ends it with SIGTERM while a box is open,
-# as a logout or shutdown would, and checks that this close saved too.
+# as a logout or shutdown would, and a third time ends the X server under it; each close saves.
 program=$1 tool=$2 screens=$3
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$screens"
@@ -29,4 +29,14 @@ for line in ' Vantrell Started"' ' Vantrell Shut Down"'; do
   count=$(grep -c "$line" <<<"$dump" || true)
   [ "$count" = 2 ] || { echo "$count lines with$line after SIGTERM, not 2"; echo "$dump"; exit 1; }
 done
-echo "e2e: window shown, closed with Escape and by SIGTERM, store saved with its start and shut-down lines"
+
+# The display goes first (a logout can end the X server before the programs on it).
+start_program "$program"
+kill "$xvfb"
+for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && { echo "the program outlived its display"; exit 1; }
+app=
+dump=$("$tool" dump "$store")
+count=$(grep -c ' Vantrell Shut Down"' <<<"$dump" || true)
+[ "$count" = 3 ] || { echo "$count shut-down lines after the display went, not 3"; echo "$dump"; exit 1; }
+echo "e2e: window shown, closed with Escape, by SIGTERM and by the display going; each close saved"
