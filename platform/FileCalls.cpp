@@ -140,6 +140,18 @@ bool WriteAndPlace(int from, const struct stat& st, const std::string& target, b
     return ok || Fail(saved);
 }
 
+// Makes the entries of directory `dir` last through a crash; false with errno set if it cannot.
+bool SyncDirectory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A file system that cannot sync a directory at all keeps its entries as well as it can.
+    const bool ok = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return ok;
+}
+
 // Moves a regular file to another file system: a copy that never replaces the target, then
 // the source is removed. When the source cannot be removed the copy is taken back.
 bool MoveAcrossFileSystems(const std::string& source, const std::string& target) {
@@ -147,6 +159,13 @@ bool MoveAcrossFileSystems(const std::string& source, const std::string& target)
     if (lstat(source.c_str(), &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) return Fail(EXDEV);  // a directory moves within one file system
     if (!CopyFile(source, target, true)) return false;
+    // The two file systems write their changes out each on its own: the source goes only once
+    // the copy's name is on disk, so that a crash cannot leave the file in neither place.
+    if (!SyncDirectory(DirectoryOf(target))) {
+        const int saved = errno;
+        unlink(target.c_str());
+        return Fail(saved);
+    }
     if (unlink(source.c_str()) == 0) return true;
     const int saved = errno;
     unlink(target.c_str());

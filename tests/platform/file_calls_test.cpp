@@ -205,4 +205,24 @@ TEST_F(FileCalls, AFileMovesToAnotherFileSystemADirectoryDoesNot) {
     EXPECT_EQ(ReadAll(Path("fixed/c.txt")), "c");
 }
 
+// The two file systems flush their changes each on its own: the source may go only once the
+// copy's name is on disk too, or a crash between the two could leave the file in neither place.
+TEST_F(FileCalls, AMoveToAnotherFileSystemKeepsItsSourceUntilTheCopyIsOnDisk) {
+    if (!ShimFails("dirsync")) GTEST_SKIP() << "needs the fault library failing directory syncs";
+    const std::string other = OtherFileSystemDir(m_dir);
+    if (other.empty()) GTEST_SKIP() << "no second file system to move to";
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{other};
+
+    WriteAll(Path("a.txt"), "only copy");
+    errno = 0;
+    EXPECT_FALSE(MoveFile(Path("a.txt"), other + "/a.txt"));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(ReadAll(Path("a.txt")), "only copy");
+    EXPECT_FALSE(fs::exists(other + "/a.txt")) << "the unsure copy is taken back";
+    ExpectNoLeftovers(other);
+}
+
 }  // namespace
