@@ -289,8 +289,13 @@ private:
         if (const std::size_t slash = server.find('/'); slash != std::string::npos)
             server.resize(slash);
         // A login inside the server text would pass unseen by the Private Server choice.
-        if (server.empty() || server.find_first_of("@ \t\r\n?#") != std::string::npos)
+        if (server.empty() || server.find_first_of("@ \t\r\n?#") != std::string::npos) {
+            // The result goes to the log and to notifications: the login is never repeated.
+            if (const std::size_t at = server.rfind('@'); at != std::string::npos)
+                return "The server name is not valid: a login belongs under Private Server, not in " +
+                       server.substr(at + 1);
             return "The server name is not valid: " + server;
+        }
         m_base = "ftp://" + server + "/";
 
         const long port = LeadingNumber(StoredText(m_task.port));

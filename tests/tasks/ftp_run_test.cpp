@@ -255,7 +255,11 @@ TEST_F(FtpRunTest, NamesGoToTheServerAsTyped)
     // A server text with a login in it is refused rather than used behind the form's back.
     FtpTask login = Task("2", "x", "");
     login.server = "kim:secret@127.0.0.1";
-    EXPECT_TRUE(RunFtpTask(login).starts_with("The server name is not valid"));
+    const std::string refused = RunFtpTask(login);
+    EXPECT_TRUE(refused.starts_with("The server name is not valid")) << refused;
+    EXPECT_EQ(refused.find("secret"), std::string::npos) << refused;
+    login.server = "ftp://kim:secret@127.0.0.1/dir";
+    EXPECT_EQ(RunFtpTask(login).find("secret"), std::string::npos);
     // An unknown operation does nothing.
     EXPECT_EQ(RunFtpTask(Task("9", "keep.txt", "")), "No Error");
 }
