@@ -59,9 +59,12 @@ std::string FileName(const std::string& path) {
 
 bool WriteParameterFile(const HelperParameterFile& file, int& error) {
     const std::string text = ParameterFileText(file.lines);
-    const int fd = open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    // Private to the user, as the store is: a URL, a proxy or a command line may hold a login.
+    // A file an older run left readable by others is made private before it is rewritten.
+    const int fd = open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || fchmod(fd, 0600) != 0) {
         error = errno;
+        if (fd >= 0) close(fd);
         return false;
     }
     std::size_t done = 0;

@@ -137,6 +137,27 @@ TEST_F(LauncherTest, AParameterFileThatCannotBeWrittenStartsNothing) {
     EXPECT_FALSE(fs::exists(Path("B/jre/bin/started")));
 }
 
+// A parameter file can hold a login (a URL or a proxy with user:password@, a command line): it
+// is private to the user like the store, also when an older run left it readable by others.
+TEST_F(LauncherTest, TheParameterFileIsReadableOnlyByTheUser) {
+    InstallRuntime("exit 0\n");
+    const std::string paramPath = m_programs + "/www.txt";
+    const std::string args =
+        HelperArgumentString(QuoteArgument(m_programs), "www", QuoteArgument(paramPath));
+    for (const bool existed : {false, true}) {
+        fs::remove(paramPath);
+        if (existed) {
+            WriteAll(paramPath, "old");
+            chmod(paramPath.c_str(), 0644);
+        }
+        const HelperParameterFile params{paramPath, {"http://kim:s3cret@host/", "x", "false"}};
+        EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &params), "None");
+        struct stat st {};
+        ASSERT_EQ(stat(paramPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "existed: " << existed;
+    }
+}
+
 // The runtime here reads its parameter file only after a while and never signals: the second
 // launch must wait for it (it ends) before it rewrites the file.
 TEST_F(LauncherTest, ASecondRunNeverTakesTheFirstRunsParameters) {
