@@ -318,7 +318,8 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
     if (server.empty())
         return {false, "no mail server given"};
     const std::string url = MailServerUrl(params.server, params.port, LocalHostName());
-    const std::string where = url.substr(0, url.rfind('/'));
+    // The server field may carry a login (smtp://user:password@host): reports name the user only.
+    const std::string where = ServerForMessages(url.substr(0, url.rfind('/')));
     if (Trim(params.from).empty())
         return {false, "no sender address given; nothing sent"};
     if (params.recipients.empty())

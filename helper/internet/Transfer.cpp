@@ -53,4 +53,19 @@ std::string UrlForMessages(const std::string& url)
     return shown;
 }
 
+std::string ServerForMessages(const std::string& server)
+{
+    const std::size_t scheme = server.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    // The last @ ends the login, whichever @ libcurl takes for it (a server has no path that
+    // could hold one); the first colon starts the password.
+    const std::size_t at = server.rfind('@');
+    if (at == std::string::npos || at < start)
+        return server;
+    const std::size_t colon = server.find(':', start);
+    if (colon == std::string::npos || colon > at)
+        return server;
+    return server.substr(0, colon) + server.substr(at);
+}
+
 }  // namespace helper

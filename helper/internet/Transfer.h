@@ -14,6 +14,10 @@ struct TransferOutcome {
 // The URL without the password of its user part, for messages.
 std::string UrlForMessages(const std::string& url);
 
+// A server as libcurl takes it ([scheme://][user[:password]@]host[:port]), without the
+// password, for messages.
+std::string ServerForMessages(const std::string& server);
+
 // libcurl is set up once per process, before the first transfer.
 void InitInternet();
 

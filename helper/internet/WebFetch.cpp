@@ -148,8 +148,9 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
     const CURLcode result = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    const std::string via = params.httpProxy    ? " through HTTP proxy " + params.proxyServer
-                            : params.socksProxy ? " through SOCKS proxy " + params.proxyServer
+    const std::string proxy = ServerForMessages(params.proxyServer);
+    const std::string via = params.httpProxy    ? " through HTTP proxy " + proxy
+                            : params.socksProxy ? " through SOCKS proxy " + proxy
                                                 : std::string();
     if (result != CURLE_OK) {
         const std::string why = *errorText ? errorText : curl_easy_strerror(result);

@@ -188,13 +188,17 @@ inline std::pair<Process, int> StartTinyproxy(const std::string& dir, const std:
         dir + "/tinyproxy.log");
 }
 
-// microsocks (SOCKS5), its outgoing connections bound to `outgoing`.
-inline std::pair<Process, int> StartMicrosocks(const std::string& dir, const std::string& outgoing)
+// microsocks (SOCKS5), its outgoing connections bound to `outgoing`; `options` such as a
+// login (-u USER -P PASSWORD) follow.
+inline std::pair<Process, int> StartMicrosocks(const std::string& dir, const std::string& outgoing,
+                                              const std::vector<std::string>& options = {})
 {
     return StartOnFreePort(
         [&](int port) {
-            return std::vector<std::string>{"/usr/bin/microsocks", "-i", "127.0.0.1", "-p",
-                                            std::to_string(port), "-b", outgoing};
+            std::vector<std::string> argv{"/usr/bin/microsocks", "-i", "127.0.0.1", "-p",
+                                          std::to_string(port), "-b", outgoing};
+            argv.insert(argv.end(), options.begin(), options.end());
+            return argv;
         },
         dir + "/microsocks.log");
 }

@@ -151,6 +151,17 @@ TEST(Transfer, PasswordsStayOutOfMessages)
 {
     EXPECT_EQ(UrlForMessages("http://user:secret@host/page"), "http://user@host/page");
     EXPECT_EQ(UrlForMessages("http://host/page"), "http://host/page");
+    // A proxy server as libcurl takes it: with or without a scheme, a password with an @.
+    const std::pair<const char*, const char*> proxies[] = {
+        {"bob:s3cret@proxy", "bob@proxy"},
+        {"http://bob:s3cret@proxy:3128", "http://bob@proxy:3128"},
+        {"socks5h://bob:s3@cret@proxy", "socks5h://bob@proxy"},
+        {"bob:s3/cret@proxy", "bob@proxy"},
+        {"bob@proxy", "bob@proxy"},
+        {"proxy:8080", "proxy:8080"},
+    };
+    for (const auto& [given, shown] : proxies)
+        EXPECT_EQ(ServerForMessages(given), shown) << given;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -304,6 +315,29 @@ TEST_F(Download, ThroughTinyproxyAndMicrosocks)
         EXPECT_NE(log.find(std::string("127.0.0.2 GET /page.html?via=") + (socks ? "socks" : "http")),
                   std::string::npos)
             << log;
+    }
+}
+
+// A proxy login goes in the server field as user:password@host; the reports name the user only.
+TEST_F(Download, AProxyLoginIsUsedAndNeverReported)
+{
+    auto [microsocks, socksPort] = loopback::StartMicrosocks(dir, "127.0.0.1", {"-u", "bob", "-P", "s3cret"});
+    WwwParams w = Direct("/page.html");
+    w.socksProxy = true;
+    w.proxyServer = "bob:s3cret@127.0.0.1";
+    w.proxyPort = std::to_string(socksPort);
+    TransferOutcome out = FetchToFile(w);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(ReadFile(target), page);
+    EXPECT_NE(out.text.find("through SOCKS proxy bob@127.0.0.1"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("s3cret"), std::string::npos) << out.text;
+    for (const bool socks : {false, true}) {
+        w.httpProxy = !socks;
+        w.socksProxy = socks;
+        w.proxyPort = std::to_string(loopback::FreePort());  // nobody there
+        out = FetchToFile(w);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.text.find("s3cret"), std::string::npos) << out.text;
     }
 }
 
@@ -525,6 +559,25 @@ TEST_F(Mail, LoginComesFromNetrc)
     ::setenv("HOME", oldHome.c_str(), 1);
     EXPECT_TRUE(out.ok) << out.text;
     EXPECT_EQ(out.text.find("s3cret"), std::string::npos);
+    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
+}
+
+// A login written into the server field is used, and the report names the user only.
+TEST_F(Mail, ALoginInTheServerFieldIsNeverReported)
+{
+    StartSmtp({"--login", "mailuser:s3cret"});
+    EmailParams e = Message();
+    e.server = "smtp://mailuser:s3cret@127.0.0.1";
+    TransferOutcome out = SendMail(e);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_NE(out.text.find("through smtp://mailuser@127.0.0.1:"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("s3cret"), std::string::npos) << out.text;
+    e.server = "smtp://mailuser:wr0ng@127.0.0.1";
+    MailLimits quick;  // the server goes quiet after a refused login
+    quick.stallSeconds = 3;
+    out = SendMail(e, quick);
+    EXPECT_FALSE(out.ok) << out.text;
+    EXPECT_EQ(out.text.find("wr0ng"), std::string::npos) << out.text;
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
 }
 
