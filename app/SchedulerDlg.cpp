@@ -584,8 +584,9 @@ void CSchedulerDlg::OnDestroy() { ShutDown(); }
 
 void CSchedulerDlg::OnTimer() {
     if (m_strSuspendAll == "No" && m_strEditing == "false") CheckTasks();
-    // Only the start-up pass reports what it passed over.
-    TakePassedOverRuns();
+    // Only the start-up pass reports what it passed over; a tick during a pass (a long run at
+    // start-up) leaves that pass's record alone.
+    if (!PassInProgress()) TakePassedOverRuns();
     UpdateData(false);
 }
 

@@ -225,6 +225,29 @@ private slots:
         });
     }
 
+    void startUpSummaryKeepsWhatItPassedOverWhenATickComesDuringItsRun() {
+        // A task due at start-up whose run outlasts a tick of timer 1 (a slow upload, a long
+        // wake delay): the tick finds the pass under way, and the summary still names the runs
+        // passed over before that run.
+        WriteStore({Task("Backup", kTypeMessage, "Sat Mar 20 10:00:00 1999"),
+                    Task("Upload", kTypeMessage, "Mon Mar 22 14:05:00 1999")});
+        CSchedulerDlg window;
+        int ticks = 0;
+        window.RegisterRunner(kTypeMessage, [&](const TaskRow&, const std::string&) {
+            ++ticks;
+            window.OnTimer();
+            return std::string("None");
+        });
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            QCOMPARE(ticks, 1);
+            QCOMPARE(w.m_strSystemMessages,
+                     std::string("\n Welcome Back \n You have 2 Scheduled Tasks\n"
+                                 "All Tasks will Run as per Task Status"
+                                 "\n Vantrell was not running when these runs were due; they "
+                                 "were passed over:\n 'Backup': 3 runs"));
+        });
+    }
+
     void startUpNamesTheFtpPasswordsItCannotOpenUntilTheyAreTypedAgain() {
         // "Upload" is protected under a key that is gone by the next start; "Other" under the
         // key the window finds.
