@@ -295,6 +295,17 @@ void SchedulerEngine::CheckTasks() {
     } passEnd{m_bPassInProgress};
 
     const std::time_t now = CurrentMinute();
+    const std::time_t startClock = m_clock();
+    const std::int64_t startAwake = m_awakeClock();
+    // No pass could look at the minutes that went by while the last one was running (a slow
+    // upload, a long wake delay): the runs due in them are made now, late, instead of being
+    // passed over as runs missed while the program was not running. Only the pass that follows
+    // at once does so; one that comes much later (scheduling stopped, an edit open) does not.
+    std::optional<BusyMinutes> late = std::exchange(m_busyMinutes, std::nullopt);
+    if (late && now > late->upTo + 60) late.reset();
+    auto due = [&](std::time_t next) {
+        return next == now || (late && next > late->after && next <= late->upTo);
+    };
     if (m_strRefreshPending == "Yes") {
         SortTaskTable();
         m_host->FillTaskList();
@@ -313,17 +324,17 @@ void SchedulerEngine::CheckTasks() {
         const TimeValue next = TimeValueOfText(task[NextRun]);
         // A next run without a date (a damaged cell) is never due and has nothing to catch up.
         if (!next) continue;
-        if (*next == now) {
+        if (due(*next)) {
             const std::string status = task[TaskStatus];
             if (status == kStatusOnSchedule) {
                 m_strRefreshPending = "Yes";
                 AdvanceNextRun();
                 ApplyExceptions();
                 if (task[RunMode] == "1") task[TaskStatus] = kStatusExpired;
-                // An interval that cannot move the next run past this minute ("every 0", an
-                // unknown unit) would run the task again at the next pass of the same minute:
-                // it has run its one time.
-                if (!IsEarlier(TimeValue(now), TimeValueOfText(task[NextRun])))
+                // An interval that cannot move the next run past this run's minute ("every
+                // 0", an unknown unit) would run the task again at the next pass of the same
+                // minute: it has run its one time.
+                if (!IsEarlier(next, TimeValueOfText(task[NextRun])))
                     task[TaskStatus] = kStatusExpired;
                 if (task[EndOn] == "1" &&
                     IsEarlier(TimeValueOfText(task[EndTime]), TimeValueOfText(task[NextRun])))
@@ -338,6 +349,10 @@ void SchedulerEngine::CheckTasks() {
                 AdvanceNextRun();
                 sortAfter = true;
             }
+            // A late run can leave the next run behind now: it is caught up at once.
+            if (task[TaskStatus] != kStatusExpired &&
+                IsEarlier(TimeValueOfText(task[NextRun]), TimeValue(now)))
+                CatchUpTask(now);
         } else if (*next < now) {
             CatchUpTask(now);
         }
@@ -346,6 +361,12 @@ void SchedulerEngine::CheckTasks() {
         SortTaskTable();
         m_host->FillTaskList();
     }
+    // Time the computer slept through, or a clock set forward, is not time the program was
+    // busy: the runs due then are passed over as ever.
+    const bool awakeThroughout =
+        (m_clock() - startClock) - (m_awakeClock() - startAwake) < 60;
+    if (const std::time_t end = CurrentMinute(); end > now && awakeThroughout)
+        m_busyMinutes = BusyMinutes{now, end};
 }
 
 // ---- dispatch ----

@@ -4,6 +4,7 @@
 // SchedulerHost.
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -138,7 +139,8 @@ public:
     // Sets TaskStatus of row m_nCurrentRow from its exceptions and new NextRun.
     void ApplyExceptions();
     // One pass over all tasks. Returns at once while a pass is already running (a window event
-    // loop spun during the wake delay or a run may deliver a timer tick).
+    // loop spun during the wake delay or a run may deliver a timer tick). A run due in a minute
+    // that went by while the previous pass was running is made by the pass right after it.
     void CheckTasks();
     // Wakes, waits the wake delay and runs the task in row m_nCurrentRow through its runner.
     void RunDueTask();
@@ -158,6 +160,9 @@ public:
 
     // The clock that gives "now" (seconds since the epoch); time(nullptr) by default.
     void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
+    // Seconds on a clock that only runs while the computer is awake and that setting the time
+    // does not move; steady_clock by default. It tells a long pass from a sleep in one.
+    void SetAwakeClock(std::function<std::int64_t()> clock) { m_awakeClock = std::move(clock); }
     // The present local time as a date-time text, and its time value (start of the minute).
     std::string CurrentDateTimeText() const;
     std::time_t CurrentMinute() const;
@@ -209,7 +214,19 @@ private:
 
     std::vector<PassedOverRuns> m_passedOver;
 
+    // The minutes after `after` up to `upTo` (time values) went by while a pass was running.
+    struct BusyMinutes {
+        std::time_t after = 0;
+        std::time_t upTo = 0;
+    };
+    std::optional<BusyMinutes> m_busyMinutes;
+
     std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
+    std::function<std::int64_t()> m_awakeClock = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     std::map<std::string, TaskRunner> m_runners;
     bool m_bPassInProgress = false;
     bool m_bFastCatchUp = true;

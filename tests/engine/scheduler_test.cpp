@@ -343,6 +343,109 @@ TEST_F(SchedulerPass, APassStartedDuringTheWakeDelayDoesNothing) {
     EXPECT_FALSE(engine.PassInProgress());
 }
 
+// A run that takes minutes (a slow upload, a long wake delay) holds every other pass off. The
+// runs that came due meanwhile are made by the pass that follows, once each; the pass after
+// that, or one that comes only much later, runs nothing twice.
+TEST_F(SchedulerPass, RunsDueWhileAPassWasUnderWayAreMadeByTheNextPass) {
+    struct Case {
+        const char* name;
+        int slowSeconds;   // how long the slow run takes, from 10:00:10
+        int nextPassAt;    // seconds after 10:00:00
+        bool lateRuns;     // the runs of 10:01 and 10:02 are made by that pass
+        int awakeSeconds = -1;  // of the slow run, when the computer slept through the rest
+    };
+    const Case cases[] = {
+        {"next tick after a pass of two minutes", 125, 150, true},
+        {"next tick in the minute after the pass ended", 125, 185, true},
+        {"passes held off for long (Stop all, an edit)", 125, 600, false},
+        {"a pass within its own minute", 20, 40, false},
+        {"the computer slept during the run", 125, 185, false, 5},
+    };
+    std::int64_t awake = 0;
+    engine.SetAwakeClock([&] { return awake; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.SetTaskCount(0);
+        runs.clear();
+        Schedule slow, at1, at2, later;
+        slow.title = "slow";
+        slow.unit = "Day";
+        slow.nextRun = "Mon Mar 22 10:00:00 1999";
+        at1.title = "at 10:01";
+        at1.nextRun = "Mon Mar 22 10:01:00 1999";
+        at2.title = "at 10:02";
+        at2.type = "Message";
+        at2.runMode = "1";
+        at2.nextRun = "Mon Mar 22 10:02:00 1999";
+        later.title = "at 10:30";
+        later.nextRun = "Mon Mar 22 10:30:00 1999";
+        for (const Schedule& s : {slow, at1, at2, later}) Add(s);
+        const std::time_t start = At("Mon Mar 22 10:00:00 1999");
+        engine.RegisterRunner("FTP", [&](const TaskRow& row, const std::string& dir) {
+            runs.push_back({row[TaskTitle], dir, row[NextRun], row[TaskStatus]});
+            if (row[TaskTitle] == "slow") {
+                now = start + c.slowSeconds;
+                awake += c.awakeSeconds < 0 ? c.slowSeconds : c.awakeSeconds;
+            }
+            return std::string("No Error");
+        });
+        now = start + 10;
+        engine.CheckTasks();
+        ASSERT_EQ(runs.size(), 1u);
+        now = start + c.nextPassAt;
+        engine.CheckTasks();
+        std::vector<std::string> titles;
+        for (const RunRecord& r : runs) titles.push_back(r.title);
+        if (c.lateRuns) {
+            EXPECT_EQ(titles, (std::vector<std::string>{"slow", "at 10:01", "at 10:02"}));
+            auto row = [&](const std::string& title) -> const TaskRow& {
+                int r = 1;
+                while (r < engine.m_nTaskCount && Row(r)[TaskTitle] != title) ++r;
+                return Row(r);
+            };
+            EXPECT_EQ(row("at 10:01")[PreviousRun], "Mon Mar 22 10:01:00 1999");
+            EXPECT_EQ(row("at 10:02")[TaskStatus], "Task Expired");
+        } else {
+            EXPECT_EQ(titles, (std::vector<std::string>{"slow"}));
+        }
+        // The passes that follow run no task a second time.
+        now += 20;
+        engine.CheckTasks();
+        now += 60;
+        engine.CheckTasks();
+        std::map<std::string, int> times;
+        for (const RunRecord& r : runs) EXPECT_EQ(++times[r.title], 1) << r.title;
+    }
+}
+
+TEST_F(SchedulerPass, ALateRunOfAMinutelyTaskLeavesItOnSchedule) {
+    Schedule slow, minutely;
+    slow.title = "slow";
+    slow.unit = "Day";
+    slow.nextRun = "Mon Mar 22 10:00:00 1999";
+    minutely.title = "minutely";
+    minutely.unit = "Minute";
+    minutely.nextRun = "Mon Mar 22 10:01:00 1999";
+    Add(slow);
+    Add(minutely);
+    const std::time_t start = At("Mon Mar 22 10:00:00 1999");
+    std::int64_t awake = 0;
+    engine.SetAwakeClock([&] { return awake; });
+    host.duringWait = [&] {
+        if (engine.m_nCurrentRow == 1 && now < start + 60) now = awake = start + 170;
+    };
+    PassAt("Mon Mar 22 10:00:00 1999", 10);
+    PassAt("Mon Mar 22 10:03:00 1999", 5);  // 10:01 runs late, 10:02 is passed over
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].title, "minutely");
+    EXPECT_EQ(runs[1].status, "On Schedule");
+    EXPECT_EQ(Row(1)[NextRun], "Mon Mar 22 10:03:00 1999");
+    PassAt("Mon Mar 22 10:03:00 1999", 35);
+    PassAt("Mon Mar 22 10:04:00 1999", 5);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[3].nextRun, "Mon Mar 22 10:05:00 1999");
+}
+
 TEST_F(SchedulerPass, DailyTaskFollowsElapsedDaysAcrossTheChange) {
     Schedule s;
     s.nextRun = "Sat Mar 07 09:00:00 2026";
