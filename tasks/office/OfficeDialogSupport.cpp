@@ -6,6 +6,7 @@
 #include "DdeMacro.h"
 #include "DialogTemplate.h"
 #include "Help.h"
+#include "CommandLine.h"
 #include "OfficeLaunch.h"
 #include "ResourceIds.h"
 
@@ -95,7 +96,10 @@ void COfficeDlg::OnHelp() {
 }
 
 bool COfficeDlg::QuoteDocument() {
-    m_strArgs = m_strDocPath.empty() ? "" : "\"" + m_strDocPath + "\"";
+    // Quoted so that the path stays one argument: a file whose name holds a quote (one that
+    // came from elsewhere) must not add options of its own to the application's command line.
+    // A path without quotes or a trailing backslash is simply put in double quotes.
+    m_strArgs = m_strDocPath.empty() ? "" : platform::QuoteArgument(m_strDocPath);
     return !m_strDocPath.empty();
 }
 

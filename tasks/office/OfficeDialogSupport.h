@@ -64,8 +64,8 @@ protected:
     void StoreChoices() override { BuildArgs(); }
     // What a run does once the program was started (or could not be).
     virtual void AfterLaunch() {}
-    // m_strArgs = the document path in double quotes; no document gives an empty argument
-    // string and false.
+    // m_strArgs = the document path as one quoted argument (QuoteArgument); no document gives
+    // an empty argument string and false.
     bool QuoteDocument();
 
 private:

@@ -577,8 +577,49 @@ class OfficeTest : public QObject {
         QVERIFY(boxes.shown.empty());  // a start shows nothing
         QCOMPARE(dlg.m_strRunResult, std::string("No Error Detected"));
         QVERIFY(WaitForArgs());
-        // A quote inside the path is not treated specially: it ends the quoted part.
-        QCOMPARE(RecordedArgs(), std::string("[/my data/sales q1.mdb]\n[/x]\n[Nightly]\n<end>\n"));
+        // A quote inside the path is part of the one document argument.
+        QCOMPARE(RecordedArgs(),
+                 std::string("[/my data/sales \"q1\".mdb]\n[/x]\n[Nightly]\n<end>\n"));
+    }
+
+    // A document whose file name holds quotes (or ends in a backslash) reaches the application
+    // as that one argument, whatever the kind puts around it: its name adds no options.
+    void aDocumentNameNeverAddsArguments_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("doc");
+        QTest::addColumn<QString>("received");
+        const QString sneaky = "/in/x\" --convert-to pdf \"y.odt";
+        QTest::newRow("Access compact") << "Access" << 2 << sneaky
+                                        << "[" + sneaky + "]\n[/compact]\n";
+        QTest::newRow("Word") << "Word" << 0 << sneaky << "[" + sneaky + "]\n";
+        QTest::newRow("PowerPoint print") << "PowerPoint" << 1 << sneaky
+                                          << "[/p]\n[" + sneaky + "]\n";
+        QTest::newRow("Excel") << "Excel" << 0 << "/in/a \\\"b\\\" c.xls"
+                               << "[/in/a \\\"b\\\" c.xls]\n";
+        QTest::newRow("trailing backslash") << "Lotus123" << 0 << "/in/dir\\"
+                                            << "[/in/dir\\]\n";
+    }
+
+    void aDocumentNameNeverAddsArguments() {
+        QFETCH(QString, kind);
+        QFETCH(int, option);
+        QFETCH(QString, doc);
+        QFETCH(QString, received);
+        auto dlg = Make(kind.toStdString());
+        dlg->m_strAppPath = m_program;
+        dlg->m_strDocPath = doc.toStdString();
+        dlg->m_nOption = option;
+        dlg->BuildArgs();
+        // The stored form runs the same: a scheduled run starts from the argument string alone.
+        TaskRow row = NoDataRow();
+        dlg->WriteTaskColumns(row);
+        auto stored = Make(kind.toStdString());
+        stored->LoadTaskColumns(row);
+        RunAwayFromUiThread([&] { stored->RunTask(); });
+        QCOMPARE(stored->m_strRunResult, std::string("No Error Detected"));
+        QVERIFY(WaitForArgs());
+        QCOMPARE(QString::fromStdString(RecordedArgs()), received + "<end>\n");
     }
 
     void storedArgumentStringsReachTheProgram_data() {
