@@ -42,9 +42,12 @@ int RunProgramClass(const std::vector<std::string>& args) {
     SignalParametersRead();
     if (!ok) return FailedRun(kClass, "cannot read the parameter file " + args[0]);
     lines.resize(3);
-    const std::string& path = lines[0];
+    if (lines[0].empty()) return FailedRun(kClass, "no program or file named");
+    // A relative path is the file found from here: it is run from here, not looked up on PATH
+    // as a bare name would be, and one that begins with '-' reaches the opener as a file, never
+    // as an option.
+    const std::string path = lines[0].front() == '/' ? lines[0] : "./" + lines[0];
     const std::string& commandLine = lines[1];
-    if (path.empty()) return FailedRun(kClass, "no program or file named");
 
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return FailedRun(kClass, "not found: " + path);

@@ -92,6 +92,33 @@ TEST_F(HelperTest, ProgramOpensADocumentWithTheDesktopOpener) {
               std::string::npos);
 }
 
+// A relative path names the file beside the helper's working directory: that program is run
+// (not one of the same name on PATH), and a document whose name begins with '-' is handed to the
+// opener as a file, not as an option.
+TEST_F(HelperTest, ProgramTakesARelativePathFromItsWorkingDirectory) {
+    fs::create_directories(Path("work"));
+    fs::create_directory(Path("bin"));
+    const std::string out = Path("out.txt");
+    ArgsScript("work/probe.sh", out);
+    Script("bin/probe.sh", "echo '[elsewhere]' > \"" + out + "\"\n");
+    ArgsScript("bin/xdg-open", out);
+    setenv("PATH", (Path("bin") + ":" + m_path).c_str(), 1);
+    WriteAll(Path("work/-notes.txt"), "text");
+    const fs::path before = fs::current_path();
+    fs::current_path(Path("work"));
+
+    WriteAll(m_programs + "/ProgramData.txt", ParameterFileText({"probe.sh", "a b", m_base}));
+    EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 0);
+    EXPECT_TRUE(WaitForFile(out));
+    EXPECT_EQ(ReadAll(out), "[a][b]");
+    fs::remove(out);
+
+    WriteAll(m_programs + "/ProgramData.txt", ParameterFileText({"-notes.txt", "", m_base}));
+    EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 0);
+    EXPECT_EQ(ReadAll(out), "[./-notes.txt]");
+    fs::current_path(before);
+}
+
 TEST_F(HelperTest, ProgramFailuresAreRecorded) {
     WriteAll(m_programs + "/ProgramData.txt", ParameterFileText({Path("missing"), "", m_base}));
     EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 1);
