@@ -24,6 +24,32 @@ bool SessionBusKnown() {
     return runtime && *runtime && std::filesystem::exists(std::string(runtime) + "/bus", error);
 }
 
+// True when the service reads a notification's body as markup (it says "body-markup").
+bool ReadsBodyAsMarkup(QDBusConnection& bus, int waitMs) {
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kService),
+        QStringLiteral("GetCapabilities"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, waitMs > 0 ? waitMs : 1000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().toStringList().contains(QStringLiteral("body-markup"));
+}
+
+// The text as markup that shows exactly that text.
+QString EscapedMarkup(const QString& text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'&')
+            escaped += QStringLiteral("&amp;");
+        else if (c == u'<')
+            escaped += QStringLiteral("&lt;");
+        else if (c == u'>')
+            escaped += QStringLiteral("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 }  // namespace
 
 std::string WithoutLogins(std::string text) {
@@ -44,12 +70,17 @@ bool ShowNotification(const std::string& summary, const std::string& body, int w
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return false;
     if (!bus.interface()->isServiceRegistered(QString::fromLatin1(kService)).value()) return false;
+    // A result carries outside text (a path, a server's reply): where the service reads markup,
+    // it is escaped, so that it shows as written and no tag in it (an image to fetch, a link)
+    // takes effect.
+    QString text = QString::fromStdString(WithoutLogins(body));
+    if (ReadsBodyAsMarkup(bus, waitMs)) text = EscapedMarkup(text);
     QDBusMessage call = QDBusMessage::createMethodCall(
         QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kService),
         QStringLiteral("Notify"));
     call << QStringLiteral("Vantrell") << 0u << QStringLiteral("vantrell")
          << QString::fromStdString(WithoutLogins(summary))
-         << QString::fromStdString(WithoutLogins(body)) << QStringList() << QVariantMap()
+         << text << QStringList() << QVariantMap()
          << -1;
     if (waitMs <= 0) return bus.send(call);
     const QDBusMessage reply = bus.call(call, QDBus::Block, waitMs);

@@ -25,6 +25,10 @@ class Notifications(dbus.service.Object):
             out.write(json.dumps({"app": str(app), "summary": str(summary), "body": str(body)}) + "\n")
         return self.last
 
+    @dbus.service.method(NAME, in_signature="", out_signature="as")
+    def GetCapabilities(self):
+        return ["body", "body-markup"]
+
     @dbus.service.method(NAME, in_signature="", out_signature="ssss")
     def GetServerInformation(self):
         return ("vantrell-test", "vantrell", "1", "1.2")

@@ -150,6 +150,24 @@ private slots:
                      qPrintable(notification["body"].toString()));
         }
     }
+
+    // The service reads bodies as markup: a helper's failure naming a path with markup in it
+    // shows that path as written, and its image tag is no tag.
+    void markupInAResultIsShownAsText() {
+        const std::size_t before = Recorded().size();
+        const std::string missing = m_dir + "/<img src=\"http://127.0.0.1:1/a.png\"/> R&D.doc";
+        const std::string params = m_dir + "/Programs/ProgramData.txt";
+        std::ofstream(params, std::ios::binary) << missing << "\r\n\r\n" << m_dir;
+        const std::string command = std::string(VANTRELL_HELPER_PROGRAM) + " -cp \"" + m_dir +
+                                    "/Programs\" Program \"" + params + "\" 2>/dev/null";
+        QCOMPARE(WEXITSTATUS(std::system(command.c_str())), 1);
+        if (!ServiceRuns()) return;
+        const std::vector<QJsonObject> shown = AwaitRecorded(before, 1);
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0]["body"].toString(),
+                 QString::fromStdString("not found: " + m_dir) +
+                     "/&lt;img src=\"http://127.0.0.1:1/a.png\"/&gt; R&amp;D.doc");
+    }
 };
 
 QTEST_MAIN(NotifyTest)
