@@ -7,6 +7,7 @@
 #include "Help.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
+#include "SingleLineValidator.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <span>
@@ -178,8 +178,7 @@ bool CScheduleDlg::OnInitDialog()
     // The field refuses typing beyond the limit; a longer title given by the caller is shown
     // whole and refused by the check.
     if (auto* title = GetDlgItemAs<QLineEdit>(IDC_SCHED_TITLE))
-        title->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(kTitleMaxChars)), title));
+        title->setValidator(new SingleLineValidator(QStringLiteral("[\\s\\S]{0,%1}").arg(kTitleMaxChars), title));
 
     UpdateData(false);
     ShowClock();

@@ -1,10 +1,10 @@
 #include "TaskDialogSupport.h"
 
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include "Afx.h"
 #include "FileDialog.h"
+#include "SingleLineValidator.h"
 
 std::optional<BrowsedFile> BrowseForFile(QWidget* parent, const std::string& filter) {
     CFileDialog dialog(true, ".Exe", {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, parent);
@@ -15,8 +15,7 @@ std::optional<BrowsedFile> BrowseForFile(QWidget* parent, const std::string& fil
 
 void LimitTyping(QLineEdit* field, int maxChars) {
     if (!field) return;
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(maxChars)), field));
+    field->setValidator(new SingleLineValidator(QStringLiteral("[\\s\\S]{0,%1}").arg(maxChars), field));
 }
 
 void LimitTitleTyping(QLineEdit* title) { LimitTyping(title, kTitleMaxChars); }

@@ -7,6 +7,7 @@
 #include "HelpContexts.h"
 #include "Menu.h"
 #include "MessageBox.h"
+#include "SingleLineValidator.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -24,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -273,8 +273,7 @@ QWidget* CDialog::CreateControl(const ControlTemplate& c)
         if (c.style & Password)
             e->setEchoMode(QLineEdit::Password);
         e->setReadOnly(c.style & ReadOnly);
-        if (c.style & Number)
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+        e->setValidator(new SingleLineValidator((c.style & Number) ? "[0-9]*" : "", e));
         return e;
     }
     case ControlKind::Static:

@@ -9,7 +9,10 @@
 #include "SchedulerDlg.h"
 #include "WebDownloadDlg.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -315,6 +318,31 @@ private slots:
         QCOMPARE(row[Param3], "0");
         QCOMPARE(row[Param6], "proxy");
         QCOMPARE(row[Param7], "1080");
+    }
+
+    void aUrlAndPathPastedWithTheirLineEndsKeepTheFileLineForLine()
+    {
+        InstallRecordingRuntime();
+        CWebDownloadDlg dlg;
+        dlg.m_strWorkDir = WorkDir();
+        MessageBoxScript boxes;
+        auto paste = [](CDialog& d, int id, const QString& text) {
+            auto* field = d.GetDlgItemAs<QLineEdit>(id);
+            field->selectAll();
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        };
+        Run(dlg, [&](CDialog& d) {
+            paste(d, IDC_WEB_URL, "http://example.org/a.html\n");
+            paste(d, IDC_WEB_LOCAL_FILE, "~/a.html\r\n");
+            Click(d, IDC_WEB_TEST);
+            Click(d, IDC_WEB_SCHEDULE);
+        });
+        QCOMPARE(Read(WorkDir() + "/www.txt"), "http://example.org/a.html\r\n~/a.html\r\nfalse\r\nfalse\r\n\r\n");
+        TaskRow row;
+        dlg.WriteTaskColumns(row);
+        QCOMPARE(row[Param1], "http://example.org/a.html");
+        QCOMPARE(row[Param2], "~/a.html");
     }
 
     void webEditAndScheduledRunUseTheStoredChoice()

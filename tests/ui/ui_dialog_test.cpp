@@ -1,8 +1,11 @@
 // Modal runs, keys, commands, and the message-box and file-dialog hooks.
 #include "DialogDriver.h"
+#include "SingleLineValidator.h"
 #include "TestDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +42,77 @@ private slots:
         QCOMPARE(minute, 30);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(CDialog::ActiveModal(), nullptr);
+    }
+
+    void singleLineEditsKeepTheFirstLineOfWhatIsPasted_data()
+    {
+        QTest::addColumn<QString>("pattern");  // "template": the dialog's own edit
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("URL with its line end") << "template" << "" << 0 << "http://example.org/a.html\n"
+                                               << "http://example.org/a.html";
+        QTest::newRow("Windows line end") << "template" << "" << 0 << "/home/kim/a.txt\r\n" << "/home/kim/a.txt";
+        QTest::newRow("into the middle") << "template" << "ab" << 1 << "X\nY" << "aXb";
+        QTest::newRow("only a line end") << "template" << "ab" << 2 << "\n" << "ab";
+        QTest::newRow("one line as it is") << "template" << "ab" << 2 << "cd" << "abcd";
+        QTest::newRow("number field") << "[0-9]*" << "" << 0 << "42\n" << "42";
+        QTest::newRow("limited field") << "[\\s\\S]{0,5}" << "" << 0 << "Zoë\nmore" << "Zoë";
+        QTest::newRow("limit still holds") << "[\\s\\S]{0,5}" << "abcd" << 4 << "xyz\n" << "abcd";
+    }
+
+    void singleLineEditsKeepTheFirstLineOfWhatIsPasted()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        auto check = [&](QLineEdit* edit) {
+            QVERIFY(edit);
+            edit->setText(before);
+            edit->setCursorPosition(cursor);
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(edit->text(), after);
+            // Dropped text is cut the same way.
+            edit->setText(before);
+            QMimeData dropped;
+            dropped.setText(pasted);
+            QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction, &dropped,
+                            Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            QVERIFY(!edit->text().contains('\n') && !edit->text().contains('\r'));
+        };
+        if (pattern != "template") {
+            QLineEdit edit;
+            edit.setValidator(new SingleLineValidator(pattern, &edit));
+            check(&edit);
+            return;
+        }
+        CTestDlg dlg;
+        auto ran = WhenModal(9001, [&](CDialog& d) {
+            check(d.GetDlgItemAs<QLineEdit>(kTitle));
+            Click(d, IDCANCEL);
+        });
+        dlg.DoModal();
+        QVERIFY(*ran);
+    }
+
+    void aStoredTextWithALineBreakShowsWhatIsTaken()
+    {
+        // The field cannot show a second line; what it shows is what the exchange takes.
+        CTestDlg dlg;
+        std::string title = "two\nlines", taken;
+        dlg.exchange = [&](CDataExchange& dx) { DDX_Text(dx, kTitle, dx.m_bSaveAndValidate ? taken : title); };
+        auto ran = WhenModal(9001, [&](CDialog& d) {
+            QCOMPARE(ItemText(d, kTitle), "two");
+            Click(d, IDOK);
+        });
+        dlg.DoModal();
+        QVERIFY(*ran);
+        QCOMPARE(taken, "two");
     }
 
     void enterWithoutDefaultButtonIsOkAndFailedCheckKeepsDialogOpen()
