@@ -174,14 +174,15 @@ inline std::pair<Process, int> StartOnFreePort(std::function<std::vector<std::st
     return {Process(), 0};
 }
 
-// tinyproxy, its outgoing connections bound to `outgoing`.
-inline std::pair<Process, int> StartTinyproxy(const std::string& dir, const std::string& outgoing)
+// tinyproxy, its outgoing connections bound to `outgoing`, serving clients from `allow` only.
+inline std::pair<Process, int> StartTinyproxy(const std::string& dir, const std::string& outgoing,
+                                             const std::string& allow = "127.0.0.1")
 {
     return StartOnFreePort(
         [&](int port) {
             const std::string conf = dir + "/tinyproxy-" + std::to_string(port) + ".conf";
             WriteFile(conf, "Port " + std::to_string(port) +
-                                "\nListen 127.0.0.1\nAllow 127.0.0.1\nBind " + outgoing +
+                                "\nListen 127.0.0.1\nAllow " + allow + "\nBind " + outgoing +
                                 "\nTimeout 60\nLogLevel Info\nMaxClients 10\n");
             return std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", conf};
         },

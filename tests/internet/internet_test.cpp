@@ -236,6 +236,47 @@ TEST_F(Download, RedirectsUpToTen)
     ExpectUntouched();
 }
 
+// Whatever goes wrong after the request, the page saved before stays and nothing is left beside it.
+TEST_F(Download, BrokenAnswersLeaveTheOldFile)
+{
+    const std::string ftp = "ftp://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/x";
+    const struct {
+        std::string path;
+        const char* said;  // part of the reason given
+    } cases[] = {
+        {"/error500", "HTTP 500"},
+        {"/drop", "could not download"},
+        {"/chunked-drop", "could not download"},
+        {"/loop", "redirect"},
+        {"/redirect-to/" + ftp, "could not download"},
+        {"/redirect-to/file://" + Path("site/page.html"), "could not download"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(target, "old contents");
+        const TransferOutcome out = FetchToFile(Direct(c.path));
+        EXPECT_FALSE(out.ok) << c.path << ": " << out.text;
+        EXPECT_NE(out.text.find(c.said), std::string::npos) << c.path << ": " << out.text;
+        ExpectUntouched();
+    }
+}
+
+// A proxy that will not serve this client answers with its own error page: not the page asked for.
+TEST_F(Download, ARefusingProxyLeavesTheOldFile)
+{
+    auto [tinyproxy, port] = loopback::StartTinyproxy(dir, "127.0.0.1", "127.0.0.3");
+    WriteFile(target, "old contents");
+    for (const std::string& url : {Url("/page.html"), "https://127.0.0.1:" + std::to_string(http->port) + "/"}) {
+        WwwParams w = Direct("");
+        w.url = url;
+        w.httpProxy = true;
+        w.proxyServer = "127.0.0.1";
+        w.proxyPort = std::to_string(port);
+        const TransferOutcome out = FetchToFile(w);
+        EXPECT_FALSE(out.ok) << url << ": " << out.text;
+        ExpectUntouched();
+    }
+}
+
 TEST_F(Download, RefusedConnectionAndStalledServer)
 {
     WriteFile(target, "old contents");
@@ -458,6 +499,20 @@ TEST_F(Mail, RefusedRecipientSendsNothing)
     EXPECT_NE(out.text.find("550 5.1.1 <ben@example.org>: recipient unknown"), std::string::npos)
         << out.text;
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
+}
+
+// A server that turns the message down or hangs up before taking it: the mail is not sent.
+TEST_F(Mail, DataRefusedOrCutOffIsAFailure)
+{
+    for (const char* action : {"refuse", "close", "reject", "drop"}) {
+        StartSmtp({"--data", action});
+        const TransferOutcome out = SendMail(Message());
+        EXPECT_FALSE(out.ok) << action << ": " << out.text;
+        EXPECT_NE(out.text.find("not sent"), std::string::npos) << action << ": " << out.text;
+        EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0) << action;
+        smtp.reset();
+        fs::remove(Path("smtp.port"));  // the next server writes its own
+    }
 }
 
 TEST_F(Mail, MissingAttachmentSendsNothing)

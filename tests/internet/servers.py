@@ -1,16 +1,20 @@
 """Loopback servers for the internet helper tests, each on a port of its own choosing.
 
   servers.py smtp PORTFILE MAILDIR [--login USER:PASSWORD] [--refuse ADDRESS]...
-                  [--tls CERT KEY | --implicit-tls CERT KEY]
+                  [--tls CERT KEY | --implicit-tls CERT KEY] [--data refuse|close|reject|drop]
   servers.py http PORTFILE DIR LOGFILE [--tls CERT KEY]
   servers.py mailbox MAILDIR        prints every stored message as JSON
 
 The port is written to PORTFILE once the server listens. The SMTP server is aiosmtpd with its
 Mailbox handler (every message kept in MAILDIR, with the envelope in X-MailFrom and X-RcptTo);
---tls offers STARTTLS and requires it, --implicit-tls speaks TLS from the first byte; the HTTP
+--tls offers STARTTLS and requires it, --implicit-tls speaks TLS from the first byte; --data
+refuse answers DATA with 554, close hangs up on DATA, reject refuses the message with 554 once
+it has arrived, drop hangs up once it has arrived, keeping nothing in every case; the HTTP
 server is http.server serving DIR (HTTPS with --tls), logging "client-address request-line status" per
-request to LOGFILE, with two extra paths: /redirect/N (N redirects before /page.html) and
-/stall (headers and a few bytes, then nothing).
+request to LOGFILE, with extra paths: /redirect/N (N redirects before /page.html),
+/redirect-to/LOCATION (one redirect to LOCATION), /loop (a redirect to itself), /error500, /stall (headers and a few bytes,
+then nothing), /drop (a few bytes of a longer body, then the connection closes) and
+/chunked-drop (the same with a chunked body).
 """
 import asyncio
 import base64
@@ -41,6 +45,7 @@ def run_smtp(args):
     refused = set()
     tls = None
     implicit = None
+    data = None
     rest = args[2:]
     while rest:
         if rest[0] == "--login":
@@ -53,6 +58,9 @@ def run_smtp(args):
             tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             tls.load_cert_chain(rest[1], rest[2])
             rest = rest[3:]
+        elif rest[0] == "--data":
+            data = rest[1]
+            rest = rest[2:]
         elif rest[0] == "--implicit-tls":
             implicit = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             implicit.load_cert_chain(rest[1], rest[2])
@@ -67,6 +75,24 @@ def run_smtp(args):
             envelope.rcpt_tos.append(address)
             return "250 OK"
 
+        async def handle_DATA(self, server, session, envelope):
+            if data == "reject":
+                return "554 5.6.0 message refused"
+            if data == "drop":
+                server.transport.close()
+                return "250 OK"  # never reaches the client
+            return await super().handle_DATA(server, session, envelope)
+
+    class Server(SMTP):
+        async def smtp_DATA(self, arg):
+            if data == "refuse":
+                await self.push("554 5.3.0 no DATA accepted now")
+                return
+            if data == "close":
+                self.transport.close()
+                return
+            await super().smtp_DATA(arg)
+
     def authenticate(server, session, envelope, mechanism, auth_data):
         ok = login is not None and [auth_data.login, auth_data.password] == login
         return AuthResult(success=ok)
@@ -80,7 +106,7 @@ def run_smtp(args):
     handler = Handler(maildir)
     loop = asyncio.new_event_loop()
     server = loop.run_until_complete(
-        loop.create_server(lambda: SMTP(handler, **options), host="127.0.0.1", port=0,
+        loop.create_server(lambda: Server(handler, **options), host="127.0.0.1", port=0,
                            ssl=implicit))
     write_port(port_file, server.sockets[0].getsockname()[1])
     loop.run_forever()
@@ -98,6 +124,33 @@ def run_http(args):
                                  "/redirect/%d" % (left - 1) if left > 1 else "/page.html")
                 self.send_header("Content-Length", "0")
                 self.end_headers()
+                return
+            if self.path == "/loop" or self.path.startswith("/redirect-to/"):
+                self.send_response(302)
+                self.send_header("Location", "/loop" if self.path == "/loop"
+                                 else self.path[len("/redirect-to/"):])
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if self.path == "/error500":
+                self.send_error(500, "broken on purpose")
+                return
+            if self.path == "/drop":
+                self.send_response(200)
+                self.send_header("Content-Length", "100000")
+                self.end_headers()
+                self.wfile.write(b"<html>the first bytes of a page")
+                self.wfile.flush()
+                self.close_connection = True
+                return
+            if self.path == "/chunked-drop":
+                self.protocol_version = "HTTP/1.1"
+                self.send_response(200)
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                self.wfile.write(b"10\r\nthe first chunk.\r\n")
+                self.wfile.flush()
+                self.close_connection = True
                 return
             if self.path == "/stall":
                 self.send_response(200)

@@ -1,7 +1,7 @@
 // A real FTP server (ftp_server.py on pyftpdlib) for the tests: 127.0.0.1, a port the system
-// picks, an anonymous area and one user with a password, each a fresh temporary directory; it
-// records every connection and login attempt (Sessions()). Started by the constructor, stopped
-// by the destructor.
+// picks, an anonymous area (its subdirectory read-only not writable) and one user with a
+// password, each a fresh temporary directory; it records every connection and login attempt
+// (Sessions()). Started by the constructor, stopped by the destructor.
 #pragma once
 
 #include <arpa/inet.h>
@@ -63,7 +63,8 @@ public:
         std::filesystem::create_directories(anonDir);
         std::filesystem::create_directories(userDir);
         std::vector<std::string> args = {"/usr/bin/python3", VANTRELL_FTP_SERVER_SCRIPT, anonDir, userDir,
-                                         kUser, kPassword, "--record", root + "/sessions.log"};
+                                         kUser, kPassword, "--record", root + "/sessions.log",
+                                         "--read-only", "read-only"};
         if (!options.tlsCertFile.empty())
             args.insert(args.end(), {"--tls", options.tlsCertFile});
         if (options.bytesPerSecond > 0)

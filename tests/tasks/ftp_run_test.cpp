@@ -160,6 +160,20 @@ TEST_F(FtpRunTest, WhatTheServerRefusesReportsItsReplyLine)
     EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"got.txt"});
 }
 
+// A put the server does not allow there is a failure, and the server's directory stays as it was.
+TEST_F(FtpRunTest, APutIntoADirectoryWithoutWriteAccessIsRefused)
+{
+    WriteAll(m_local + "/report.txt", "report");
+    WriteAll(Anon("read-only/report.txt"), "older report");
+    for (const char* remote : {"read-only/report.txt", "read-only/new.txt"}) {
+        const std::string result = RunFtpTask(Task("1", remote, m_local + "/report.txt"));
+        EXPECT_TRUE(result.starts_with("550 ")) << remote << ": " << result;
+    }
+    EXPECT_EQ(ReadAll(Anon("read-only/report.txt")), "older report");
+    EXPECT_FALSE(fs::exists(Anon("read-only/new.txt")));
+    fs::remove(Anon("read-only/report.txt"));
+}
+
 TEST_F(FtpRunTest, UserLoginWithThePasswordAndAWrongOne)
 {
     WriteAll(s_server->userDir + "/private.txt", "for kim");
@@ -290,6 +304,22 @@ TEST(FtpTimeouts, ASilentServerAndAStalledTransferEndWithTheLibrarysText)
         EXPECT_EQ(ReadAll(local + "/big.bin"), "before");
         EXPECT_EQ(NamesIn(local), std::vector<std::string>{"big.bin"});
     }
+    fs::remove_all(local);
+}
+
+TEST(FtpTimeouts, APutThatStopsHalfWayIsAFailure)
+{
+    const std::string local = MakeTempDir("ftp-local");
+    FtpLimits limits;
+    limits.stallSeconds = 2;
+    ServerOptions slow;
+    slow.bytesPerSecond = 1;  // takes one chunk, then nothing for a very long time
+    FtpTestServer server(slow);
+    ASSERT_TRUE(server.Running());
+    WriteAll(local + "/big.bin", std::string(8 << 20, 'b'));
+    const FtpTask task{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "1", "1", "false", "", ""};
+    const std::string result = RunFtpTask(task, limits);
+    EXPECT_NE(result, kFtpSuccess);
     fs::remove_all(local);
 }
 

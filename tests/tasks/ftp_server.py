@@ -2,9 +2,10 @@
 """A real FTP server for the tests, on 127.0.0.1 and a port the system picks.
 
     ftp_server.py ANON_DIR USER_DIR USER PASSWORD [--tls CERTFILE] [--rate BYTES_PER_SECOND]
-                  [--record FILE]
+                  [--record FILE] [--read-only NAME]
 
-Anonymous logins get ANON_DIR (writable); USER with PASSWORD gets USER_DIR. The port is
+Anonymous logins get ANON_DIR (writable; with --read-only its subdirectory NAME, made here,
+only readable); USER with PASSWORD gets USER_DIR. The port is
 printed on the first line of standard output once the server listens. With --tls the server
 offers AUTH TLS (explicit FTPS) and requires it for logins; with --rate transfers are slowed
 down to that many bytes a second; with --record every connection and login attempt is
@@ -12,6 +13,7 @@ appended to FILE as a line ("connect", "login USER", "login failed USER").
 """
 import argparse
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -26,12 +28,18 @@ parser.add_argument("password")
 parser.add_argument("--tls")
 parser.add_argument("--rate", type=int)
 parser.add_argument("--record")
+parser.add_argument("--read-only")
 args = parser.parse_args()
 
 logging.basicConfig(level=logging.WARNING)
 authorizer = DummyAuthorizer()
 authorizer.add_user(args.user, args.password, args.user_dir, perm="elradfmwMT")
 authorizer.add_anonymous(args.anon_dir, perm="elradfmwMT")
+if args.read_only:
+    # Enforced by the server itself: the tests may run as root, whom file modes do not stop.
+    read_only = os.path.join(args.anon_dir, args.read_only)
+    os.makedirs(read_only, exist_ok=True)
+    authorizer.override_perm("anonymous", read_only, perm="elr", recursive=True)
 
 handler = FTPHandler
 if args.tls:
