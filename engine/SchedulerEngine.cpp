@@ -79,7 +79,6 @@ void SchedulerEngine::TakeContents(StoreContents&& read) {
             if (auto clear = RevealPassword(row[Param8], &why)) {
                 row[Param8] = *clear;
             } else {
-                m_sealedPasswords.insert(row[Param8]);
                 RememberUnopenedPassword(row[Param8]);
                 m_sealedAtLoad.push_back({row[TaskTitle], why});
             }
@@ -120,7 +119,7 @@ StoreSaveResult SchedulerEngine::SaveStoreFile(const std::string& path) {
     out.wakeDelay = m_strWakeDelay;
     for (TaskRow& row : out.table.rows) {
         std::string& password = row[Param8];
-        if (!IsFtpRow(row) || !HoldsPassword(password) || m_sealedPasswords.count(password)) continue;
+        if (!IsFtpRow(row) || !HoldsPassword(password) || IsUnopenedPassword(password)) continue;
         std::string why;
         auto protectedForm = ProtectPassword(password, &why);
         if (!protectedForm) {

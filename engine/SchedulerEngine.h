@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,8 +179,6 @@ public:
 
 private:
     void TakeContents(StoreContents&& read);
-    // Stored passwords that could not be opened (their key is gone): written back as they are.
-    std::set<std::string> m_sealedPasswords;
     std::vector<SealedPassword> m_sealedAtLoad;
 
     // A stretch of steps taken in one go: the new time value, how many steps, and what the

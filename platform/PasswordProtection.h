@@ -23,7 +23,8 @@ std::optional<std::string> ProtectPassword(const std::string& clear, std::string
 std::optional<std::string> RevealPassword(const std::string& stored, std::string* error = nullptr);
 
 // The protected values that a store held and that could not be opened when it was loaded, kept
-// for this process: a run must not send one of them, while a clear password that merely looks
-// protected (typed so by the user) is sent as it is.
+// for this process: a save writes them back as they are and a run must not send one of them,
+// while a clear password that merely looks protected (typed so by the user) is protected and
+// sent as it is.
 void RememberUnopenedPassword(const std::string& stored);
 bool IsUnopenedPassword(const std::string& stored);
