@@ -12,6 +12,7 @@ PACKAGES=(
   python3 python3-pyftpdlib python3-openssl python3-aiosmtpd tinyproxy-bin microsocks
   dbus-daemon python3-dbus python3-gi
   alsa-utils xdg-utils
+  python3-croniter python3-yaml systemd
 )
 
 missing=()

@@ -18,7 +18,8 @@ int DaysInMonth(std::int64_t year, std::int64_t month) {
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-// A time given on the command line: a complete, real date-time text (seconds count).
+}  // namespace
+
 std::optional<std::time_t> ParseTimeArgument(const std::string& option, const std::string& text) {
     auto fail = [&](const std::string& why) {
         std::cerr << option << " \"" << text << "\": " << why << "\n";
@@ -46,6 +47,8 @@ std::optional<std::time_t> ParseTimeArgument(const std::string& option, const st
     if (f.weekdayName != weekday) return fail("that date is a " + weekday);
     return *value + second;
 }
+
+namespace {
 
 // Prints every activity-log line as it is added; never wakes or waits.
 class SimulationHost : public SchedulerHost {

@@ -25,5 +25,9 @@ bool LoadForTool(SchedulerEngine& engine, const std::string& path);
 // reason and returns false when a running program holds it.
 bool LockOutputStore(platform::InstanceLock& lock, const std::string& path);
 
+// A JSON (and YAML) string literal of a UTF-8 text; a byte that is not part of a UTF-8 sequence
+// (text in a single-byte code page) comes out as the window shows it, a replacement character.
+std::string JsonText(const std::string& text);
+
 // Prints the usage message and returns 2.
 int ToolUsage(std::ostream& out = std::cerr);

@@ -9,6 +9,8 @@
 
 #include "TaskListText.h"
 #include "TaskTable.h"
+#include "ExportCommands.h"
+#include "HeadlessRun.h"
 #include "ScheduleCommands.h"
 #include "ToolCommands.h"
 
@@ -22,9 +24,9 @@ const char* const kColumnNames[kRowCells] = {
     "Reserved30", "Reserved31", "Reserved32", "Reserved33", "Reserved34", "Reserved35",
     "Reserved36", "Reserved37", "Reserved38", "Reserved39"};
 
-// A JSON string. Cells are UTF-8; a byte that is not part of a UTF-8 sequence (text in a
-// single-byte code page) comes out as the window shows it, a replacement character.
-std::string Json(const std::string& text) {
+}  // namespace
+
+std::string JsonText(const std::string& text) {
     std::ostringstream out;
     out << '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -53,6 +55,10 @@ std::string Json(const std::string& text) {
     out << '"';
     return out.str();
 }
+
+namespace {
+
+std::string Json(const std::string& text) { return JsonText(text); }
 
 int Dump(const ToolArgs& args) {
     SchedulerEngine engine;
@@ -163,6 +169,12 @@ const ToolCommand kCommands[] = {
     {"simulate", "FILE --from \"Www Mmm DD HH:MM:SS YYYY\" --to \"Www Mmm DD HH:MM:SS YYYY\" [--out OUT]",
      SimulateCommand},
     {"list", "FILE", ListCommand},
+    {"export", "(--systemd DIR | --cron FILE | --kubernetes DIR --image IMAGE) [--approximate] FILE",
+     ExportCommand},
+#ifdef VANTRELL_TOOL_RUNS_TASKS
+    {"run-task", "FILE TITLE", RunTaskCommand},
+    {"run-due", "FILE", RunDueCommand},
+#endif
 };
 const std::size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

@@ -2,8 +2,10 @@
 """Writes a task store by hand, independent of the program: every value is a length byte and its
 text (all values here are shorter than 255 bytes).
 
-hand_store.py OUT WAKE_DELAY [--task FIELDS]... [--log LINE]...
+hand_store.py OUT WAKE_DELAY [--task FIELDS]... [--cell ROW:COLUMN=VALUE]... [--log LINE]...
 FIELDS: title|type|status|next run|previous run|every|unit|except text|param1|param2|...|param9
+--cell sets one more cell of task ROW (1 = the first --task) by its column name below, such as
+1:except codes=01 or 2:end on=1.
 """
 import argparse
 
@@ -24,6 +26,7 @@ def main():
     parser.add_argument("out")
     parser.add_argument("wake")
     parser.add_argument("--task", action="append", default=[])
+    parser.add_argument("--cell", action="append", default=[])
     parser.add_argument("--log", action="append", default=[])
     args = parser.parse_args()
 
@@ -39,6 +42,11 @@ def main():
             values["param%d" % i] = value
         for name, value in values.items():
             row[COLUMNS[name]] = value
+
+    for cell in args.cell:
+        where, value = cell.split("=", 1)
+        number, column = where.split(":", 1)
+        rows[int(number)][COLUMNS[column]] = value
 
     out = short("VantrellWin10") + short(str(len(args.task))) + short("No")
     for row in rows:

@@ -1,0 +1,135 @@
+#include "HeadlessRun.h"
+
+#include <QApplication>
+
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "ScheduleExport.h"
+#include "SchedulerDlg.h"
+#include "TaskKinds.h"
+
+namespace {
+
+// The task dialogs are widgets, so a run needs an application object; it never shows a window
+// (the offscreen platform unless the caller chose another).
+std::unique_ptr<QApplication> HeadlessApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vantrell-tool";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+// The program's working directory for a store: the program runs in the store's directory.
+std::string WorkDirOf(const std::string& store) {
+    char resolved[PATH_MAX];
+    const std::string path = realpath(store.c_str(), resolved) ? resolved : store;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// One run of a stored task through its kind's dialog, as the program's scheduled run makes it.
+std::string RunStored(const TaskRow& row, const std::string& workDir) {
+    if (KindNeedsDisplay(row[TaskType]))
+        return "a " + row[TaskType] + " task needs the desktop; the headless runner does not "
+               "run it";
+    const TaskKind* kind = FindTaskKind(row[TaskType]);
+    if (!kind || !kind->makeDialog) return "no runner for the task type \"" + row[TaskType] + "\"";
+    std::unique_ptr<CTaskDialog> dialog = kind->makeDialog();
+    dialog->m_strWorkDir = SchedulerEngine::TypeTakesWorkDir(row[TaskType]) ? workDir : "";
+    dialog->LoadTaskColumns(row);
+    dialog->RunTask();
+    if (!dialog->m_strRunReason.empty())
+        std::cerr << row[TaskType] << " '" << row[TaskTitle] << "': " << dialog->m_strRunReason
+                  << "\n";
+    return dialog->m_strRunResult;
+}
+
+bool Succeeded(const TaskRow& row, const std::string& result) {
+    return !KindNeedsDisplay(row[TaskType]) && CSchedulerDlg::IsSuccessResult(row[TaskType], result);
+}
+
+// A pass without a screen: nothing to wake, so no wake delay to wait either.
+class HeadlessHost : public SchedulerHost {
+public:
+    void WaitWakeDelay(int) override {}
+};
+
+bool Save(SchedulerEngine& engine, const std::string& store) {
+    const StoreSaveResult saved = engine.SaveStoreFile(store);
+    if (!saved.ok) std::cerr << saved.message << "\n";
+    return saved.ok;
+}
+
+}  // namespace
+
+int RunTaskCommand(const ToolArgs& args) {
+    const std::string& store = args[0];
+    const std::string& title = args[1];
+    platform::InstanceLock lock;
+    if (!LockOutputStore(lock, store)) return 1;
+    SchedulerEngine engine;
+    if (!LoadForTool(engine, store)) return 1;
+    int found = 0, matches = 0;
+    for (int row = 1; row <= engine.m_nTaskCount; ++row)
+        if (engine.m_taskTable[row][TaskTitle] == title) {
+            found = found ? found : row;
+            ++matches;
+        }
+    if (matches == 0) {
+        std::cerr << store << ": no task is titled '" << title << "'\n";
+        return 1;
+    }
+    if (matches > 1) {
+        std::cerr << store << ": " << matches << " tasks are titled '" << title
+                  << "'; give each its own title\n";
+        return 1;
+    }
+    const TaskRow row = engine.m_taskTable[found];
+    if (KindNeedsDisplay(row[TaskType])) {
+        std::cerr << RunStored(row, WorkDirOf(store)) << "\n";
+        return 1;
+    }
+    const auto app = HeadlessApplication();
+    const std::string result = RunStored(row, WorkDirOf(store));
+    engine.m_nCurrentRow = found;
+    engine.m_strLastResult = result;
+    engine.m_strLogEvent = "Ran Task";
+    engine.AddLogLine();
+    std::cout << engine.m_strLogLine << "\n";
+    if (!Save(engine, store)) return 1;
+    return Succeeded(row, result) ? 0 : 1;
+}
+
+int RunDueCommand(const ToolArgs& args) {
+    const std::string& store = args[0];
+    platform::InstanceLock lock;
+    if (!LockOutputStore(lock, store)) return 1;
+    SchedulerEngine engine;
+    if (!LoadForTool(engine, store)) return 1;
+    if (engine.m_strSuspendAll == "Yes") {
+        std::cout << store << ": scheduling is stopped in this store (Stop all); nothing runs\n";
+        return 0;
+    }
+    const auto app = HeadlessApplication();
+    const std::string workDir = WorkDirOf(store);
+    HeadlessHost host;
+    engine.SetHost(&host);
+    engine.m_strWorkDir = workDir;
+    bool allWell = true;
+    for (const char* type : kTaskTypesInDispatchOrder)
+        engine.RegisterRunner(type, [&](const TaskRow& row, const std::string&) {
+            const std::string result = RunStored(row, workDir);
+            allWell = Succeeded(row, result) && allWell;
+            return result;
+        });
+    const std::size_t before = engine.m_logLines.size();
+    engine.CheckTasks();
+    for (std::size_t i = before; i < engine.m_logLines.size(); ++i)
+        std::cout << engine.m_logLines[i] << "\n";
+    if (!Save(engine, store)) return 1;
+    return allWell ? 0 : 1;
+}
