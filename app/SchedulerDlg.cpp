@@ -45,6 +45,7 @@
 #include "ResourceIds.h"
 #include "TerminationSignals.h"
 #include "RunsLog.h"
+#include "ScreenWake.h"
 #include "TaskListModel.h"
 #include "WakeInput.h"
 #include "WorkerRun.h"
@@ -671,7 +672,14 @@ void CSchedulerDlg::LogChanged() {
     if (m_lstLog) m_lstLog->scrollToBottom();
 }
 
-void CSchedulerDlg::WakeComputer() { platform::WakeScreen(); }
+void CSchedulerDlg::WakeComputer() {
+    // The X11 way where the window is on an X server; elsewhere (Wayland) the desktop's screen
+    // saver service is asked.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        platform::WakeScreen();
+    else
+        notify::WakeScreenOverSessionBus();
+}
 
 void CSchedulerDlg::WaitWakeDelay(int seconds) {
     // The window keeps painting and the clock ticking; user input waits until the run is over,

@@ -1,5 +1,7 @@
 #include "DesktopNotification.h"
 
+#include "SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -14,15 +16,6 @@ namespace {
 
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
-
-// Only an existing session bus is used: the library would otherwise try to start one.
-bool SessionBusKnown() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-        return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::error_code error;
-    return runtime && *runtime && std::filesystem::exists(std::string(runtime) + "/bus", error);
-}
 
 // True when the service reads a notification's body as markup (it says "body-markup").
 bool ReadsBodyAsMarkup(QDBusConnection& bus, int waitMs) {

@@ -13,7 +13,7 @@ PACKAGES=(
   dbus-daemon python3-dbus python3-gi
   alsa-utils xdg-utils
   python3-croniter python3-yaml systemd
-  lintian appstream dpkg-dev
+  lintian appstream dpkg-dev weston qt6-wayland
 )
 
 missing=()

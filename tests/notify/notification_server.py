@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A notification service of the tests' own on the session bus: records every Notify call as
-one JSON line in the file named by its argument and touches FILE.ready once it owns the name."""
+one JSON line in the file named by its argument and touches FILE.ready once it owns the name.
+It also owns the two screen saver names and records each SimulateUserActivity as {"wake": NAME}."""
 import json
 import sys
 
@@ -34,11 +35,40 @@ class Notifications(dbus.service.Object):
         return ("vantrell-test", "vantrell", "1", "1.2")
 
 
+class ScreenSaver(dbus.service.Object):
+    """The desktop's screen saver under one of its two names: records each wake."""
+
+    def __init__(self, bus, name, path, record):
+        super().__init__(bus, path)
+        self.name = name
+        self.record = record
+
+    def wake(self):
+        with open(self.record, "a", encoding="utf-8") as out:
+            out.write(json.dumps({"wake": self.name}) + "\n")
+
+
+class FreedesktopScreenSaver(ScreenSaver):
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="", out_signature="")
+    def SimulateUserActivity(self):
+        self.wake()
+
+
+class GnomeScreenSaver(ScreenSaver):
+    @dbus.service.method("org.gnome.ScreenSaver", in_signature="", out_signature="")
+    def SimulateUserActivity(self):
+        self.wake()
+
+
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     name = dbus.service.BusName(NAME, bus)
     service = Notifications(bus, sys.argv[1])
+    savers = [dbus.service.BusName("org.freedesktop.ScreenSaver", bus),
+              dbus.service.BusName("org.gnome.ScreenSaver", bus),
+              FreedesktopScreenSaver(bus, "org.freedesktop.ScreenSaver", "/ScreenSaver", sys.argv[1]),
+              GnomeScreenSaver(bus, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver", sys.argv[1])]
     open(sys.argv[1] + ".ready", "w").close()
     GLib.MainLoop().run()
 

@@ -29,13 +29,16 @@ std::string RecordPath() {
 
 bool ServiceRuns() { return !RecordPath().empty() && fs::exists(RecordPath() + ".ready"); }
 
-// The notifications the server has recorded so far.
-std::vector<QJsonObject> Recorded() {
+// What the server has recorded so far: the notifications, or the screen saver's wakes.
+std::vector<QJsonObject> Recorded(bool wakes = false) {
     std::vector<QJsonObject> shown;
     QFile file(QString::fromStdString(RecordPath()));
     if (!file.open(QIODevice::ReadOnly)) return shown;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.isEmpty()) shown.push_back(QJsonDocument::fromJson(line).object());
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.contains("wake") == wakes) shown.push_back(entry);
+    }
     return shown;
 }
 
@@ -149,6 +152,33 @@ private slots:
             QVERIFY2(!notification["body"].toString().contains("hunter2"),
                      qPrintable(notification["body"].toString()));
         }
+    }
+
+    // Away from an X server (here the offscreen platform, as under Wayland) a due run wakes the
+    // screen through the screen saver service, under both its names, without waiting for it.
+    void aRunWakesTheScreenThroughTheSessionBus() {
+        std::ofstream(m_dir + "/report.txt") << "report";
+        const std::size_t before = Recorded(true).size();
+        CSchedulerDlg window;
+        window.m_strBaseDir = m_dir;
+        window.m_strWorkDir = m_dir + "/Programs";
+        window.m_strWakeDelay = "0";
+        window.SetTaskCount(0);
+        window.AppendTaskRow(ArchiveTask("Copy the report", m_dir + "/report.txt", m_dir + "/copy.txt"));
+        window.SetClock([] { return kNow; });
+        window.CheckTasks();
+        QVERIFY(fs::exists(m_dir + "/copy.txt"));
+        if (!ServiceRuns()) return;
+        std::vector<QJsonObject> wakes;
+        for (int i = 0; i < 300 && wakes.size() < 2; ++i) {
+            QTest::qWait(50);
+            wakes = Recorded(true);
+            wakes.erase(wakes.begin(), wakes.begin() + static_cast<std::ptrdiff_t>(before));
+        }
+        QStringList names;
+        for (const QJsonObject& wake : wakes) names << wake["wake"].toString();
+        names.sort();
+        QCOMPARE(names, QStringList({"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}));
     }
 
     // The service reads bodies as markup: a helper's failure naming a path with markup in it
