@@ -301,10 +301,16 @@ void SchedulerEngine::CheckTasks() {
     // upload, a long wake delay): the runs due in them are made now, late, instead of being
     // passed over as runs missed while the program was not running. Only the pass that follows
     // at once does so; one that comes much later (scheduling stopped, an edit open) does not.
+    // Only tasks that were there during that pass are owed such runs: one created or edited
+    // since then has a start that was set after those minutes, and it is caught up as any start
+    // in the past is.
     std::optional<BusyMinutes> late = std::exchange(m_busyMinutes, std::nullopt);
     if (late && now > late->upTo + 60) late.reset();
-    auto due = [&](std::time_t next) {
-        return next == now || (late && next > late->after && next <= late->upTo);
+    auto due = [&](std::time_t next, const TaskRow& task) {
+        if (next == now) return true;
+        if (!late || next <= late->after || next > late->upTo) return false;
+        return std::find(late->tasks.begin(), late->tasks.end(), TaskIdentity(task)) !=
+               late->tasks.end();
     };
     if (m_strRefreshPending == "Yes") {
         SortTaskTable();
@@ -324,7 +330,7 @@ void SchedulerEngine::CheckTasks() {
         const TimeValue next = TimeValueOfText(task[NextRun]);
         // A next run without a date (a damaged cell) is never due and has nothing to catch up.
         if (!next) continue;
-        if (due(*next)) {
+        if (due(*next, task)) {
             const std::string status = task[TaskStatus];
             if (status == kStatusOnSchedule) {
                 m_strRefreshPending = "Yes";
@@ -365,8 +371,28 @@ void SchedulerEngine::CheckTasks() {
     // busy: the runs due then are passed over as ever.
     const bool awakeThroughout =
         (m_clock() - startClock) - (m_awakeClock() - startAwake) < 60;
-    if (const std::time_t end = CurrentMinute(); end > now && awakeThroughout)
-        m_busyMinutes = BusyMinutes{now, end};
+    if (const std::time_t end = CurrentMinute(); end > now && awakeThroughout) {
+        BusyMinutes busy{now, end, {}};
+        for (int row = 1; row <= m_nTaskCount && row <= kMaxTasks; ++row)
+            busy.tasks.push_back(TaskIdentity(m_taskTable[row]));
+        m_busyMinutes = std::move(busy);
+    }
+}
+
+std::string SchedulerEngine::TaskIdentity(const TaskRow& row) {
+    // The reserved cells after ExceptText and after Param9 take no part: the window may mark a
+    // row there for a moment.
+    static constexpr TaskColumn kIdentity[] = {
+        TaskTitle,  TaskType,    NextRun,    PreviousRun, StartTime, EndTime, RepeatEvery,
+        ExceptOn,   RepeatUnit,  ExceptCodes, ExceptText, Param1,    Param2,  Param3,
+        Param4,     Param5,      Param6,     Param7,      Param8,    Param9};
+    std::string identity;
+    for (TaskColumn column : kIdentity) {
+        identity += std::to_string(row[column].size());
+        identity += ':';
+        identity += row[column];
+    }
+    return identity;
 }
 
 // ---- dispatch ----

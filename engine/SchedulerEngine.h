@@ -211,11 +211,16 @@ private:
 
     std::vector<PassedOverRuns> m_passedOver;
 
-    // The minutes after `after` up to `upTo` (time values) went by while a pass was running.
+    // The minutes after `after` up to `upTo` (time values) went by while a pass was running;
+    // `tasks` are the tasks that were in the table then (TaskIdentity of each).
     struct BusyMinutes {
         std::time_t after = 0;
         std::time_t upTo = 0;
+        std::vector<std::string> tasks;
     };
+    // What tells one task from another across sorts and the main window's commands: every cell
+    // but the number, the status and the two flags that Suspend and Schedule change.
+    static std::string TaskIdentity(const TaskRow& row);
     std::optional<BusyMinutes> m_busyMinutes;
 
     std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };

@@ -418,6 +418,66 @@ TEST_F(SchedulerPass, RunsDueWhileAPassWasUnderWayAreMadeByTheNextPass) {
     }
 }
 
+// The late runs after a long pass are owed only to the tasks that were there during it. A task
+// created, or edited into a new row, after that pass with a start inside those minutes is caught
+// up like any start in the past, not run at once; the tasks that waited, also after a sort and a
+// Suspend, are run late as before.
+TEST_F(SchedulerPass, LateRunsAreOnlyForTasksThatWereThereDuringTheLongPass) {
+    Schedule slow, waited, suspended, toEdit;
+    slow.title = "slow";
+    slow.unit = "Day";
+    slow.nextRun = "Mon Mar 22 10:00:00 1999";
+    waited.title = "waited";
+    waited.nextRun = "Mon Mar 22 10:01:00 1999";
+    suspended.title = "suspended later";
+    suspended.nextRun = "Mon Mar 22 10:01:00 1999";
+    toEdit.title = "edited";
+    toEdit.nextRun = "Mon Mar 22 10:02:00 1999";
+    for (const Schedule& s : {slow, waited, suspended, toEdit}) Add(s);
+    const std::time_t start = At("Mon Mar 22 10:00:00 1999");
+    std::int64_t awake = 0;
+    engine.SetAwakeClock([&] { return awake; });
+    host.duringWait = [&] {
+        if (engine.m_nCurrentRow == 1 && now < start + 60) now = awake = start + 125;
+    };
+    PassAt("Mon Mar 22 10:00:00 1999", 10);
+    ASSERT_EQ(runs.size(), 1u);
+
+    // Between the two passes: a sort, a Suspend, an edit that writes a new row, a new task.
+    engine.SortTaskTable();
+    int suspendedRow = 1;
+    while (Row(suspendedRow)[TaskTitle] != "suspended later") ++suspendedRow;
+    engine.m_taskTable.cell(suspendedRow, TaskStatus) = kStatusSuspended;
+    int editRow = 1;
+    while (Row(editRow)[TaskTitle] != "edited") ++editRow;
+    TaskRow edited = Row(editRow);
+    edited[Param1] = "the other server";
+    edited[NextRun] = edited[StartTime] = "Mon Mar 22 10:01:00 1999";
+    engine.RemoveTaskRow(editRow);
+    ASSERT_TRUE(engine.AppendTaskRow(edited));
+    Schedule created;
+    created.title = "created";
+    created.nextRun = "Mon Mar 22 10:01:00 1999";
+    Add(created);
+
+    PassAt("Mon Mar 22 10:02:00 1999", 10);
+    std::vector<std::string> titles;
+    for (const RunRecord& r : runs) titles.push_back(r.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"slow", "waited"}));
+    auto row = [&](const std::string& title) -> const TaskRow& {
+        int r = 1;
+        while (r < engine.m_nTaskCount && Row(r)[TaskTitle] != title) ++r;
+        return Row(r);
+    };
+    // The suspended task had its due run passed as a suspended one is: moved on, still
+    // suspended. The new rows were caught up to their next run after now.
+    EXPECT_EQ(row("suspended later")[TaskStatus], kStatusSuspended);
+    EXPECT_EQ(row("suspended later")[NextRun], "Mon Mar 22 11:01:00 1999");
+    EXPECT_EQ(row("edited")[NextRun], "Mon Mar 22 11:01:00 1999");
+    EXPECT_EQ(row("created")[NextRun], "Mon Mar 22 11:01:00 1999");
+    EXPECT_EQ(row("created")[TaskStatus], kStatusOnSchedule);
+}
+
 TEST_F(SchedulerPass, ALateRunOfAMinutelyTaskLeavesItOnSchedule) {
     Schedule slow, minutely;
     slow.title = "slow";
