@@ -91,11 +91,16 @@ void CProgramDlg::RunTask() {
 
     if (StartsDirectly(path)) {
         std::vector<std::string> argv = platform::SplitCommandLine(commandLine);
-        argv.insert(argv.begin(), path);
+        // A bare name is the file of that name in the working directory, as the helper takes
+        // it, never a program of that name found on PATH.
+        std::string program = path;
+        if (program.find('/') == std::string::npos)
+            program = (m_strWorkDir.empty() ? std::string(".") : m_strWorkDir) + "/" + program;
+        argv.insert(argv.begin(), program);
         const platform::ProcessStartResult started = platform::StartDetached(argv);
         m_strRunResult = started.started ? "None" : platform::StartFailureText(started.error);
         platform::AppendRunsLog(paths.programsDir, "Program",
-                                started.started ? "started " + path : m_strRunResult);
+                                started.started ? "started " + program : m_strRunResult);
         return;
     }
     m_strHelperPath = paths.runtimePath;

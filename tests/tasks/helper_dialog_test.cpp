@@ -233,6 +233,29 @@ class HelperDialogTest : public QObject {
         QVERIFY(!Exists(m_args));
     }
 
+    // A bare name is the program of that name in the working directory, as the helper takes
+    // it: not one found on PATH, and not one in the directory the scheduler happens to be in.
+    void programBareNameStartsFromTheWorkingDirectory() {
+        const std::string out = Path("direct-args");
+        Write(m_work + "/probe.exe", RecordArgs(out), true);
+        QVERIFY(QDir().mkpath(QString::fromStdString(Path("bin"))));
+        Write(Path("bin/probe.exe"),
+              "#!/bin/sh\necho 'on PATH' > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out +
+                  "\"\n",
+              true);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(Path("bin") + ":") + path);
+        CProgramDlg dlg;
+        dlg.m_strWorkDir = m_work;
+        dlg.m_strPath = "probe.exe";
+        dlg.m_strCmdLine = "one";
+        dlg.RunTask();
+        qputenv("PATH", path);
+        QCOMPARE(dlg.m_strRunResult, "None");
+        QVERIFY(WaitForFile(out));
+        QCOMPARE(Read(out), "[one]");
+    }
+
     void programFailuresAreTheRunResult() {
         // No runtime at B/jre/bin/jrew and no helper beside this test program.
         CProgramDlg dlg;
