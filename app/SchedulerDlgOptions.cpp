@@ -90,13 +90,13 @@ void CSchedulerDlg::ExportLists() {
     if (m_dlgSaveLists.m_strSaved != "Yes") return;
     const bool task = m_dlgSaveLists.m_strMode == "Task";
     if (!task && m_dlgSaveLists.m_strMode != "Activity") return;
-    // Both files hold what the two lists show, one line each, ended by CR LF.
+    // Both files hold what the two lists show, one line each; every line break is CR LF.
     std::string text;
     if (task) {
         for (int item = 0; m_taskModel && item < m_taskModel->rowCount(); ++item)
-            text += TaskListExportLine(m_taskModel->Line(item)) + "\r\n";
+            text += ExportLine(TaskListExportLine(m_taskModel->Line(item)));
     } else {
-        for (const std::string& line : m_logLines) text += line + "\r\n";
+        for (const std::string& line : m_logLines) text += ExportLine(line);
     }
     const std::string& path =
         task ? m_dlgSaveLists.m_strTaskListPath : m_dlgSaveLists.m_strActivityPath;

@@ -257,6 +257,68 @@ class OptionsTest : public QObject {
                      entry.path().c_str());
     }
 
+    // A result that ends in a line break (a failed start says "...directory\n") is inside its
+    // log line; on disk that break is CR LF as every other, never a bare LF.
+    void everyLineBreakOnDiskIsCrLf() {
+        WriteStore({}, {"Mon, 03/22/1999, 08:00 AM : Ran Executable Task 'Tool' : Error Message: "
+                        "Error = : No such file or directory\n",
+                        "two\r\nlines"});
+        const std::string log = m_base + "/log.txt";
+        CSchedulerDlg window;
+        MessageBoxScript boxes;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            Export(w, ID_OPTIONS_SAVE_ACTIVITY_LOG, IDC_SAVE_ACTIVITY_PATH, log);
+        });
+        QCOMPARE(ReadFile(log),
+                 std::string("Mon, 03/22/1999, 08:00 AM : Ran Executable Task 'Tool' : Error "
+                             "Message: Error = : No such file or directory\r\n\r\n"
+                             "two\r\nlines\r\n"
+                             "Mon, 03/22/1999, 02:05 PM :  Vantrell Started\r\n"));
+    }
+
+    // A directory that takes no new files cannot take the temporary file: an existing file in it
+    // that may be written is written in place, longer or shorter than before, and keeps its
+    // mode. A new file there, or a read-only one, is still refused. (The directory's mode is
+    // taken at its word also for an administrator, so this holds when the tests run as root.)
+    void aReadOnlyDirectoryTakesTheExportInPlace() {
+        WriteStore(kTwoTasks);
+        const std::string dir = m_base + "/read-only-dir";
+        fs::create_directories(dir);
+        const std::string tasks = dir + "/tasks.txt";
+        const std::string log = dir + "/log.txt";
+        const std::string readOnly = dir + "/read-only.txt";
+        WriteFile(tasks, "short");
+        WriteFile(log, std::string(5000, 'x'));
+        WriteFile(readOnly, "keep me");
+        chmod(tasks.c_str(), 0640);
+        chmod(readOnly.c_str(), 0444);
+        chmod(dir.c_str(), 0555);
+        CSchedulerDlg window;
+        MessageBoxScript boxes;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            Export(w, ID_OPTIONS_SAVE_TASK_LIST, IDC_SAVE_TASK_LIST_PATH, tasks);
+            Export(w, ID_OPTIONS_SAVE_ACTIVITY_LOG, IDC_SAVE_ACTIVITY_PATH, log);
+            Export(w, ID_OPTIONS_SAVE_ACTIVITY_LOG, IDC_SAVE_ACTIVITY_PATH, dir + "/new.txt");
+            Export(w, ID_OPTIONS_SAVE_ACTIVITY_LOG, IDC_SAVE_ACTIVITY_PATH, readOnly);
+        });
+        chmod(dir.c_str(), 0755);
+        QCOMPARE(boxes.shown.size(), std::size_t(4));
+        QCOMPARE(boxes.shown[0].text, "Task List saved to File: " + tasks);
+        QCOMPARE(boxes.shown[1].text, "Activity List saved to File: " + log);
+        QVERIFY2(boxes.shown[2].text.find("read-only") != std::string::npos,
+                 boxes.shown[2].text.c_str());
+        QVERIFY2(boxes.shown[3].text.find("Permission denied") != std::string::npos,
+                 boxes.shown[3].text.c_str());
+        QCOMPARE(ReadFile(tasks), Fixture("tasklist-two-tasks.txt"));
+        QCOMPARE(ReadFile(log), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Started\r\n"));
+        QCOMPARE(ReadFile(readOnly), std::string("keep me"));
+        QCOMPARE(fs::status(tasks).permissions() & fs::perms::all,
+                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir)) files.insert(entry.path().string());
+        QCOMPARE(files, (std::set<std::string>{tasks, log, readOnly}));
+    }
+
     void aLinkIsWrittenThroughAndTheFileKeepsItsMode() {
         const std::string real = m_base + "/real.txt";
         const std::string link = m_base + "/link.txt";
