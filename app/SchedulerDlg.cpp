@@ -182,6 +182,7 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
     OnCommand(IDC_RESUME_ALL, [this] { OnResumeAll(); });
     OnCommand(IDC_REFRESH, [this] { OnRefresh(); });
     OnCommand(IDC_EDIT, [this] { OnEdit(); });
+    OnCommand(IDOK, [this] { OnEnterKey(); });
     OnCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     OnCommand(ID_HELP_UNINSTALL, [this] { OnUninstall(); });
     OnCommand(ID_HELP_ABOUT, [this] { OnAbout(); });
@@ -599,9 +600,11 @@ void CSchedulerDlg::OnToday() {
 
 void CSchedulerDlg::FillTaskList() {
     if (m_taskModel) {
+        const ListScroll scroll = TaskListScroll();
         m_taskModel->Refill(m_taskTable, m_nTaskCount);
         RestoreSelection();
         FitTaskColumns();
+        RestoreTaskListScroll(scroll);
     }
     UpdateData(false);
 }
@@ -629,7 +632,6 @@ void CSchedulerDlg::RestoreSelection() {
     const QModelIndex index = m_taskModel->index(item, 0);
     m_lstTasks->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_lstTasks->scrollTo(index);
 }
 
 void CSchedulerDlg::FitTaskColumns() {
@@ -710,8 +712,10 @@ void CSchedulerDlg::OnClearLog() {
 }
 
 void CSchedulerDlg::OnDelete() {
-    const int row = SelectedRow();
+    int row = SelectedRow();
     if (row == 0 || !TableIsFree()) return;
+    row = AskToDelete(row);
+    if (row == 0) return;
     RemoveTaskRow(row);
     SortTaskTable();
     FillTaskList();

@@ -66,6 +66,9 @@ public:
     void OnAbout();
     void OnExit();
     void OnEdit();
+    // Enter where no button has the focus: Edit for the selected task, else nothing. Enter
+    // never ends the window (Escape, the close box and Exit do).
+    void OnEnterKey();
     // The creation flow of one kind (the menu commands).
     void OnNewTask(const TaskKind& kind);
 
@@ -146,6 +149,16 @@ private:
     // refill while it still exists (by its identity, wherever the sort put it).
     void RememberSelection();
     void RestoreSelection();
+    // Asks whether the task in `row` is to be deleted, naming it; the row that holds that task
+    // once the answer is Yes (a pass while the question was open may have moved it), else 0.
+    int AskToDelete(int row);
+    // Where the user left the task list scrolled, kept across a refill.
+    struct ListScroll {
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    ListScroll TaskListScroll() const;
+    void RestoreTaskListScroll(const ListScroll& scroll);
     // Every column of the task list as wide as its widest text or its heading.
     void FitTaskColumns();
     // The log's sideways extent: at least 1000 pixels, and as wide as its widest line.

@@ -27,6 +27,17 @@ inline constexpr unsigned MB_ICONSTOP = 0x10;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+// Which button is the default (Enter): the first unless the second or third is named.
+inline constexpr unsigned MB_DEFBUTTON1 = 0x000;
+inline constexpr unsigned MB_DEFBUTTON2 = 0x100;
+inline constexpr unsigned MB_DEFBUTTON3 = 0x200;
+
+// The index of the default button of a box of this type that has `count` buttons.
+inline int MessageBoxDefaultIndex(unsigned type, int count)
+{
+    const int index = static_cast<int>((type & 0xF00) >> 8);
+    return index < count ? index : 0;
+}
 
 // The application's name: the caption of every message box that names none. "Vantrell" unless
 // set otherwise.

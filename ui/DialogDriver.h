@@ -120,7 +120,8 @@ inline void SelectIndex(CDialog& d, int id, int index)
 }
 
 // While alive, answers every message box without showing it and records it. Answers come from
-// the queue, else from the default: the box's first button (IDOK, IDYES, IDABORT, IDRETRY).
+// the queue, else from the default: the box's default button, as Enter would choose it (the
+// first, IDOK, IDYES, IDABORT, IDRETRY, unless the type names another: MB_DEFBUTTON2).
 class MessageBoxScript {
 public:
     MessageBoxScript()
@@ -151,13 +152,17 @@ public:
     }
     static int DefaultAnswer(unsigned type)
     {
+        std::vector<int> buttons;
         switch (type & 0xF) {
-        case MB_YESNO:
-        case MB_YESNOCANCEL: return IDYES;
-        case MB_ABORTRETRYIGNORE: return IDABORT;
-        case MB_RETRYCANCEL: return IDRETRY;
-        default: return IDOK;
+        case MB_OKCANCEL: buttons = {IDOK, IDCANCEL}; break;
+        case MB_YESNO: buttons = {IDYES, IDNO}; break;
+        case MB_YESNOCANCEL: buttons = {IDYES, IDNO, IDCANCEL}; break;
+        case MB_ABORTRETRYIGNORE: buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
+        case MB_RETRYCANCEL: buttons = {IDRETRY, IDCANCEL}; break;
+        default: buttons = {IDOK}; break;
         }
+        return buttons[static_cast<std::size_t>(
+            MessageBoxDefaultIndex(type, static_cast<int>(buttons.size())))];
     }
 
     std::vector<MessageBoxRequest> shown;

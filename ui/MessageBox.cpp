@@ -115,7 +115,9 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     const std::vector<ButtonChoice> buttons = ButtonsOf(type);
     for (const ButtonChoice& b : buttons)
         box.addButton(b.button);
-    box.setDefaultButton(buttons.front().button);
+    box.setDefaultButton(
+        buttons[static_cast<std::size_t>(MessageBoxDefaultIndex(type, static_cast<int>(buttons.size())))]
+            .button);
     box.exec();
     const auto* clicked = box.clickedButton();
     for (const ButtonChoice& b : buttons)

@@ -330,7 +330,6 @@ private slots:
         const std::vector<std::pair<const char*, std::function<void(CSchedulerDlg&)>>> ways = {
             {"Exit", [](CSchedulerDlg& w) { w.SendCommand(ID_OPTIONS_EXIT); }},
             {"Escape", [](CSchedulerDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-            {"Enter", [](CSchedulerDlg& w) { w.setFocus(); QTest::keyClick(&w, Qt::Key_Return); }},
             {"close box", [](CSchedulerDlg& w) { w.close(); }},
         };
         for (const auto& [name, close] : ways) {
@@ -454,6 +453,7 @@ private slots:
             QCOMPARE(w.m_taskTable.cell(1, PreviousRun), std::string("Mon Mar 22 14:06:00 1999"));
             // Once the run is over, Delete works again.
             SelectIndex(w, IDC_TASK_LIST, 1);
+            boxes.Answer(IDYES);
             Click(w, IDC_DELETE);
             QCOMPARE(w.m_nTaskCount, 1);
 
@@ -492,6 +492,7 @@ private slots:
             QCOMPARE(w.m_taskTable.cell(2, RunMode), std::string("0"));
             QCOMPARE(w.m_taskTable.cell(2, EndOn), std::string("0"));
             SelectIndex(w, IDC_TASK_LIST, 1);
+            boxes.Answer(IDYES);
             w.SendCommand(IDC_DELETE);
             QCOMPARE(w.m_strTaskCount, std::string("2"));
             QCOMPARE(w.m_taskTable.cell(2, TaskTitle), std::string("Three"));
@@ -512,12 +513,13 @@ private slots:
             w.SendCommand(ID_HELP_UNINSTALL);
             QCOMPARE(boxes.Texts(),
                      (std::vector<std::string>{
+                         "Delete the task 'Two'?",
                          "Please use a 'Mouse Click' on the 'Task Title' to select a Task",
                          // the tests run in the build tree, which is not an installation
                          "Vantrell runs from its build directory and is not installed, so there is "
                          "nothing to uninstall. Deleting the build directory removes it; your tasks "
                          "stay in your data directory."}));
-            QCOMPARE(boxes.shown[0].caption, std::string("Vantrell"));
+            QCOMPARE(boxes.shown[1].caption, std::string("Vantrell"));
 
             // Clear log: No keeps it, Yes leaves the one clearing line.
             const std::size_t lines = w.m_logLines.size();
@@ -682,7 +684,8 @@ private slots:
         WriteStore({Task("Due", kTypeBasicArchive, "Mon Mar 22 14:06:00 1999"),
                     Task("Later", kTypeBasicArchive, "Mon Mar 22 15:00:00 1999")});
         CSchedulerDlg window;
-        RunWindow(window, [](CSchedulerDlg& w) {
+        MessageBoxScript boxes;
+        RunWindow(window, [&](CSchedulerDlg& w) {
             SelectIndex(w, IDC_TASK_LIST, 1);
             QCOMPARE(w.SelectedRow(), 2);
             w.SetClock([] { return kNow + 60; });
@@ -695,6 +698,7 @@ private slots:
             w.SendCommand(IDC_SUSPEND);  // a command's own refill keeps it too
             QCOMPARE(w.SelectedRow(), 1);
             QCOMPARE(w.m_taskTable.cell(1, TaskStatus), std::string(kStatusSuspended));
+            boxes.Answer(IDYES);
             w.SendCommand(IDC_DELETE);
             QCOMPARE(w.SelectedRow(), 0);
             QCOMPARE(w.m_taskTable.cell(1, TaskTitle), std::string("Due"));

@@ -79,9 +79,13 @@ stamp_row=$(row "Stamp the time")
 # Once the program task is gone, the rows below it move up.
 [ "$stamp_row" -lt "$copy_row" ] && copy_row=$((copy_row - 1))
 
-# Delete the program task.
+# Delete the program task: Delete asks first, and No is the default, so Enter keeps the task.
 select_row "$stamp_row"
 press '^Vantrell$' 16 244 283 253                                # Delete
+sleep 0.5
+[ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" -ge 2 ] || fail "Delete did not ask"
+step delete-question
+xdotool key alt+y
 sleep 0.5
 step deleted
 
