@@ -40,7 +40,7 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     // The shutdown sequence; runs once, whichever way the window was closed. The window's own
-    // ways (Exit, Enter, Escape, the close box) run it before the window goes.
+    // ways (Exit, Escape, the close box) run it before the window goes.
     void OnDestroy();
     void OnOK() override;
     void OnCancel() override;
