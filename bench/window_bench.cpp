@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,30 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A refill of the full task list (99 tasks), as after every run: rebuilt, the selection put
+// back on its task and the list left scrolled where it was.
+void BM_RefillFullTaskList(benchmark::State& state) {
+    CSchedulerDlg window;
+    QTimer::singleShot(0, &window, [&] {
+        auto* list = window.findChild<QTreeView*>("taskList");
+        list->selectionModel()->setCurrentIndex(
+            window.TaskList()->index(50, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->verticalScrollBar()->setValue(40);
+        for (auto _ : state) {
+            window.FillTaskList();
+            list->viewport()->repaint();
+        }
+        if (list->verticalScrollBar()->value() != 40) state.SkipWithError("the list moved");
+        window.EndDialog(IDOK);
+    });
+    window.DoModal();
+    window.m_logLines.resize(100000);  // the shutdown save writes what was loaded
+    window.OnDestroy();
+    WriteFullStore();
+}
+BENCHMARK(BM_RefillFullTaskList)->Unit(benchmark::kMillisecond);
 
 // One new line at the end of a million-line log, shown and scrolled to.
 void BM_AppendToMillionLineLog(benchmark::State& state) {
