@@ -7,8 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Dde.h"
@@ -19,6 +22,8 @@ namespace platform {
 namespace {
 
 using namespace dde_wire;
+
+constexpr int kListenBacklog = 64;
 
 sockaddr_un AddressOf(const std::string& path) {
     sockaddr_un address{};
@@ -96,6 +101,46 @@ bool ReadAvailable(Conversation& c, const std::function<bool(const std::string&)
     }
 }
 
+bool OutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+// With no descriptor left, the clients waiting on the listener are told no through the one
+// held in reserve, so that they need not wait for a greeting that cannot come.
+void RefuseWaiting(int listener, int& reserve) {
+    if (reserve < 0) return;
+    close(reserve);
+    for (int waiting = 0; waiting < kListenBacklog; ++waiting) {
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) break;
+        SendSignal(fd, kRefused);
+        close(fd);
+    }
+    reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+// Accepts the clients waiting on the listener and greets those of this user. false when the
+// descriptors ran out: the clients still waiting have been refused then.
+bool AcceptWaiting(int listener, int& reserve, std::vector<Conversation>& conversations) {
+    for (int waiting = 0; waiting < kListenBacklog; ++waiting) {
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (!OutOfDescriptors(errno)) return true;  // none left waiting
+            RefuseWaiting(listener, reserve);
+            return false;
+        }
+        if (PeerIsSameUser(fd) && SendSignal(fd, kGreeting)) {
+            Conversation c{};
+            c.fd = fd;
+            conversations.push_back(std::move(c));
+        } else {
+            close(fd);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 DdePeer::~DdePeer() { Close(); }
@@ -129,13 +174,18 @@ bool DdePeer::Open(const std::string& service, const std::string& topic, std::st
         bound = bindIt();
     }
     struct stat info {};
-    if (!bound || listen(m_listen, 64) != 0 || stat(m_path.c_str(), &info) != 0 ||
-        pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (!bound || listen(m_listen, kListenBacklog) != 0 || stat(m_path.c_str(), &info) != 0 ||
+        pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0 ||
+        (m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) {
         error = m_path + ": " + std::strerror(errno);
         const bool ours = bound;
         close(m_listen);
         m_listen = -1;
         if (ours) unlink(m_path.c_str());
+        for (int* fd : {&m_wake[0], &m_wake[1], &m_reserve}) {
+            if (*fd >= 0) close(*fd);
+            *fd = -1;
+        }
         return false;
     }
     m_device = info.st_dev;
@@ -148,29 +198,31 @@ bool DdePeer::Run(const std::function<bool(const std::string&)>& onCommand, std:
         error = "not open";
         return false;
     }
+    using Clock = std::chrono::steady_clock;
     std::vector<Conversation> conversations;
+    std::vector<pollfd> fds;
+    std::optional<Clock::time_point> restingUntil;  // while out of descriptors
     for (;;) {
-        std::vector<pollfd> fds = {{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+        if (restingUntil && Clock::now() >= *restingUntil) restingUntil.reset();
+        fds.clear();
+        fds.push_back({m_wake[0], POLLIN, 0});
+        fds.push_back({restingUntil ? -1 : m_listen, POLLIN, 0});  // poll skips a negative fd
         for (const Conversation& c : conversations) fds.push_back({c.fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        int timeout = -1;
+        if (restingUntil)
+            timeout = static_cast<int>(std::max<long long>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(*restingUntil - Clock::now())
+                       .count()));
+        const int ready = poll(fds.data(), fds.size(), timeout);
+        m_wakeups.fetch_add(1, std::memory_order_relaxed);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             error = std::string("poll: ") + std::strerror(errno);
             break;
         }
         if (fds[0].revents) break;  // Stop()
-        if (fds[1].revents & POLLIN) {
-            const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd >= 0) {
-                if (PeerIsSameUser(fd) && SendSignal(fd, kGreeting)) {
-                    Conversation c{};
-                    c.fd = fd;
-                    conversations.push_back(std::move(c));
-                } else {
-                    close(fd);
-                }
-            }
-        }
-        // Conversations are served in the order they were opened; finished ones are dropped.
+        // The conversations that were polled, in the order they were opened; finished ones are
+        // dropped. Those accepted below wait for the next pass.
         std::vector<Conversation> open;
         for (std::size_t i = 0; i < conversations.size(); ++i) {
             Conversation& c = conversations[i];
@@ -181,6 +233,10 @@ bool DdePeer::Run(const std::function<bool(const std::string&)>& onCommand, std:
                 close(c.fd);
         }
         conversations = std::move(open);
+        if (fds[1].revents & POLLIN) {
+            if (!AcceptWaiting(m_listen, m_reserve, conversations))
+                restingUntil = Clock::now() + kBackOff;
+        }
     }
     for (Conversation& c : conversations) close(c.fd);
     char drained[64];
@@ -205,9 +261,9 @@ void DdePeer::Close() {
         if (stat(m_path.c_str(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
             unlink(m_path.c_str());
     }
-    for (int& fd : m_wake) {
-        if (fd >= 0) close(fd);
-        fd = -1;
+    for (int* fd : {&m_wake[0], &m_wake[1], &m_reserve}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
     }
 }
 

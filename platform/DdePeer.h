@@ -2,6 +2,8 @@
 // and is handed every execute command that clients send there.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +14,9 @@ class DdePeer {
 public:
     // Commands longer than this are refused and their conversation is closed.
     static constexpr std::uint64_t kMaxCommandBytes = 256u << 20;
+    // With no descriptor left for a new conversation, the peer refuses the clients that wait and
+    // stops accepting for this long; the conversations it has go on meanwhile.
+    static constexpr std::chrono::milliseconds kBackOff{100};
 
     DdePeer() = default;
     ~DdePeer();
@@ -32,10 +37,15 @@ public:
     void Stop();
     // Stops listening and removes the socket (when it is still this peer's).
     void Close();
+    // How often Run has woken from its wait so far: a peer with nothing to do stays asleep.
+    std::uint64_t Wakeups() const { return m_wakeups.load(std::memory_order_relaxed); }
 
 private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
+    // Held in reserve so that a client can still be told no when the descriptors run out.
+    int m_reserve = -1;
+    std::atomic<std::uint64_t> m_wakeups{0};
     std::string m_path;
     std::uint64_t m_device = 0, m_inode = 0;
 };

@@ -4,15 +4,19 @@
 #include "Dde.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "DdePeer.h"
+#include "DdeWire.h"
 #include "TestPeers.h"
 
 extern char** environ;
@@ -117,6 +122,123 @@ TEST_F(DdeTest, PeerTakesEveryCommandWhole) {
     EXPECT_EQ(commands[3], "");
     // Another topic of the same service is another conversation.
     EXPECT_FALSE(DdeExecute("EXCEL", "other.xls", "x", FastOptions()).connected);
+}
+
+// Clients that open conversations at the same moment: those accepted in one pass of the peer are
+// each served, whole, from their first byte.
+TEST_F(DdeTest, ConversationsOpenedTogetherAreEachServed) {
+    RecordingPeer peer("EXCEL", "many.xls");
+    std::vector<std::thread> clients;
+    std::atomic<int> acknowledged{0};
+    for (int i = 0; i < 16; ++i)
+        clients.emplace_back([&, i] {
+            if (DdeExecute("EXCEL", "many.xls", "[RUN(\"M" + std::to_string(i) + "\")]")
+                    .acknowledged)
+                ++acknowledged;
+        });
+    for (std::thread& client : clients) client.join();
+    EXPECT_EQ(acknowledged, 16);
+    auto commands = peer.Commands();
+    std::sort(commands.begin(), commands.end());
+    ASSERT_EQ(commands.size(), 16u);
+    EXPECT_EQ(commands[0], "[RUN(\"M0\")]");
+}
+
+// The message type of the next header on a client's socket, or 0 when none comes in time.
+char NextSignal(int fd, int waitMs = 2000) {
+    char header[9];
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0) return 0;
+        const ssize_t n = recv(fd, header + got, sizeof header - got, 0);
+        if (n <= 0) return 0;
+        got += static_cast<std::size_t>(n);
+    }
+    return header[0];
+}
+
+template <class Step>
+struct AtScopeEnd {
+    Step step;
+    ~AtScopeEnd() { step(); }
+};
+
+// Connects a socket made earlier (so that making it needs no descriptor now).
+bool ConnectTo(int fd, const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    return connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+// At its descriptor limit the peer turns new clients away at once, sleeps instead of spinning,
+// keeps serving the conversations it has, and takes new ones again once a descriptor is free.
+TEST_F(DdeTest, PeerAtItsDescriptorLimitRefusesAndKeepsServing) {
+    DdePeer peer;
+    std::string error;
+    ASSERT_TRUE(peer.Open("EXCEL", "full.xls", error)) << error;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    ASSERT_GT(old.rlim_cur, 700u);
+    std::vector<int> clients;
+    std::thread serving([&] {
+        std::string runError;
+        peer.Run([](const std::string&) { return true; }, runError);
+    });
+    // Whatever the outcome: the limit back, the peer stopped, the clients closed.
+    const AtScopeEnd cleanup{[&] {
+        setrlimit(RLIMIT_NOFILE, &old);
+        peer.Stop();
+        serving.join();
+        for (int fd : clients)
+            if (fd >= 0) close(fd);
+    }};
+    // The clients' sockets sit at numbers above the limit set below; the lowest free numbers
+    // left under it are the peer's room for conversations.
+    for (int i = 0; i < 12; ++i) {
+        const int made = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(made, 0);
+        clients.push_back(fcntl(made, F_DUPFD_CLOEXEC, 600));
+        close(made);
+    }
+    const int lowestFree = dup(0);
+    close(lowestFree);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree + 2);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    const std::string path = peer.SocketPath();
+    std::vector<char> greetings;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(ConnectTo(clients[i], path)) << std::strerror(errno);
+        greetings.push_back(NextSignal(clients[i]));
+    }
+    const std::uint64_t wakeups = peer.Wakeups();
+    std::this_thread::sleep_for(300ms);
+    const std::uint64_t idleWakeups = peer.Wakeups() - wakeups;
+    // The first conversation still works.
+    const auto header = platform::dde_wire::Header(platform::dde_wire::kExecute, 3);
+    ASSERT_EQ(send(clients[0], header.data(), header.size(), MSG_NOSIGNAL), 9);
+    ASSERT_EQ(send(clients[0], "abc", 3, MSG_NOSIGNAL), 3);
+    const char answer = NextSignal(clients[0]);
+    // One ends; its descriptor lets the next client in.
+    close(clients[0]);
+    clients[0] = -1;
+    char later = 0;
+    for (std::size_t i = 4; i < clients.size() && later != 'C'; ++i) {
+        ASSERT_TRUE(ConnectTo(clients[i], path));
+        later = NextSignal(clients[i]);
+        if (later != 'C') std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(greetings[0], 'C');
+    EXPECT_EQ(greetings.back(), 'N');  // refused, not left waiting
+    EXPECT_EQ(std::count(greetings.begin(), greetings.end(), 'C') +
+                  std::count(greetings.begin(), greetings.end(), 'N'),
+              4);
+    EXPECT_LT(idleWakeups, 20u);
+    EXPECT_EQ(answer, 'A');
+    EXPECT_EQ(later, 'C');
 }
 
 TEST_F(DdeTest, RefusedCommandIsNotAcknowledged) {
