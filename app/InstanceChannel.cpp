@@ -6,25 +6,18 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <filesystem>
+
+#include "UserRuntimeDir.h"
 
 namespace {
 
 constexpr const char* kRequest = "show\n";
 constexpr const char* kAnswer = "shown\n";
 constexpr int kMaxLine = 64;
-
-// The user's runtime directory (XDG_RUNTIME_DIR, or a private one Qt makes with mode 0700).
-std::string RuntimeDirectory() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir.toStdString();
-}
 
 bool PeerIsThisUser(const QLocalSocket& peer) {
     ucred credentials{};
@@ -37,7 +30,9 @@ bool PeerIsThisUser(const QLocalSocket& peer) {
 
 }  // namespace
 
-std::string InstanceSocketPath(const std::string& storePath) {
+std::string InstanceSocketPath(const std::string& storePath, std::string* why) {
+    const std::string directory = platform::UserRuntimeDirectory(why);
+    if (directory.empty()) return {};
     // A socket path is short (about 100 bytes); a store path need not be: the name is a digest.
     std::error_code error;
     std::string canonical = std::filesystem::weakly_canonical(storePath, error).string();
@@ -45,7 +40,7 @@ std::string InstanceSocketPath(const std::string& storePath) {
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray::fromStdString(canonical), QCryptographicHash::Sha256)
             .toHex();
-    return RuntimeDirectory() + "/vantrell-" + digest.left(24).toStdString() + ".sock";
+    return directory + "/vantrell-" + digest.left(24).toStdString() + ".sock";
 }
 
 InstanceChannel::InstanceChannel(std::function<void()> onShow, QObject* parent)
@@ -58,7 +53,8 @@ void InstanceChannel::Close() {
 }
 
 bool InstanceChannel::Listen(const std::string& storePath, std::string* why) {
-    m_path = InstanceSocketPath(storePath);
+    m_path = InstanceSocketPath(storePath, why);
+    if (m_path.empty()) return false;
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -104,7 +100,9 @@ void InstanceChannel::Serve(QLocalSocket* peer) {
 }
 
 bool AskRunningProgramToShow(const std::string& storePath, int timeoutMs) {
-    const QString name = QString::fromStdString(InstanceSocketPath(storePath));
+    const std::string path = InstanceSocketPath(storePath);
+    if (path.empty()) return false;
+    const QString name = QString::fromStdString(path);
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;

@@ -1,6 +1,7 @@
 // A second start of Vantrell on the same store asks the running one to bring its window back.
 // The running program (the holder of the store's lock) listens on a local socket in the user's
-// runtime directory, named after the store; the socket and its directory are the user's alone,
+// runtime directory (a private one of the user's own when the session has none), named after
+// the store; the socket and its directory are the user's alone,
 // and a peer of another user is turned away on both sides. The request is one line, "show"; the
 // answer, once the window is back, "shown".
 #pragma once
@@ -12,8 +13,9 @@
 class QLocalServer;
 class QLocalSocket;
 
-// The socket's full path for a store.
-std::string InstanceSocketPath(const std::string& storePath);
+// The socket's full path for a store; "" (with the reason in why) when the user has no private
+// directory for it.
+std::string InstanceSocketPath(const std::string& storePath, std::string* why = nullptr);
 
 class InstanceChannel : public QObject {
     Q_OBJECT

@@ -58,6 +58,7 @@ class StartTest : public QObject {
 
     std::string m_base;
     std::string m_oldDir;
+    std::string m_runtime;
 
     std::string StorePath() const { return m_base + "/Programs/Archive.txt"; }
     std::string EntryPath() const { return m_base + "/config/autostart/vantrell.desktop"; }
@@ -85,6 +86,10 @@ class StartTest : public QObject {
         fs::create_directories(m_base + "/Programs");
         setenv("VANTRELL_KEY_FILE", (m_base + "/store.key").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_base + "/config").c_str(), 1);
+        // No session runtime directory: the channel's socket goes to a private one under here.
+        setenv("XDG_CACHE_HOME", (m_base + "/cache").c_str(), 1);
+        m_runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+        unsetenv("XDG_RUNTIME_DIR");
         unsetenv("VANTRELL_LAUNCHER");
         m_oldDir = fs::current_path().string();
         fs::current_path(m_base + "/Programs");
@@ -92,6 +97,8 @@ class StartTest : public QObject {
         CSchedulerDlg::SetTrayGraceMs(0);
     }
     void cleanup() {
+        if (!m_runtime.empty()) setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        unsetenv("XDG_CACHE_HOME");
         CSchedulerDlg::SetTrayAvailability({});
         fs::current_path(m_oldDir);
         fs::remove_all(m_base);
@@ -259,6 +266,12 @@ class StartTest : public QObject {
         first.m_bStartHidden = true;
         RunStarted(first, [&](CSchedulerDlg& w) {
             QVERIFY(w.IsHiddenInTray());
+            // Without a session runtime directory the socket is in one of the user's own,
+            // never under a name in a shared directory.
+            QVERIFY2(w.InstanceSocket().starts_with(m_base + "/cache/vantrell/run/vantrell-"),
+                     w.InstanceSocket().c_str());
+            QCOMPARE(fs::status(m_base + "/cache/vantrell/run").permissions(),
+                     fs::perms::owner_all);
             QVERIFY(fs::exists(w.InstanceSocket()));
             QCOMPARE(fs::status(w.InstanceSocket()).permissions() &
                          (fs::perms::group_all | fs::perms::others_all),
