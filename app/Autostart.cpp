@@ -1,23 +1,28 @@
 #include "Autostart.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "PathRules.h"
-#include "StoreFile.h"
 
 namespace {
 
-// One argument of an Exec line: quoted, with the characters that are special inside quotes
-// escaped, and then escaped again as a desktop-entry string value (backslashes doubled). A
-// percent sign is a field code unless doubled.
+// One argument of an Exec line, as the desktop entry rules have it: quoted, with the four
+// characters that are special inside quotes (" ` $ \) escaped by a backslash and a percent sign
+// doubled (it starts a field code otherwise); then the whole escaped again as a string value
+// (backslashes doubled, line ends and tabs written as \n \r \t). "" when the text holds a
+// control character that no escape can carry.
 std::string ExecArgument(const std::string& argument) {
     std::string quoted = "\"";
     for (char c : argument) {
@@ -29,13 +34,30 @@ std::string ExecArgument(const std::string& argument) {
             quoted += "%%";
         else if (c == '\n')
             quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else if (c == '\t')
+            quoted += "\\t";
+        else if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7F)
+            return {};
         else
             quoted += c;
     }
     return quoted + "\"";
 }
 
-// A desktop-entry string value: no line breaks, backslashes escaped.
+// The Exec line's command part for a program. GLib looks the program up before it expands the
+// field codes, so a program path with a percent sign is handed to env, which the lookup finds;
+// env would take a path with '=' for a variable, so such a path stays as it is.
+std::string ExecCommand(const std::string& program) {
+    const std::string quoted = ExecArgument(program);
+    if (quoted.empty()) return {};
+    if (program.find('%') != std::string::npos && program.find('=') == std::string::npos)
+        return "env " + quoted;
+    return quoted;
+}
+
+// A desktop-entry string value: no line breaks or tabs, backslashes escaped.
 std::string EntryValue(const std::string& text) {
     std::string value;
     for (char c : text) {
@@ -45,10 +67,113 @@ std::string EntryValue(const std::string& text) {
             value += "\\n";
         else if (c == '\r')
             value += "\\r";
+        else if (c == '\t')
+            value += "\\t";
         else
             value += c;
     }
     return value;
+}
+
+constexpr std::size_t kMaxEntryBytes = 1 << 20;
+
+// The entry's text, when it is (or a link there names) a regular file of reasonable size. Only
+// read: no FIFO or device is waited on.
+bool ReadEntry(const std::string& path, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::size_t>(info.st_size) <= kMaxEntryBytes;
+    text.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMaxEntryBytes)
+            ok = false;
+        else
+            text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    if (!ok) text.clear();
+    return ok;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool IsGroupLine(const std::string& line) { return Trimmed(line).starts_with('['); }
+bool IsMainGroup(const std::string& line) { return Trimmed(line) == "[Desktop Entry]"; }
+
+// The key of a "Key=Value" line ("" for comments, blank lines and anything else).
+std::string KeyOf(const std::string& line) {
+    const std::string trimmed = Trimmed(line);
+    if (trimmed.empty() || trimmed[0] == '#') return {};
+    const std::size_t equals = trimmed.find('=');
+    return equals == std::string::npos ? std::string() : Trimmed(trimmed.substr(0, equals));
+}
+
+// The value of key in the entry's main group, "" when it has none.
+std::string EntryKey(const std::string& text, const std::string& key) {
+    bool inMain = false;
+    for (const std::string& line : Lines(text)) {
+        if (IsGroupLine(line))
+            inMain = IsMainGroup(line);
+        else if (inMain && KeyOf(line) == key)
+            return Trimmed(line.substr(line.find('=') + 1));
+    }
+    return {};
+}
+
+// Replaces the file at path (a link there included, whose target stays as it was) with bytes:
+// a new file beside it, flushed, renamed over it, and the directory flushed. A regular file's
+// mode is kept; a new one is 0600.
+AutostartResult ReplaceEntry(const std::string& path, const std::string& bytes) {
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    struct stat old {};
+    const mode_t mode =
+        lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0600;
+    std::string temp = dir + "/.vantrell.desktop.XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return {false, dir + ": " + std::strerror(errno)};
+    auto fail = [&](int error) {
+        unlink(temp.c_str());
+        return AutostartResult{false, path + ": " + std::strerror(error)};
+    };
+    std::size_t written = 0;
+    bool ok = fchmod(fd, mode) == 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<std::size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    const int error = errno;
+    if (close(fd) != 0 && ok) return fail(errno);
+    if (!ok) return fail(error);
+    if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    if (const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return {};
 }
 
 bool IsExecutableFile(const std::string& path) {
@@ -59,6 +184,24 @@ bool IsExecutableFile(const std::string& path) {
 
 }  // namespace
 
+std::string MergeAutostartEntry(const std::string& existing, const std::string& ours) {
+    const std::vector<std::string> lines = Lines(existing);
+    const auto main = std::find_if(lines.begin(), lines.end(), IsMainGroup);
+    if (main == lines.end()) return ours;  // not an entry: nothing in it to keep
+    // Ours are the keys that our text sets, and the switches that would keep it from starting.
+    std::set<std::string> managed = {"Hidden", "Path", "X-GNOME-Autostart-enabled"};
+    for (const std::string& line : Lines(ours)) managed.insert(KeyOf(line));
+    managed.erase("");  // comments and blank lines are nobody's
+    std::string merged;
+    for (auto line = lines.begin(); line != main; ++line) merged += *line + "\n";
+    merged += ours;
+    auto line = main + 1;
+    for (; line != lines.end() && !IsGroupLine(*line); ++line)
+        if (!managed.contains(KeyOf(*line))) merged += *line + "\n";
+    for (; line != lines.end(); ++line) merged += *line + "\n";
+    return merged;
+}
+
 std::string AutostartEntryPath() {
     // Only an absolute XDG_CONFIG_HOME counts; anything else is ignored, as the freedesktop
     // base directory rules say.
@@ -68,23 +211,25 @@ std::string AutostartEntryPath() {
 }
 
 bool AutostartEnabled() {
-    struct stat info {};
-    return stat(AutostartEntryPath().c_str(), &info) == 0;
+    std::string text;
+    if (!ReadEntry(AutostartEntryPath(), text)) return false;  // none the desktop could start
+    // Switched off by the desktop's own settings: it will not start.
+    const std::string hidden = EntryKey(text, "Hidden");
+    const std::string enabled = EntryKey(text, "X-GNOME-Autostart-enabled");
+    return hidden != "true" && enabled != "false";
 }
 
 std::string AutostartEntryText(const std::string& launcher, const std::string& program,
                                const std::string& workDir) {
+    const std::string command = ExecCommand(launcher.empty() ? program : launcher);
+    if (command.empty()) return {};
     std::string text =
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=Vantrell\n"
-        "Comment=Run your tasks on schedule, hidden in the system tray\n";
-    if (!launcher.empty()) {
-        text += "Exec=" + ExecArgument(launcher) + " --hidden\n";
-    } else {
-        text += "Exec=" + ExecArgument(program) + " --hidden\n";
-        text += "Path=" + EntryValue(workDir) + "\n";
-    }
+        "Comment=Run your tasks on schedule, hidden in the system tray\n"
+        "Exec=" + command + " --hidden\n";
+    if (launcher.empty()) text += "Path=" + EntryValue(workDir) + "\n";
     text +=
         "Icon=vantrell\n"
         "Terminal=false\n"
@@ -107,11 +252,14 @@ AutostartResult SetAutostart(bool enabled, const std::string& entryText) {
             return {false, path + ": " + std::strerror(errno)};
         return {};
     }
+    if (entryText.empty())
+        return {false, path + ": the program's path holds a character that an entry cannot carry"};
     std::error_code error;
     const std::string dir = std::filesystem::path(path).parent_path().string();
     std::filesystem::create_directories(dir, error);
     if (error) return {false, dir + ": " + error.message()};
-    StoreSaveResult written = WriteFileDurably(path, entryText);
-    if (!written.ok) return {false, written.message};
-    return {};
+    // The keys the user or the desktop added to an entry of ours stay.
+    std::string existing;
+    ReadEntry(path, existing);
+    return ReplaceEntry(path, MergeAutostartEntry(existing, entryText));
 }

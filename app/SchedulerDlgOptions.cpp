@@ -168,16 +168,18 @@ void CSchedulerDlg::RestoreFromTray() {
 
 void CSchedulerDlg::OnConfigureComputer() {
     m_dlgComputerConfig.m_strDelay = m_strWakeDelay;
-    m_dlgComputerConfig.m_bStartAtLogin = AutostartEnabled() ? 1 : 0;
+    const int startsAtLogin = AutostartEnabled() ? 1 : 0;
+    m_dlgComputerConfig.m_bStartAtLogin = startsAtLogin;
     m_dlgComputerConfig.DoModal();
     if (m_dlgComputerConfig.m_strApplied != "true") return;
     // Kept in memory; the store gets it with the next save.
     m_strWakeDelay = m_dlgComputerConfig.m_strDelay;
-    ApplyStartAtLogin(m_dlgComputerConfig.m_bStartAtLogin == 1);
+    // The user's entry is touched only when the box was changed.
+    if (m_dlgComputerConfig.m_bStartAtLogin != startsAtLogin)
+        ApplyStartAtLogin(m_dlgComputerConfig.m_bStartAtLogin == 1);
 }
 
 void CSchedulerDlg::ApplyStartAtLogin(bool enabled) {
-    // The entry is the whole setting; writing it again also follows a program that has moved.
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     const AutostartResult result =
         SetAutostart(enabled, AutostartEntryText(CurrentLauncher(), program, m_strWorkDir));

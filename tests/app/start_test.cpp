@@ -201,6 +201,117 @@ class StartTest : public QObject {
                  boxes.shown[0].text.c_str());
     }
 
+    // An entry the user or the desktop has changed: a change of the delay alone leaves it as it
+    // is, link and all; the box shows whether it starts; ticking it lays our keys over theirs,
+    // keeps the rest, and replaces a link at its place without writing through it.
+    void theEntryChangesOnlyWithTheBoxAndKeepsTheUsersKeys() {
+        const std::string theirs =
+            "# mine\n"
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Vantrell\n"
+            "Name[de]=Vantrell Planer\n"
+            "Exec=/old/place/vantrell --hidden\n"
+            "X-GNOME-Autostart-enabled=false\n"
+            "X-GNOME-Autostart-Delay=30\n"
+            "\n"
+            "[Desktop Action Extra]\n"
+            "Name=Extra\n"
+            "Exec=/bin/true\n";
+        const std::string target = m_base + "/dotfiles/vantrell.desktop";
+        fs::create_directories(m_base + "/dotfiles");
+        fs::create_directories(m_base + "/config/autostart");
+        for (const bool linked : {false, true}) {
+            fs::remove(EntryPath());
+            std::ofstream(linked ? target : EntryPath()) << theirs;
+            if (linked) fs::create_symlink(target, EntryPath());
+            {
+            CSchedulerDlg window;
+            RunStarted(window, [&](CSchedulerDlg& w) {
+                Configure(w, [&](CDialog& d) {
+                    QVERIFY(!IsChecked(d, IDC_CONFIG_START_AT_LOGIN));  // switched off
+                    SetItemText(d, IDC_CONFIG_DELAY, "5");
+                    Click(d, IDC_CONFIG_APPLY);
+                });
+                QCOMPARE(w.m_strWakeDelay, std::string("5"));
+                QCOMPARE(fs::is_symlink(EntryPath()), linked);
+                QCOMPARE(ReadFile(EntryPath()), theirs);
+
+                Configure(w, [&](CDialog& d) {
+                    Click(d, IDC_CONFIG_START_AT_LOGIN);
+                    Click(d, IDC_CONFIG_APPLY);
+                });
+            });
+            }  // the window lets go of the store
+            QVERIFY(!fs::is_symlink(EntryPath()));
+            if (linked) QCOMPARE(ReadFile(target), theirs);
+            const std::string entry = ReadFile(EntryPath());
+            const std::string program = QCoreApplication::applicationFilePath().toStdString();
+            QCOMPARE(entry, "# mine\n"
+                            "[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Vantrell\n"
+                            "Comment=Run your tasks on schedule, hidden in the system tray\n"
+                            "Exec=\"" + program + "\" --hidden\n"
+                            "Path=" + m_base + "/Programs\n"
+                            "Icon=vantrell\n"
+                            "Terminal=false\n"
+                            "X-GNOME-Autostart-enabled=true\n"
+                            "Name[de]=Vantrell Planer\n"
+                            "X-GNOME-Autostart-Delay=30\n"
+                            "\n"
+                            "[Desktop Action Extra]\n"
+                            "Name=Extra\n"
+                            "Exec=/bin/true\n");
+            // Now on: a change of the delay alone still writes nothing.
+            const auto written = fs::last_write_time(EntryPath());
+            CSchedulerDlg again;
+            RunStarted(again, [&](CSchedulerDlg& w) {
+                Configure(w, [&](CDialog& d) {
+                    QVERIFY(IsChecked(d, IDC_CONFIG_START_AT_LOGIN));
+                    SetItemText(d, IDC_CONFIG_DELAY, "7");
+                    Click(d, IDC_CONFIG_APPLY);
+                });
+            });
+            QCOMPARE(ReadFile(EntryPath()), entry);
+            QVERIFY(fs::last_write_time(EntryPath()) == written);
+        }
+    }
+
+    // Launcher paths with every character the Exec rules treat specially: the entry validates,
+    // and the desktop's own launcher (GLib's, through gio) starts exactly that file.
+    void launcherPathsWithSpecialCharactersStartAsWritten() {
+        const std::string ran = m_base + "/ran.txt";
+        for (const std::string name :
+             {"50% off", "tab\there", "carriage\rreturn", "line\nend", "back\\slash",
+              "quote\"d", "dollar$HOME", "tick`s`"}) {
+            const std::string dir = m_base + "/apps/" + name;
+            fs::create_directories(dir);
+            const std::string launcher = dir + "/van trell";
+            std::ofstream(launcher) << "#!/bin/sh\nprintf '%s' \"$0 $*\" > '" << ran << "'\n";
+            chmod(launcher.c_str(), 0755);
+            const std::string text = AutostartEntryText(launcher, "/unused", "/unused");
+            QVERIFY2(!text.empty(), name.c_str());
+            const std::string path = m_base + "/entry.desktop";
+            std::ofstream(path, std::ios::trunc) << text;
+            const QString complaint = Validate(path);
+            QVERIFY2(complaint.isEmpty(), qPrintable(QString::fromStdString(name) + ": " + complaint));
+            fs::remove(ran);
+            QProcess gio;
+            gio.start("gio", {"launch", QString::fromStdString(path)});
+            QVERIFY2(gio.waitForFinished(30000), "gio did not run (libglib2.0-bin)");
+            QVERIFY2(gio.exitCode() == 0, qPrintable(QString::fromStdString(name) + ": " +
+                                                     gio.readAllStandardError()));
+            QTRY_VERIFY_WITH_TIMEOUT(fs::exists(ran) && fs::file_size(ran) > 0, 10000);
+            QCOMPARE(ReadFile(ran), launcher + " --hidden");
+        }
+        // A control character that no escape carries gives no entry, and Apply says so.
+        QCOMPARE(AutostartEntryText(m_base + "/bell\a", "", ""), std::string());
+        const AutostartResult refused = SetAutostart(true, "");
+        QVERIFY(!refused.ok);
+        QVERIFY(!fs::exists(EntryPath()));
+    }
+
     // ---- --hidden ----
 
     void hiddenStartGoesToTheTray() {
