@@ -57,7 +57,8 @@ TEST_F(RuntimeDir, ThePrivateSessionDirectoryIsTaken) {
 TEST_F(RuntimeDir, WithoutOneAPrivateDirectoryOfTheUsersOwnIsMade) {
     fs::create_directory(Path("open"));
     chmod(Path("open").c_str(), 0755);
-    for (const std::string runtime : {"", "relative/run", "/tmp", Path("open").c_str()}) {
+    for (const std::string& runtime :
+         {std::string(), std::string("relative/run"), std::string("/tmp"), Path("open")}) {
         if (runtime.empty())
             unsetenv("XDG_RUNTIME_DIR");
         else
