@@ -1,3 +1,5 @@
+// The autostart entry: its text, the Exec escapes, reading it, laying our keys over it, and
+// replacing or removing it.
 #include "Autostart.h"
 
 #include <fcntl.h>
@@ -143,12 +145,14 @@ std::string EntryKey(const std::string& text, const std::string& key) {
 
 // Replaces the file at path (a link there included, whose target stays as it was) with bytes:
 // a new file beside it, flushed, renamed over it, and the directory flushed. A regular file's
-// mode is kept; a new one is 0600.
+// mode is kept (readable and writable by the user, so that the desktop and the next change can
+// read it); a new one is 0600.
 AutostartResult ReplaceEntry(const std::string& path, const std::string& bytes) {
     const std::string dir = std::filesystem::path(path).parent_path().string();
     struct stat old {};
-    const mode_t mode =
-        lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0600;
+    const mode_t mode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
+                            ? ((old.st_mode & 07777) | 0600)
+                            : 0600;
     std::string temp = dir + "/.vantrell.desktop.XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return {false, dir + ": " + std::strerror(errno)};

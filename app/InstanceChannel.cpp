@@ -1,3 +1,4 @@
+// The instance channel: the running program answering a second start, and the second start asking.
 #include "InstanceChannel.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// The DDE peer: listening on a service and topic, and serving its conversations in one thread.
 #include "DdePeer.h"
 
 #include <fcntl.h>

@@ -295,7 +295,8 @@ class StartTest : public QObject {
             const std::string path = m_base + "/entry.desktop";
             std::ofstream(path, std::ios::trunc) << text;
             const QString complaint = Validate(path);
-            QVERIFY2(complaint.isEmpty(), qPrintable(QString::fromStdString(name) + ": " + complaint));
+            QVERIFY2(complaint.isEmpty(),
+                     qPrintable(QString::fromStdString(name) + ": " + complaint));
             fs::remove(ran);
             QProcess gio;
             gio.start("gio", {"launch", QString::fromStdString(path)});

@@ -1,7 +1,5 @@
 // The directory for the user's local sockets: the session's own when it has one, else a private
 // directory under the user's cache directory, checked level by level; never a shared one.
-#include "UserRuntimeDir.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +8,14 @@
 
 #include "PlatformTestSupport.h"
 #include "ProcessSupport.h"
+#include "UserRuntimeDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class RuntimeDir : public PlatformDirTest {
-protected:
+  protected:
     void SetUp() override {
         PlatformDirTest::SetUp();
         for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"}) {
