@@ -2,6 +2,7 @@
 
   servers.py smtp PORTFILE MAILDIR [--login USER:PASSWORD] [--refuse ADDRESS]...
                   [--tls CERT KEY | --implicit-tls CERT KEY] [--data refuse|close|reject|drop]
+                  [--unlimited]
   servers.py http PORTFILE DIR LOGFILE [--tls CERT KEY]
   servers.py mailbox MAILDIR        prints every stored message as JSON
 
@@ -9,7 +10,8 @@ The port is written to PORTFILE once the server listens. The SMTP server is aios
 Mailbox handler (every message kept in MAILDIR, with the envelope in X-MailFrom and X-RcptTo);
 --tls offers STARTTLS and requires it, --implicit-tls speaks TLS from the first byte; --data
 refuse answers DATA with 554, close hangs up on DATA, reject refuses the message with 554 once
-it has arrived, drop hangs up once it has arrived, keeping nothing in every case; the HTTP
+it has arrived, drop hangs up once it has arrived, keeping nothing in every case; --unlimited
+takes messages of any size (aiosmtpd's own limit is 32 MiB); the HTTP
 server is http.server serving DIR (HTTPS with --tls), logging "client-address request-line status" per
 request to LOGFILE, with extra paths: /redirect/N (N redirects before /page.html),
 /redirect-to/LOCATION (one redirect to LOCATION), /loop (a redirect to itself), /error500, /stall (headers and a few bytes,
@@ -46,6 +48,7 @@ def run_smtp(args):
     tls = None
     implicit = None
     data = None
+    options = {}
     rest = args[2:]
     while rest:
         if rest[0] == "--login":
@@ -61,6 +64,9 @@ def run_smtp(args):
         elif rest[0] == "--data":
             data = rest[1]
             rest = rest[2:]
+        elif rest[0] == "--unlimited":
+            options["data_size_limit"] = None
+            rest = rest[1:]
         elif rest[0] == "--implicit-tls":
             implicit = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             implicit.load_cert_chain(rest[1], rest[2])
@@ -97,7 +103,6 @@ def run_smtp(args):
         ok = login is not None and [auth_data.login, auth_data.password] == login
         return AuthResult(success=ok)
 
-    options = {}
     if login is not None:
         options.update(auth_required=True, auth_require_tls=tls is not None or implicit is not None,
                        authenticator=authenticate)
