@@ -1,7 +1,12 @@
+// The SMTP session on libcurl: the server as written, the TLS rule, the login, the message fed
+// to the library in large blocks, and what the server said when it refused.
 #include "MailSend.h"
 
+#include "MailHeaders.h"
+#include "MailMessage.h"
 #include "PathRules.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,17 +17,17 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <random>
 
 namespace helper {
 
 namespace {
 
+const char kTlsRefused[] = "the server refused TLS; the login was not sent";
+// The library reads the message in blocks this big (its default is 64 KiB).
+constexpr long kUploadBufferBytes = 1024 * 1024;
+
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct MimeDeleter {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -38,17 +43,18 @@ void Append(List& list, const std::string& item)
     }
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
 std::string Lower(std::string text)
 {
     for (char& ch : text)
         if (ch >= 'A' && ch <= 'Z')
             ch = char(ch - 'A' + 'a');
     return text;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && Lower(std::string(text.substr(0, prefix.size()))) ==
+                                               Lower(std::string(prefix));
 }
 
 std::string Trim(const std::string& text)
@@ -59,167 +65,81 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A header value never carries a line break: outside text cannot add headers of its own.
-std::string HeaderValue(const std::string& text)
+std::string OneLine(const std::string& text)
 {
-    std::string out;
-    for (char ch : text)
-        out += (ch == '\r' || ch == '\n') ? ' ' : ch;
+    std::string out = text;
+    for (char& ch : out)
+        if (ch == '\r' || ch == '\n')
+            ch = ' ';
     return out;
 }
 
-bool IsAscii(const std::string& text)
-{
-    for (unsigned char ch : text)
-        if (ch >= 0x80)
-            return false;
-    return true;
-}
+// What the session saw of the conversation (the library's protocol lines, never printed).
+struct Conversation {
+    bool startTlsSent = false;
+    bool awaitingTls = false;
+    bool authOffered = false;  // AUTH among the server's extensions
+    bool inLogin = false;
+    bool loginRefused = false;
+    std::string refusal;  // the last 4xx or 5xx reply; of a login, only its code
+};
 
-std::string Base64(const std::string& data)
+void Heard(Conversation& c, std::string line)
 {
-    static const char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        const unsigned v = unsigned((unsigned char)data[i]) << 16 |
-                           unsigned((unsigned char)data[i + 1]) << 8 | (unsigned char)data[i + 2];
-        out += kDigits[v >> 18 & 63];
-        out += kDigits[v >> 12 & 63];
-        out += kDigits[v >> 6 & 63];
-        out += kDigits[v & 63];
-    }
-    if (i < data.size()) {
-        unsigned v = unsigned((unsigned char)data[i]) << 16;
-        if (i + 1 < data.size())
-            v |= unsigned((unsigned char)data[i + 1]) << 8;
-        out += kDigits[v >> 18 & 63];
-        out += kDigits[v >> 12 & 63];
-        out += i + 1 < data.size() ? kDigits[v >> 6 & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// A subject beyond ASCII as an encoded word (UTF-8, base64).
-std::string SubjectValue(const std::string& subject)
-{
-    const std::string value = HeaderValue(subject);
-    if (IsAscii(value))
-        return value;
-    return "=?UTF-8?B?" + Base64(value) + "?=";
-}
-
-// RFC 5322 date in local time, with English names whatever the locale.
-std::string MailDate(std::time_t now)
-{
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm t{};
-    localtime_r(&now, &t);
-    long offset = t.tm_gmtoff / 60;
-    const char sign = offset < 0 ? '-' : '+';
-    if (offset < 0)
-        offset = -offset;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld",
-                  kDays[t.tm_wday], t.tm_mday, kMonths[t.tm_mon], t.tm_year + 1900, t.tm_hour,
-                  t.tm_min, t.tm_sec, sign, offset / 60, offset % 60);
-    return text;
-}
-
-std::string LocalHostName()
-{
-    char name[256] = "";
-    if (::gethostname(name, sizeof name - 1) != 0 || !*name)
-        return "localhost";
-    return name;
-}
-
-std::string MessageId(const std::string& from, std::time_t now)
-{
-    std::string domain;
-    const std::size_t at = from.rfind('@');
-    if (at != std::string::npos)
-        domain = HeaderValue(from.substr(at + 1));
-    for (char ch : domain)
-        if (ch == '<' || ch == '>' || ch == ' ')
-            domain.clear();
-    if (domain.empty())
-        domain = LocalHostName();
-    std::random_device random;
-    char unique[64];
-    std::snprintf(unique, sizeof unique, "%lld.%d.%08x%08x", static_cast<long long>(now),
-                  int(::getpid()), unsigned(random()), unsigned(random()));
-    return "<" + std::string(unique) + "@" + domain + ">";
-}
-
-std::string JoinAddresses(const EmailParams& params, RecipientRole role)
-{
-    std::string joined;
-    for (const Recipient& r : params.recipients) {
-        if (r.role != role)
-            continue;
-        if (!joined.empty())
-            joined += ", ";
-        joined += HeaderValue(r.address);
-    }
-    return joined;
-}
-
-std::string RecipientsForMessages(const EmailParams& params)
-{
-    std::string text;
-    const struct {
-        RecipientRole role;
-        const char* name;
-    } kRoles[] = {{RecipientRole::To, "TO: "}, {RecipientRole::Cc, "CC: "},
-                  {RecipientRole::Bcc, "BCC: "}};
-    for (const auto& role : kRoles) {
-        const std::string joined = JoinAddresses(params, role.role);
-        if (joined.empty())
-            continue;
-        if (!text.empty())
-            text += "; ";
-        text += role.name + joined;
-    }
-    return text;
-}
-
-std::string EnvelopeAddress(const std::string& address)
-{
-    const std::string value = HeaderValue(address);
-    if (!value.empty() && value.front() == '<')
-        return value;
-    return "<" + value + ">";
-}
-
-// The message with CR LF line ends, as SMTP carries it.
-std::string BodyText(const std::string& message)
-{
-    std::string body;
-    for (char ch : message) {
-        if (ch == '\n')
-            body += "\r\n";
-        else if (ch != '\r')
-            body += ch;
-    }
-    return body;
-}
-
-// The server's last refusal (a 4xx or 5xx reply), for the report of a refused mail. Later replies
-// such as the 221 to the QUIT that follows a refusal do not hide it.
-int RememberRefusal(CURL*, curl_infotype type, char* data, size_t size, void* user)
-{
-    if (type != CURLINFO_HEADER_IN || size == 0 || (data[0] != '4' && data[0] != '5'))
-        return 0;
-    std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    *static_cast<std::string*>(user) = line;
+    if (line.size() < 3)
+        return;
+    const std::string code = line.substr(0, 3);
+    const bool final = line.size() == 3 || line[3] != '-';
+    if (code == "250" && line.size() > 4 && StartsWithNoCase(std::string_view(line).substr(4), "AUTH"))
+        c.authOffered = true;
+    if (c.awaitingTls && final)
+        c.awaitingTls = false;
+    if (c.inLogin) {
+        if (code == "334")
+            return;  // a challenge: the login goes on
+        if (code[0] == '4' || code[0] == '5') {
+            // The reply to a login may quote what was sent: its text is dropped.
+            c.loginRefused = true;
+            c.refusal = "the server refused the login (" + code + ")";
+        }
+        if (final)
+            c.inLogin = false;
+        return;
+    }
+    // Later replies such as the 221 to the QUIT that follows a refusal do not hide it.
+    if (code[0] == '4' || code[0] == '5')
+        c.refusal = line;
+}
+
+int Watch(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    Conversation& c = *static_cast<Conversation*>(user);
+    const std::string_view text(data, size);
+    if (type == CURLINFO_HEADER_OUT) {
+        if (StartsWithNoCase(text, "STARTTLS")) {
+            c.startTlsSent = true;
+            c.awaitingTls = true;
+        } else if (StartsWithNoCase(text, "AUTH ")) {
+            c.inLogin = true;
+        }
+    } else if (type == CURLINFO_HEADER_IN) {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            end = end == std::string_view::npos ? text.size() : end + 1;
+            Heard(c, std::string(text.substr(start, end - start)));
+            start = end;
+        }
+    }
     return 0;
+}
+
+size_t ReadMessage(char* buffer, size_t size, size_t count, void* user)
+{
+    const long n = static_cast<MailMessage*>(user)->Read(buffer, size * count);
+    return n < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(n);
 }
 
 std::string CheckAttachment(const std::string& path)
@@ -233,93 +153,163 @@ std::string CheckAttachment(const std::string& path)
     return regular ? std::string() : "attachment " + path + " is not a file";
 }
 
-}  // namespace
+// One connection's try at sending the message.
+struct Attempt {
+    long useSsl = CURLUSESSL_ALL;
+    bool login = true;
+    std::string pinnedAddress;  // connect to this address, whatever the name resolves to now
+};
+struct Outcome {
+    CURLcode code = CURLE_OK;
+    std::string error;
+    Conversation conversation;
+    std::string peer;  // the address connected to
+};
 
-std::string ContentTypeFor(const std::string& fileName)
+struct Session {
+    std::string loginUrl;  // with the login of the server field, if any
+    std::string plainUrl;  // without it
+    std::string from;
+    curl_slist* recipients = nullptr;
+    MailMessage* message = nullptr;
+    MailLimits limits;
+};
+
+Outcome Perform(const Session& s, const Attempt& attempt)
 {
-    static const struct {
-        const char* extension;
-        const char* type;
-    } kTypes[] = {
-        {"txt", "text/plain"},          {"log", "text/plain"},
-        {"htm", "text/html"},           {"html", "text/html"},
-        {"csv", "text/csv"},            {"xml", "application/xml"},
-        {"json", "application/json"},   {"pdf", "application/pdf"},
-        {"rtf", "application/rtf"},     {"zip", "application/zip"},
-        {"gz", "application/gzip"},     {"tar", "application/x-tar"},
-        {"7z", "application/x-7z-compressed"},
-        {"png", "image/png"},           {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},         {"gif", "image/gif"},
-        {"bmp", "image/bmp"},           {"svg", "image/svg+xml"},
-        {"tif", "image/tiff"},          {"tiff", "image/tiff"},
-        {"wav", "audio/wav"},           {"mp3", "audio/mpeg"},
-        {"mp4", "video/mp4"},           {"doc", "application/msword"},
-        {"xls", "application/vnd.ms-excel"},
-        {"ppt", "application/vnd.ms-powerpoint"},
-        {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-        {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-        {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
-        {"odt", "application/vnd.oasis.opendocument.text"},
-        {"ods", "application/vnd.oasis.opendocument.spreadsheet"},
-        {"odp", "application/vnd.oasis.opendocument.presentation"},
-    };
-    const std::size_t slash = fileName.rfind('/');
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) {
-        const std::string extension = Lower(name.substr(dot + 1));
-        for (const auto& t : kTypes)
-            if (extension == t.extension)
-                return t.type;
+    Outcome out;
+    s.message->Rewind();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        out.code = CURLE_FAILED_INIT;
+        out.error = "the internet library could not start";
+        return out;
     }
-    return "application/octet-stream";
+    CURL* c = curl.get();
+    char errorText[CURL_ERROR_SIZE] = "";
+    List pin;
+    if (!attempt.pinnedAddress.empty())
+        Append(pin, "::" + (attempt.pinnedAddress.find(':') == std::string::npos
+                                ? attempt.pinnedAddress
+                                : "[" + attempt.pinnedAddress + "]") + ":");
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_URL, (attempt.login ? s.loginUrl : s.plainUrl).c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(c, CURLOPT_USE_SSL, attempt.useSsl);
+    curl_easy_setopt(c, CURLOPT_NETRC, long(attempt.login ? CURL_NETRC_OPTIONAL : CURL_NETRC_IGNORED));
+    curl_easy_setopt(c, CURLOPT_CONNECT_TO, pin.get());
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, s.from.c_str());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, s.recipients);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadMessage);
+    curl_easy_setopt(c, CURLOPT_READDATA, s.message);
+    SetTransferBasics(c, s.limits.connectTimeoutSeconds, s.limits.stallSeconds);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, s.limits.stallSeconds);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Watch);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &out.conversation);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds Watch; nothing is printed
+    out.code = curl_easy_perform(c);
+    out.error = *errorText ? errorText : curl_easy_strerror(out.code);
+    const char* peer = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &peer) == CURLE_OK && peer)
+        out.peer = peer;
+    return out;
 }
 
-std::string MailServerUrl(const std::string& server, const std::string& port,
-                          const std::string& greeting)
+// A refusal that asks for a login: 530 (RFC 4954) or the enhanced code 5.7.0.
+bool WantsLogin(const std::string& refusal)
 {
+    return refusal.rfind("530", 0) == 0 || refusal.find(" 5.7.0") != std::string::npos;
+}
+
+std::string WhyNotSent(const Outcome& o, const MailMessage& message)
+{
+    if (!message.Problem().empty())
+        return message.Problem();
+    if (o.conversation.loginRefused)
+        return o.conversation.refusal;
+    std::string why = o.error;
+    if (!o.conversation.refusal.empty())
+        why += " (server: " + o.conversation.refusal + ")";
+    return why;
+}
+
+std::string RecipientsForMessages(const EmailParams& params)
+{
+    std::string text;
+    const struct {
+        RecipientRole role;
+        const char* name;
+    } kRoles[] = {{RecipientRole::To, "TO: "}, {RecipientRole::Cc, "CC: "},
+                  {RecipientRole::Bcc, "BCC: "}};
+    for (const auto& role : kRoles) {
+        std::string joined;
+        for (const Recipient& r : params.recipients)
+            if (r.role == role.role)
+                joined += (joined.empty() ? "" : ", ") + OneLine(r.address);
+        if (joined.empty())
+            continue;
+        if (!text.empty())
+            text += "; ";
+        text += role.name + joined;
+    }
+    return text;
+}
+
+}  // namespace
+
+bool IsLoopbackAddress(const std::string& address)
+{
+    in_addr v4{};
+    if (::inet_pton(AF_INET, address.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+        return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6))
+        return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+}
+
+MailServer ParseMailServer(const std::string& server, const std::string& port,
+                           const std::string& greeting)
+{
+    MailServer out;
     std::string host = Trim(server);
     std::string scheme = "smtp";
-    if (StartsWith(Lower(host), "smtps://")) {
+    const std::string lower = Lower(host);
+    if (lower.rfind("smtps://", 0) == 0) {
         scheme = "smtps";
+        out.implicitTls = true;
         host = host.substr(8);
-    } else if (StartsWith(Lower(host), "smtp://")) {
+    } else if (lower.rfind("smtp+insecure://", 0) == 0) {
+        out.insecure = true;
+        host = host.substr(16);
+    } else if (lower.rfind("smtp://", 0) == 0) {
         host = host.substr(7);
     }
     while (!host.empty() && host.back() == '/')
         host.pop_back();
     long number = std::atol(Trim(port).c_str());
     if (Trim(port).empty())
-        number = scheme == "smtps" ? 465 : 25;
-    return scheme + "://" + host + ":" + std::to_string(number) + "/" + greeting;
-}
-
-std::vector<std::string> MailHeaders(const EmailParams& params, std::time_t now)
-{
-    std::vector<std::string> headers = {
-        "Date: " + MailDate(now),
-        "Message-ID: " + MessageId(params.from, now),
-        "From: " + HeaderValue(params.from),
-    };
-    const std::string to = JoinAddresses(params, RecipientRole::To);
-    const std::string cc = JoinAddresses(params, RecipientRole::Cc);
-    // A message for Bcc recipients only still names an (undisclosed) To.
-    headers.push_back("To: " + (to.empty() && cc.empty() ? "undisclosed-recipients:;" : to));
-    if (!cc.empty())
-        headers.push_back("Cc: " + cc);
-    headers.push_back("Subject: " + SubjectValue(params.subject));
-    return headers;
+        number = out.implicitTls ? 465 : 25;
+    out.url = scheme + "://" + host + ":" + std::to_string(number) + "/" + greeting;
+    return out;
 }
 
 TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
 {
     InitInternet();
-    const std::string server = Trim(params.server);
-    if (server.empty())
+    if (Trim(params.server).empty())
         return {false, "no mail server given"};
-    const std::string url = MailServerUrl(params.server, params.port, LocalHostName());
+    char name[256] = "";
+    if (::gethostname(name, sizeof name - 1) != 0 || !*name)
+        std::strcpy(name, "localhost");
+    const MailServer server = ParseMailServer(params.server, params.port, name);
     // The server field may carry a login (smtp://user:password@host): reports name the user only.
-    const std::string where = ServerForMessages(url.substr(0, url.rfind('/')));
+    const std::string where = ServerForMessages(server.url.substr(0, server.url.rfind('/')));
+    const std::string subject = OneLine(params.subject);
     if (Trim(params.from).empty())
         return {false, "no sender address given; nothing sent"};
     if (params.recipients.empty())
@@ -333,61 +323,47 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits)
             return {false, problem + "; nothing sent"};
     }
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
-        return {false, "the internet library could not start"};
-    CURL* c = curl.get();
-
+    MailMessage message(params, attachments, std::time(nullptr));
     List recipients;
     for (const Recipient& r : params.recipients)
         Append(recipients, EnvelopeAddress(r.address));
-    List headers;
-    for (const std::string& header : MailHeaders(params, std::time(nullptr)))
-        Append(headers, header);
+    Session session;
+    session.loginUrl = server.url;
+    // The same server without the login part of the server field.
+    const std::size_t schemeEnd = server.url.find("://") + 3;
+    const std::size_t at = server.url.rfind('@', server.url.find('/', schemeEnd));
+    session.plainUrl = at == std::string::npos || at < schemeEnd
+                           ? server.url
+                           : server.url.substr(0, schemeEnd) + server.url.substr(at + 1);
+    session.from = EnvelopeAddress(params.from);
+    session.recipients = recipients.get();
+    session.message = &message;
+    session.limits = limits;
 
-    std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(c));
-    const std::string body = BodyText(params.message);
-    curl_mimepart* text = curl_mime_addpart(mime.get());
-    curl_mime_data(text, body.data(), body.size());
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
-    for (const std::string& path : attachments) {
-        curl_mimepart* part = curl_mime_addpart(mime.get());
-        if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)
-            return {false, "attachment " + path + " cannot be read; nothing sent"};
-        curl_mime_type(part, ContentTypeFor(path).c_str());
-        curl_mime_encoder(part, "base64");
+    // TLS is required first; the library then never sends a login before it has TLS.
+    Outcome o = Perform(session, {});
+    if (o.code == CURLE_USE_SSL_FAILED && !server.implicitTls) {
+        const auto notSent = [&](const Outcome& which) {
+            std::string why = kTlsRefused;
+            if (!which.conversation.refusal.empty() && !which.conversation.loginRefused)
+                why += " (server: " + which.conversation.refusal + ")";
+            return TransferOutcome{false, "mail '" + subject + "' not sent through " + where + ": " + why};
+        };
+        // Offered, then refused: someone between may have struck it out.
+        if (o.conversation.startTlsSent)
+            return notSent(o);
+        // Not offered at all: in clear, with the login only to this machine or when asked.
+        const bool loginInClear =
+            server.insecure || (limits.loopbackIsLocal && IsLoopbackAddress(o.peer));
+        o = Perform(session, {CURLUSESSL_NONE, loginInClear, o.peer});
+        if (o.code != CURLE_OK && !loginInClear && o.conversation.authOffered &&
+            WantsLogin(o.conversation.refusal))
+            return notSent(o);
     }
-
-    char errorText[CURL_ERROR_SIZE] = "";
-    std::string refusal;
-    const std::string from = EnvelopeAddress(Trim(params.from));
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_USE_SSL,
-                     long(StartsWith(url, "smtps:") ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-    SetTransferBasics(c, limits.connectTimeoutSeconds, limits.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, RememberRefusal);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds RememberRefusal; nothing is printed
-
-    const CURLcode result = curl_easy_perform(c);
-    if (result != CURLE_OK) {
-        std::string why = *errorText ? errorText : curl_easy_strerror(result);
-        if (!refusal.empty())
-            why += " (server: " + refusal + ")";
-        return {false, "mail '" + HeaderValue(params.subject) + "' not sent through " + where +
-                           ": " + why};
-    }
-    return {true, "mail '" + HeaderValue(params.subject) + "' sent through " + where + " from " +
-                      HeaderValue(params.from) + " to " + RecipientsForMessages(params) +
+    if (o.code != CURLE_OK)
+        return {false, "mail '" + subject + "' not sent through " + where + ": " + WhyNotSent(o, message)};
+    return {true, "mail '" + subject + "' sent through " + where + " from " + OneLine(params.from) +
+                      " to " + RecipientsForMessages(params) +
                       (params.attachments.empty()
                            ? std::string()
                            : " with " + std::to_string(params.attachments.size()) +

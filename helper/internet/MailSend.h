@@ -1,16 +1,21 @@
 // The "MMail" helper's work: one message through an SMTP server, from the sender to every
-// recipient in its role. To and Cc recipients are named in the headers; Bcc recipients only in
-// the envelope. The message is the body; every attachment is a MIME part with its file name and
-// a content type taken from its extension.
+// recipient in its role (the message itself is MailMessage's; this is the libcurl session).
 //
-// TLS and login need nothing in the store: STARTTLS is used whenever the server offers it; a
-// server written "smtps://host" speaks TLS from the start (port 465 when the port is empty); the
-// user name and password of a server that wants a login come from the user's ~/.netrc.
+// TLS and login need nothing in the store. The user name and password of a server that wants a
+// login come from the user's ~/.netrc (or the server field, smtp://user:password@host), and
+// they never cross the network in clear to a server that could have had TLS:
+// - "smtps://host" speaks TLS from the start (port 465 when the port is empty);
+// - otherwise STARTTLS is required whenever the server offers it; a server that offers it and
+//   then refuses it never gets the login, wherever it is: "the server refused TLS; the login
+//   was not sent";
+// - a server that offers no STARTTLS gets the login in clear only when it is on this machine
+//   (a loopback address: a local relay) or when the user wrote it "smtp+insecure://host";
+//   any other such server is sent the mail without a login, and when it wants one the run
+//   fails with the same refusal.
+// The text of a server's reply to a login is never reported: it may quote the credentials.
 #pragma once
 
-#include <ctime>
 #include <string>
-#include <vector>
 
 #include "HelperParams.h"
 #include "Transfer.h"
@@ -20,19 +25,23 @@ namespace helper {
 struct MailLimits {
     long connectTimeoutSeconds = 30;
     long stallSeconds = 60;  // a server that does not answer for this long is given up
+    // A server on a loopback address counts as this machine's own relay. Tests turn this off to
+    // stand for a server elsewhere.
+    bool loopbackIsLocal = true;
 };
 
 TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits = {});
 
-// The content type of an attachment, from its file name's extension.
-std::string ContentTypeFor(const std::string& fileName);
+// How a server as the user wrote it is reached.
+struct MailServer {
+    std::string url;        // "smtp://host:port/greeting" or "smtps://..." (ports 25 and 465)
+    bool implicitTls = false;  // smtps://
+    bool insecure = false;     // smtp+insecure://: a login may go in clear
+};
+MailServer ParseMailServer(const std::string& server, const std::string& port,
+                           const std::string& greeting);
 
-// Where the message goes: "smtp://host:port/" or "smtps://host:port/" (port defaults 25 and
-// 465), with the name the client greets the server with as its path.
-std::string MailServerUrl(const std::string& server, const std::string& port,
-                          const std::string& greeting);
-
-// The message headers other than the MIME ones: Date, Message-ID, From, To, Cc, Subject.
-std::vector<std::string> MailHeaders(const EmailParams& params, std::time_t now);
+// Whether a numeric address (as libcurl reports the peer) is a loopback one.
+bool IsLoopbackAddress(const std::string& address);
 
 }  // namespace helper

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <optional>
 #include <iterator>
 #include <string>
@@ -253,5 +255,35 @@ inline QJsonArray Mailbox(const std::string& maildir)
     }
     return QJsonDocument::fromJson(QByteArray::fromStdString(out)).array();
 }
+
+// A temporary directory of the test's own, removed afterwards.
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrell-internet-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    // Names in dir other than the given ones: left-over temporary files.
+    std::vector<std::string> OtherFiles(const std::string& sub, std::vector<std::string> known)
+    {
+        std::vector<std::string> others;
+        for (const auto& entry : std::filesystem::directory_iterator(Path(sub))) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end())
+                others.push_back(name);
+        }
+        return others;
+    }
+    std::string dir;
+};
+
 
 }  // namespace loopback

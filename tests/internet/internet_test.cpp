@@ -1,6 +1,6 @@
-// The internet helpers' work against real loopback servers: downloads direct and through both
-// proxy kinds, failures that must leave the target alone, and mail through aiosmtpd checked
-// message by message.
+// The internet helpers' work against real loopback servers: the parameter files, downloads
+// direct and through both proxy kinds, failures that must leave the target alone. (Mail is in
+// mail_test.cpp and mail_message_test.cpp.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,45 +10,13 @@
 #include "HelperClasses.h"
 #include "HelperParams.h"
 #include "LoopbackServers.h"
-#include "MailSend.h"
 #include "WebFetch.h"
 
 using namespace helper;
 using loopback::ReadFile;
+using loopback::TempDir;
 using loopback::WriteFile;
 namespace fs = std::filesystem;
-
-namespace {
-
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vantrell-internet-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-    // Names in dir other than the given ones: left-over temporary files.
-    std::vector<std::string> OtherFiles(const std::string& sub, std::vector<std::string> known)
-    {
-        std::vector<std::string> others;
-        for (const auto& entry : fs::directory_iterator(Path(sub))) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(known.begin(), known.end(), name) == known.end())
-                others.push_back(name);
-        }
-        return others;
-    }
-    std::string dir;
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Parameter files
@@ -113,37 +81,6 @@ TEST(HelperParams, RecipientEntries)
         for (const Recipient& r : ParseRecipients(c.text))
             got.emplace_back(r.role, r.address);
         EXPECT_EQ(got, c.expected) << c.text;
-    }
-}
-
-TEST(MailSend, ServerUrlsAndContentTypes)
-{
-    EXPECT_EQ(MailServerUrl("mail.example.org", "25", "me"), "smtp://mail.example.org:25/me");
-    EXPECT_EQ(MailServerUrl("mail.example.org", "", "me"), "smtp://mail.example.org:25/me");
-    EXPECT_EQ(MailServerUrl("smtps://mail.example.org", "", "me"), "smtps://mail.example.org:465/me");
-    EXPECT_EQ(MailServerUrl("smtps://mail.example.org/", "2465", "me"),
-              "smtps://mail.example.org:2465/me");
-    EXPECT_EQ(MailServerUrl(" smtp://relay ", "587", "me"), "smtp://relay:587/me");
-
-    EXPECT_EQ(ContentTypeFor("/x/report.PDF"), "application/pdf");
-    EXPECT_EQ(ContentTypeFor("notes.txt"), "text/plain");
-    EXPECT_EQ(ContentTypeFor("photo.jpeg"), "image/jpeg");
-    EXPECT_EQ(ContentTypeFor("sheet.xlsx"),
-              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-    EXPECT_EQ(ContentTypeFor("/x.d/README"), "application/octet-stream");
-    EXPECT_EQ(ContentTypeFor(".bashrc"), "application/octet-stream");
-}
-
-TEST(MailSend, HeadersCannotBeInjected)
-{
-    EmailParams e;
-    e.from = "me@example.org\r\nBcc: spy@evil";
-    e.subject = "Hi\nX-Evil: 1";
-    e.recipients = {{RecipientRole::To, "a@x"}, {RecipientRole::Bcc, "hidden@x"}};
-    for (const std::string& h : MailHeaders(e, 0)) {
-        EXPECT_EQ(h.find('\n'), std::string::npos) << h;
-        EXPECT_EQ(h.find('\r'), std::string::npos) << h;
-        EXPECT_EQ(h.find("hidden@x"), std::string::npos) << h;
     }
 }
 
@@ -403,240 +340,6 @@ TEST_F(Download, DeadProxiesLeaveTheOldFile)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Mail
-
-class Mail : public TempDir {
-protected:
-    void StartSmtp(std::vector<std::string> options = {})
-    {
-        options.insert(options.begin(), Path("maildir"));
-        smtp = std::make_unique<loopback::PythonServer>(dir, "smtp", options);
-    }
-    EmailParams Message() const
-    {
-        EmailParams e;
-        e.server = "127.0.0.1";
-        e.port = std::to_string(smtp->port);
-        e.subject = "Quarterly figures";
-        e.from = "scheduler@example.org";
-        e.recipients = {{RecipientRole::To, "anna@example.org"},
-                        {RecipientRole::Cc, "ben@example.org"},
-                        {RecipientRole::Bcc, "hidden@example.org"}};
-        e.message = "Hello,\n\nthe figures are attached.\n.\nA line with a dot alone above.";
-        return e;
-    }
-    std::unique_ptr<loopback::PythonServer> smtp;
-};
-
-TEST_F(Mail, MessageArrivesIntactWithBccOnlyInTheEnvelope)
-{
-    StartSmtp();
-    std::string binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += char(i * 7 % 256);
-    WriteFile(Path("figures.xlsx"), binary);
-    WriteFile(Path("notes.txt"), "first line\r\nsecond line\n");
-    EmailParams e = Message();
-    e.attachments = {Path("figures.xlsx"), Path("notes.txt")};
-
-    const TransferOutcome out = SendMail(e);
-    ASSERT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(out.text.find("the figures are attached"), std::string::npos) << "body in the outcome";
-
-    const QJsonArray box = loopback::Mailbox(Path("maildir"));
-    ASSERT_EQ(box.size(), 1);
-    const QJsonObject m = box[0].toObject();
-    EXPECT_EQ(m["mailfrom"].toString(), "scheduler@example.org");
-    QStringList rcpt;
-    for (const auto& r : m["rcpttos"].toArray())
-        rcpt << r.toString();
-    EXPECT_EQ(rcpt, (QStringList{"anna@example.org", "ben@example.org", "hidden@example.org"}));
-    EXPECT_EQ(m["from"].toString(), "scheduler@example.org");
-    EXPECT_EQ(m["to"].toString(), "anna@example.org");
-    EXPECT_EQ(m["cc"].toString(), "ben@example.org");
-    EXPECT_FALSE(m["bcc"].toBool());
-    EXPECT_FALSE(m["sent"].toString().contains("hidden@example.org"));
-    EXPECT_EQ(m["subject"].toString(), "Quarterly figures");
-    EXPECT_FALSE(m["date"].toString().isEmpty());
-    EXPECT_TRUE(m["messageid"].toString().startsWith("<"));
-    EXPECT_EQ(m["body"].toString().toStdString(),
-              "Hello,\n\nthe figures are attached.\n.\nA line with a dot alone above.");
-
-    const QJsonArray files = m["attachments"].toArray();
-    ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(files[0]["filename"].toString(), "figures.xlsx");
-    EXPECT_EQ(files[0]["type"].toString(),
-              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-    EXPECT_EQ(QByteArray::fromBase64(files[0]["base64"].toString().toLatin1()).toStdString(), binary);
-    EXPECT_EQ(files[1]["filename"].toString(), "notes.txt");
-    EXPECT_EQ(files[1]["type"].toString(), "text/plain");
-    EXPECT_EQ(QByteArray::fromBase64(files[1]["base64"].toString().toLatin1()).toStdString(),
-              "first line\r\nsecond line\n");
-}
-
-TEST_F(Mail, SubjectAndBodyBeyondAscii)
-{
-    StartSmtp();
-    EmailParams e = Message();
-    e.subject = "Grüße – Übersicht";
-    e.message = "Schöne Grüße\nvon Zoë";
-    e.recipients = {{RecipientRole::Bcc, "hidden@example.org"}};
-    const TransferOutcome out = SendMail(e);
-    ASSERT_TRUE(out.ok) << out.text;
-    const QJsonArray box = loopback::Mailbox(Path("maildir"));
-    ASSERT_EQ(box.size(), 1);
-    const QJsonObject m = box[0].toObject();
-    EXPECT_EQ(m["subject"].toString(), QString::fromUtf8("Grüße – Übersicht"));
-    EXPECT_EQ(m["body"].toString(), QString::fromUtf8("Schöne Grüße\nvon Zoë"));
-    EXPECT_FALSE(m["sent"].toString().contains("hidden@example.org"));
-}
-
-TEST_F(Mail, RefusedRecipientSendsNothing)
-{
-    StartSmtp({"--refuse", "ben@example.org"});
-    const TransferOutcome out = SendMail(Message());
-    EXPECT_FALSE(out.ok);
-    EXPECT_NE(out.text.find("550 5.1.1 <ben@example.org>: recipient unknown"), std::string::npos)
-        << out.text;
-    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
-}
-
-// A server that turns the message down or hangs up before taking it: the mail is not sent.
-TEST_F(Mail, DataRefusedOrCutOffIsAFailure)
-{
-    for (const char* action : {"refuse", "close", "reject", "drop"}) {
-        StartSmtp({"--data", action});
-        const TransferOutcome out = SendMail(Message());
-        EXPECT_FALSE(out.ok) << action << ": " << out.text;
-        EXPECT_NE(out.text.find("not sent"), std::string::npos) << action << ": " << out.text;
-        EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0) << action;
-        smtp.reset();
-        fs::remove(Path("smtp.port"));  // the next server writes its own
-    }
-}
-
-TEST_F(Mail, MissingAttachmentSendsNothing)
-{
-    StartSmtp();
-    EmailParams e = Message();
-    e.attachments = {Path("not-there.pdf")};
-    const TransferOutcome out = SendMail(e);
-    EXPECT_FALSE(out.ok);
-    EXPECT_NE(out.text.find("not-there.pdf"), std::string::npos) << out.text;
-    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
-}
-
-TEST_F(Mail, TildeSlashAttachmentsAreInTheHomeDirectory)
-{
-    StartSmtp();
-    WriteFile(Path("notes.txt"), "in the home directory\n");
-    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", dir.c_str(), 1);
-    EmailParams e = Message();
-    e.attachments = {"~/notes.txt"};
-    const TransferOutcome sent = SendMail(e);
-    e.attachments = {"~/gone.pdf"};
-    const TransferOutcome missing = SendMail(e);
-    ::setenv("HOME", oldHome.c_str(), 1);
-
-    ASSERT_TRUE(sent.ok) << sent.text;
-    const QJsonArray box = loopback::Mailbox(Path("maildir"));
-    ASSERT_EQ(box.size(), 1);
-    const QJsonArray files = box[0].toObject()["attachments"].toArray();
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(files[0]["filename"].toString(), "notes.txt");
-    EXPECT_EQ(QByteArray::fromBase64(files[0]["base64"].toString().toLatin1()).toStdString(),
-              "in the home directory\n");
-    // A missing one names the path it looked at.
-    EXPECT_FALSE(missing.ok);
-    EXPECT_NE(missing.text.find(Path("gone.pdf")), std::string::npos) << missing.text;
-}
-
-TEST_F(Mail, UnreachableServer)
-{
-    EmailParams e;
-    e.server = "127.0.0.1";
-    e.port = std::to_string(loopback::FreePort());
-    e.from = "me@x";
-    e.recipients = {{RecipientRole::To, "a@x"}};
-    const TransferOutcome out = SendMail(e);
-    EXPECT_FALSE(out.ok);
-    EXPECT_NE(out.text.find("127.0.0.1"), std::string::npos) << out.text;
-}
-
-TEST_F(Mail, StartTlsWhenTheServerOffersIt)
-{
-    // The server accepts mail only after STARTTLS.
-    ASSERT_TRUE(loopback::MakeCertificate(dir));
-    StartSmtp({"--tls", Path("cert.pem"), Path("key.pem")});
-    TransferOutcome out = SendMail(Message());
-    EXPECT_FALSE(out.ok) << "an unchecked certificate was accepted: " << out.text;
-
-    loopback::ScopedEnv trust("CURL_CA_BUNDLE", Path("cert.pem"));
-    out = SendMail(Message());
-    EXPECT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
-}
-
-TEST_F(Mail, SmtpsSpeaksTlsFromTheStart)
-{
-    ASSERT_TRUE(loopback::MakeCertificate(dir));
-    StartSmtp({"--implicit-tls", Path("cert.pem"), Path("key.pem")});
-    loopback::ScopedEnv trust("CURL_CA_BUNDLE", Path("cert.pem"));
-    EmailParams e = Message();
-    e.server = "smtps://127.0.0.1";
-    const TransferOutcome out = SendMail(e);
-    EXPECT_TRUE(out.ok) << out.text;
-    EXPECT_NE(out.text.find("smtps://127.0.0.1:"), std::string::npos) << out.text;
-    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
-
-    // The same server without TLS from the start: nothing understood, nothing sent.
-    e.server = "127.0.0.1";
-    MailLimits quick;
-    quick.stallSeconds = 3;
-    EXPECT_FALSE(SendMail(e, quick).ok);
-    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
-}
-
-TEST_F(Mail, LoginComesFromNetrc)
-{
-    StartSmtp({"--login", "mailuser:s3cret pass"});
-    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", dir.c_str(), 1);
-
-    // No netrc entry: the server refuses the mail.
-    TransferOutcome out = SendMail(Message());
-    EXPECT_FALSE(out.ok) << out.text;
-
-    WriteFile(Path(".netrc"), "machine 127.0.0.1 login mailuser password \"s3cret pass\"\n");
-    ::chmod(Path(".netrc").c_str(), 0600);
-    out = SendMail(Message());
-    ::setenv("HOME", oldHome.c_str(), 1);
-    EXPECT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(out.text.find("s3cret"), std::string::npos);
-    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
-}
-
-// A login written into the server field is used, and the report names the user only.
-TEST_F(Mail, ALoginInTheServerFieldIsNeverReported)
-{
-    StartSmtp({"--login", "mailuser:s3cret"});
-    EmailParams e = Message();
-    e.server = "smtp://mailuser:s3cret@127.0.0.1";
-    TransferOutcome out = SendMail(e);
-    EXPECT_TRUE(out.ok) << out.text;
-    EXPECT_NE(out.text.find("through smtp://mailuser@127.0.0.1:"), std::string::npos) << out.text;
-    EXPECT_EQ(out.text.find("s3cret"), std::string::npos) << out.text;
-    e.server = "smtp://mailuser:wr0ng@127.0.0.1";
-    MailLimits quick;  // the server goes quiet after a refused login
-    quick.stallSeconds = 3;
-    out = SendMail(e, quick);
-    EXPECT_FALSE(out.ok) << out.text;
-    EXPECT_EQ(out.text.find("wr0ng"), std::string::npos) << out.text;
-    EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
-}
-
-// ---------------------------------------------------------------------------------------------
 // The two helper classes as vantrell-helper runs them: parameter file in, exit status and
 // runs.log out.
 
@@ -658,27 +361,4 @@ TEST_F(Download, WwwClassReportsInRunsLog)
     EXPECT_NE(log.find(" www: HTTP 404 from " + Url("/missing.html")), std::string::npos) << log;
     EXPECT_NE(log.find(" www: saved " + Url("/page.html")), std::string::npos) << log;
     EXPECT_NE(log.find(" www: cannot read " + Path("Programs/none.txt")), std::string::npos) << log;
-}
-
-TEST_F(Mail, MMailClassReportsInRunsLogWithoutTheMessage)
-{
-    StartSmtp({"--refuse", "ben@example.org"});
-    fs::create_directories(Path("Programs"));
-    SetHelperClassPath(Path("Programs"));
-    const std::string params = Path("Programs/email.txt");
-    const std::string head = "127.0.0.1\r\n" + std::to_string(smtp->port) + "\r\nStatus\r\nme@x\r\n";
-    WriteFile(params, head + "TO:anna@example.org,\r\n\r\nsecret body text\r\r\nsecond line");
-    EXPECT_EQ(RunMMailClass({params}), 0);
-    WriteFile(params, head + "TO:ben@example.org,\r\n\r\nsecret body text");
-    EXPECT_EQ(RunMMailClass({params}), 1);
-
-    const QJsonArray box = loopback::Mailbox(Path("maildir"));
-    ASSERT_EQ(box.size(), 1);
-    EXPECT_EQ(box[0]["body"].toString(), "secret body text\nsecond line");
-    const std::string log = ReadFile(Path("Programs/runs.log"));
-    EXPECT_NE(log.find(" MMail: mail 'Status' sent through smtp://127.0.0.1:"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find(" MMail: mail 'Status' not sent"), std::string::npos) << log;
-    EXPECT_NE(log.find("550"), std::string::npos) << log;
-    EXPECT_EQ(log.find("secret body"), std::string::npos) << log;
 }

@@ -4,6 +4,7 @@
                   [--tls CERT KEY | --implicit-tls CERT KEY] [--data refuse|close|reject|drop]
                   [--unlimited]
   servers.py http PORTFILE DIR LOGFILE [--tls CERT KEY]
+  servers.py hostile-smtp PORTFILE LOGFILE refuse-tls|no-tls|quote-535 [--login USER:PASSWORD]
   servers.py mailbox MAILDIR        prints every stored message as JSON
 
 The port is written to PORTFILE once the server listens. The SMTP server is aiosmtpd with its
@@ -17,6 +18,11 @@ request to LOGFILE, with extra paths: /redirect/N (N redirects before /page.html
 /redirect-to/LOCATION (one redirect to LOCATION), /loop (a redirect to itself), /error500, /stall (headers and a few bytes,
 then nothing), /drop (a few bytes of a longer body, then the connection closes) and
 /chunked-drop (the same with a chunked body).
+
+The hostile SMTP server logs every line it receives to LOGFILE, decoded logins as "LOGIN user
+password" and "ACCEPTED" for each message it took. refuse-tls offers STARTTLS and AUTH PLAIN and
+answers STARTTLS with 454; no-tls offers AUTH PLAIN only and wants a login (--login) before MAIL
+when one is given; quote-535 refuses every login with a 535 that quotes it.
 """
 import asyncio
 import base64
@@ -185,6 +191,94 @@ def run_http(args):
     server.serve_forever()
 
 
+def run_hostile_smtp(args):
+    import socketserver
+
+    port_file, log_file, mode = args[:3]
+    login = args[4].split(":", 1) if args[3:4] == ["--login"] else None
+
+    def log(text):
+        with open(log_file, "a") as f:
+            f.write(text + "\n")
+
+    class Handler(socketserver.StreamRequestHandler):
+        def send(self, line):
+            self.wfile.write((line + "\r\n").encode())
+            self.wfile.flush()
+
+        def line(self):
+            raw = self.rfile.readline(10000)
+            if not raw:
+                raise EOFError
+            text = raw.decode("utf-8", "replace").rstrip("\r\n")
+            log(text)
+            return text
+
+        def check_login(self, token):
+            try:
+                _, user, password = base64.b64decode(token).decode().split("\0")
+            except Exception:
+                user, password = "?", "?"
+            log("LOGIN %s %s" % (user, password))
+            if mode == "quote-535":
+                self.send("535 5.7.8 Authentication credentials invalid for %s with password %s"
+                          % (user, password))
+                return False
+            if login is not None and [user, password] == login:
+                self.send("235 2.7.0 Authentication successful")
+                return True
+            self.send("535 5.7.8 Authentication credentials invalid")
+            return False
+
+        def handle(self):
+            authenticated = False
+            self.send("220 hostile.test ESMTP")
+            try:
+                while True:
+                    command = self.line()
+                    verb = command.split(" ", 1)[0].upper()
+                    if verb in ("EHLO", "HELO"):
+                        self.send("250-hostile.test")
+                        if mode == "refuse-tls":
+                            self.send("250-STARTTLS")
+                        self.send("250 AUTH PLAIN")
+                    elif verb == "STARTTLS":
+                        self.send("454 4.7.0 TLS not available due to temporary reason")
+                    elif verb == "AUTH":
+                        parts = command.split(" ")
+                        if len(parts) > 2:
+                            token = parts[2]
+                        else:
+                            self.send("334 ")
+                            token = self.line()
+                        authenticated = self.check_login(token)
+                    elif verb == "MAIL":
+                        if login is not None and not authenticated:
+                            self.send("530 5.7.0 Authentication required")
+                        else:
+                            self.send("250 OK")
+                    elif verb == "RCPT":
+                        self.send("250 OK")
+                    elif verb == "DATA":
+                        self.send("354 go ahead")
+                        while self.rfile.readline() not in (b".\r\n", b""):
+                            pass
+                        log("ACCEPTED")
+                        self.send("250 OK queued")
+                    elif verb == "QUIT":
+                        self.send("221 bye")
+                        return
+                    else:
+                        self.send("250 OK")
+            except (EOFError, ConnectionError):
+                return
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    write_port(port_file, server.server_address[1])
+    server.serve_forever()
+
+
 def dump_mailbox(args):
     messages = []
     for key, stored in sorted(mailbox.Maildir(args[0], create=False).items()):
@@ -225,4 +319,5 @@ def dump_mailbox(args):
 
 
 if __name__ == "__main__":
-    {"smtp": run_smtp, "http": run_http, "mailbox": dump_mailbox}[sys.argv[1]](sys.argv[2:])
+    {"smtp": run_smtp, "http": run_http, "hostile-smtp": run_hostile_smtp,
+     "mailbox": dump_mailbox}[sys.argv[1]](sys.argv[2:])
