@@ -31,7 +31,8 @@ std::string EnvelopeAddress(const std::string& typed);
 // blanks to fold at, joined with CR LF and a blank; unfolding gives the line back.
 std::string FoldHeader(const std::string& line, bool encoded);
 
-// Text as blank-separated encoded words, each of whole characters; ASCII text without "=?" as it is.
+// Text as blank-separated encoded words, each of whole characters; ASCII text without "=?" as it
+// is.
 std::string EncodeHeaderText(const std::string& text);
 
 // RFC 5322 date in local time, with English names whatever the locale.

@@ -1,8 +1,6 @@
 // The outgoing e-mail as MIME, produced in large blocks.
 #include "MailMessage.h"
 
-#include "MailHeaders.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+
+#include "MailHeaders.h"
 
 namespace helper {
 
@@ -24,8 +24,7 @@ const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123
 
 // A boundary that no encoded part can hold: "=_" never appears in quoted-printable (a "=" is
 // followed by hex digits or a line end), nor anywhere in base64 (no "_").
-std::string MakeBoundary()
-{
+std::string MakeBoundary() {
     std::random_device random;
     char text[48];
     std::snprintf(text, sizeof text, "=_vantrell_%08x%08x%08x", unsigned(random()),
@@ -35,8 +34,7 @@ std::string MakeBoundary()
 
 }  // namespace
 
-std::string QuotedPrintable(const std::string& text)
-{
+std::string QuotedPrintable(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() + text.size() / 8);
@@ -44,17 +42,14 @@ std::string QuotedPrintable(const std::string& text)
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         const bool lastLine = end == std::string::npos;
-        if (lastLine)
-            end = text.size();
+        if (lastLine) end = text.size();
         // A blank at the end of a line would be lost on the way: it is encoded.
         std::size_t last = end;
-        while (last > start && text[last - 1] == '\r')
-            --last;
+        while (last > start && text[last - 1] == '\r') --last;
         std::size_t column = 0;
         for (std::size_t i = start; i < last; ++i) {
             const unsigned char ch = static_cast<unsigned char>(text[i]);
-            if (ch == '\r')
-                continue;
+            if (ch == '\r') continue;
             const bool atEnd = i + 1 == last;
             char token[4] = {char(ch), 0, 0, 0};
             std::size_t length = 1;
@@ -71,21 +66,18 @@ std::string QuotedPrintable(const std::string& text)
             out.append(token, length);
             column += length;
         }
-        if (lastLine)
-            break;
+        if (lastLine) break;
         out += "\r\n";
         start = end + 1;
     }
     return out;
 }
 
-std::size_t Base64LinesSize(std::size_t size)
-{
+std::size_t Base64LinesSize(std::size_t size) {
     return (size + 2) / 3 * 4 + (size + kLineBytes - 1) / kLineBytes * 2;
 }
 
-std::size_t EncodeBase64Lines(const unsigned char* data, std::size_t size, char* out)
-{
+std::size_t EncodeBase64Lines(const unsigned char* data, std::size_t size, char* out) {
     // Two digits at a time, from 12 bits of input.
     static const auto kPairs = [] {
         std::array<char, 2 * 4096> pairs{};
@@ -107,8 +99,7 @@ std::size_t EncodeBase64Lines(const unsigned char* data, std::size_t size, char*
         }
         if (i < lineEnd) {  // one or two bytes left: the end of the data
             unsigned v = unsigned(data[i]) << 16;
-            if (i + 1 < lineEnd)
-                v |= unsigned(data[i + 1]) << 8;
+            if (i + 1 < lineEnd) v |= unsigned(data[i + 1]) << 8;
             *o++ = kDigits[v >> 18 & 63];
             *o++ = kDigits[v >> 12 & 63];
             *o++ = i + 1 < lineEnd ? kDigits[v >> 6 & 63] : '=';
@@ -121,8 +112,7 @@ std::size_t EncodeBase64Lines(const unsigned char* data, std::size_t size, char*
     return std::size_t(o - out);
 }
 
-void AppendBase64Lines(const unsigned char* data, std::size_t size, std::string& out)
-{
+void AppendBase64Lines(const unsigned char* data, std::size_t size, std::string& out) {
     const std::size_t at = out.size();
     out.resize(at + Base64LinesSize(size));
     out.resize(at + EncodeBase64Lines(data, size, out.data() + at));
@@ -130,11 +120,9 @@ void AppendBase64Lines(const unsigned char* data, std::size_t size, std::string&
 
 MailMessage::MailMessage(const EmailParams& params, std::vector<std::string> attachments,
                          std::time_t now)
-    : m_boundary(MakeBoundary())
-{
+    : m_boundary(MakeBoundary()) {
     std::string head;
-    for (const std::string& header : MailHeaders(params, now))
-        head += header + "\r\n";
+    for (const std::string& header : MailHeaders(params, now)) head += header + "\r\n";
     head += "MIME-Version: 1.0\r\nContent-Type: multipart/mixed;\r\n boundary=\"" + m_boundary +
             "\"\r\n\r\n";
     head += "--" + m_boundary +
@@ -155,15 +143,12 @@ MailMessage::MailMessage(const EmailParams& params, std::vector<std::string> att
 
 MailMessage::~MailMessage() { CloseFile(); }
 
-void MailMessage::CloseFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+void MailMessage::CloseFile() {
+    if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
 }
 
-void MailMessage::Rewind()
-{
+void MailMessage::Rewind() {
     CloseFile();
     m_next = 0;
     m_pending.clear();
@@ -171,13 +156,12 @@ void MailMessage::Rewind()
     m_problem.clear();
 }
 
-bool MailMessage::OpenFile(const std::string& path)
-{
+bool MailMessage::OpenFile(const std::string& path) {
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_problem = "attachment " + path + " cannot be read: " +
-                    (m_fd < 0 ? std::strerror(errno) : "not a file");
+        m_problem = "attachment " + path +
+                    " cannot be read: " + (m_fd < 0 ? std::strerror(errno) : "not a file");
         CloseFile();
         return false;
     }
@@ -187,29 +171,24 @@ bool MailMessage::OpenFile(const std::string& path)
     return true;
 }
 
-long MailMessage::ReadBlock(const std::string& path)
-{
+long MailMessage::ReadBlock(const std::string& path) {
     std::size_t got = 0;
     while (!m_fileEnded && got < kBlockBytes) {
         const ssize_t n = ::read(m_fd, m_block.data() + got, kBlockBytes - got);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             m_problem = "attachment " + path + " cannot be read: " + std::strerror(errno);
             CloseFile();
             return -1;
         }
-        if (n == 0)
-            m_fileEnded = true;
+        if (n == 0) m_fileEnded = true;
         got += std::size_t(n);
     }
     return long(got);
 }
 
-long MailMessage::Read(char* buffer, std::size_t size)
-{
-    if (!m_problem.empty())
-        return -1;
+long MailMessage::Read(char* buffer, std::size_t size) {
+    if (!m_problem.empty()) return -1;
     std::size_t filled = 0;
     while (filled < size) {
         if (m_handed < m_pending.size()) {
@@ -221,19 +200,16 @@ long MailMessage::Read(char* buffer, std::size_t size)
         }
         m_pending.clear();
         m_handed = 0;
-        if (m_next >= m_pieces.size())
-            break;
+        if (m_next >= m_pieces.size()) break;
         const Piece& piece = m_pieces[m_next];
         if (piece.file.empty()) {
             m_pending = piece.text;
             ++m_next;
             continue;
         }
-        if (m_fd < 0 && !OpenFile(piece.file))
-            return -1;
+        if (m_fd < 0 && !OpenFile(piece.file)) return -1;
         const long got = ReadBlock(piece.file);
-        if (got < 0)
-            return -1;
+        if (got < 0) return -1;
         if (got > 0) {
             // Straight into the library's buffer when the block fits, else kept for later.
             const std::size_t need = Base64LinesSize(std::size_t(got));
@@ -253,13 +229,11 @@ long MailMessage::Read(char* buffer, std::size_t size)
     return long(filled);
 }
 
-std::string MailMessage::Text()
-{
+std::string MailMessage::Text() {
     std::string text;
     char buffer[65536];
     long n;
-    while ((n = Read(buffer, sizeof buffer)) > 0)
-        text.append(buffer, std::size_t(n));
+    while ((n = Read(buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
     return text;
 }
 

@@ -21,7 +21,7 @@ std::string QuotedPrintable(const std::string& text);
 void AppendBase64Lines(const unsigned char* data, std::size_t size, std::string& out);
 
 class MailMessage {
-public:
+  public:
     // `attachments` are the paths as they are read (a leading "~/" already expanded).
     MailMessage(const EmailParams& params, std::vector<std::string> attachments, std::time_t now);
     ~MailMessage();
@@ -39,7 +39,7 @@ public:
     // The whole message at once (for small messages and checks).
     std::string Text();
 
-private:
+  private:
     struct Piece {
         std::string text;  // as it is sent, or
         std::string file;  // a file sent base64 encoded

@@ -34,7 +34,7 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits = {
 
 // How a server as the user wrote it is reached.
 struct MailServer {
-    std::string url;        // "smtp://host:port/greeting" or "smtps://..." (ports 25 and 465)
+    std::string url;           // "smtp://host:port/greeting" or "smtps://..." (ports 25 and 465)
     bool implicitTls = false;  // smtps://
     bool insecure = false;     // smtp+insecure://: a login may go in clear
 };

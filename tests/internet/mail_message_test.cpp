@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,14 +19,12 @@ using loopback::WriteFile;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
@@ -35,8 +32,7 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // Every line break of a folded header is followed by a blank; unfolding removes the breaks.
-std::string Unfold(const std::string& header)
-{
+std::string Unfold(const std::string& header) {
     std::string out;
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (header.compare(i, 2, "\r\n") == 0 && i + 2 < header.size() &&
@@ -51,20 +47,22 @@ std::string Unfold(const std::string& header)
 
 // The text of a header value as a reader sees it: encoded words decoded, the blanks between
 // two of them dropped (RFC 2047, 6.2).
-std::string Decoded(const std::string& value)
-{
+std::string Decoded(const std::string& value) {
     std::string out;
     std::size_t at = 0;
     bool lastWasWord = false;
     while (at < value.size()) {
         const std::size_t word = value.find("=?UTF-8?B?", at);
-        std::string between = value.substr(at, word == std::string::npos ? std::string::npos : word - at);
-        if (!(lastWasWord && word != std::string::npos && between.find_first_not_of(" \t") == std::string::npos))
+        std::string between =
+            value.substr(at, word == std::string::npos ? std::string::npos : word - at);
+        if (!(lastWasWord && word != std::string::npos &&
+              between.find_first_not_of(" \t") == std::string::npos))
             out += between;
-        if (word == std::string::npos)
-            break;
+        if (word == std::string::npos) break;
         const std::size_t end = value.find("?=", word + 10);
-        out += QByteArray::fromBase64(QByteArray::fromStdString(value.substr(word + 10, end - word - 10))).toStdString();
+        out += QByteArray::fromBase64(
+                   QByteArray::fromStdString(value.substr(word + 10, end - word - 10)))
+                   .toStdString();
         at = end + 2;
         lastWasWord = true;
     }
@@ -73,8 +71,7 @@ std::string Decoded(const std::string& value)
 
 // Checks the lines of one header: within 78, within 76 where a line holds an encoded word,
 // every encoded word within 75; returns the value it reads as.
-std::string CheckedValue(const std::string& header, const std::string& name)
-{
+std::string CheckedValue(const std::string& header, const std::string& name) {
     for (const std::string& line : Lines(header)) {
         const bool encoded = line.find("=?") != std::string::npos;
         EXPECT_LE(line.size(), encoded ? 76u : 78u) << line;
@@ -91,23 +88,22 @@ std::string CheckedValue(const std::string& header, const std::string& name)
     return Decoded(line.substr(name.size() + 2));
 }
 
-std::string HeaderNamed(const std::vector<std::string>& headers, const std::string& name)
-{
+std::string HeaderNamed(const std::vector<std::string>& headers, const std::string& name) {
     for (const std::string& h : headers)
-        if (h.rfind(name + ": ", 0) == 0)
-            return h;
+        if (h.rfind(name + ": ", 0) == 0) return h;
     return {};
 }
 
 }  // namespace
 
-TEST(MailHeaders, SubjectsEncodedAndFolded)
-{
+TEST(MailHeaders, SubjectsEncodedAndFolded) {
     const std::string cases[] = {
         "Quarterly figures",
-        "A long plain subject that goes on and on, well beyond the seventy-eight characters of a line",
+        "A long plain subject that goes on and on, well beyond the seventy-eight characters of a "
+        "line",
         // 72 characters, 144 bytes: one 144-character encoded word before.
-        "Ärger über Öl, Übel für Ähren — äußerst übel: Grüße an Zoë, Jürgen und Björn, bis Übermorgen",
+        "Ärger über Öl, Übel für Ähren — äußerst übel: Grüße an Zoë, Jürgen und Björn, bis "
+        "Übermorgen",
         "日本語の件名はとても長くなることがあります、それでも正しく折り返されなければなりません",
         "Emoji 🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉 at the end 🎉",
         "Looks encoded =?UTF-8?B?SGk=?= but was typed",
@@ -124,8 +120,7 @@ TEST(MailHeaders, SubjectsEncodedAndFolded)
     }
 }
 
-TEST(MailHeaders, AddressesWithDisplayNames)
-{
+TEST(MailHeaders, AddressesWithDisplayNames) {
     EmailParams e;
     e.from = "Zoë Müller-Lüdenscheidt vom Büro für Übersetzungen <zoe@example.org>";
     e.subject = "x";
@@ -142,8 +137,7 @@ TEST(MailHeaders, AddressesWithDisplayNames)
     EXPECT_EQ(CheckedValue(HeaderNamed(headers, "Cc"), "Cc"), "Ben Boe <ben@example.org>");
     // No raw 8-bit text in any header, no Bcc anywhere.
     for (const std::string& h : headers) {
-        for (unsigned char ch : h)
-            EXPECT_LT(ch, 0x80) << h;
+        for (unsigned char ch : h) EXPECT_LT(ch, 0x80) << h;
         EXPECT_EQ(h.find("hidden"), std::string::npos) << h;
         EXPECT_EQ(h.find("Hidden"), std::string::npos) << h;
     }
@@ -154,8 +148,7 @@ TEST(MailHeaders, AddressesWithDisplayNames)
     EXPECT_EQ(EnvelopeAddress("<j@example.org>"), "<j@example.org>");
 }
 
-TEST(MailHeaders, HeadersCannotBeInjected)
-{
+TEST(MailHeaders, HeadersCannotBeInjected) {
     EmailParams e;
     e.from = "me@example.org\r\nBcc: spy@evil";
     e.subject = "Hi\nX-Evil: 1";
@@ -171,8 +164,7 @@ TEST(MailHeaders, HeadersCannotBeInjected)
     EXPECT_EQ(HeaderNamed(MailHeaders(e, 0), "To"), "To: undisclosed-recipients:;");
 }
 
-TEST(MailSend, ServersAndLoopbackAddresses)
-{
+TEST(MailSend, ServersAndLoopbackAddresses) {
     const struct {
         const char* server;
         const char* port;
@@ -200,11 +192,9 @@ TEST(MailSend, ServersAndLoopbackAddresses)
 
 class MailParts : public TempDir {};
 
-TEST_F(MailParts, ContentTypesFromTheMimeDatabase)
-{
+TEST_F(MailParts, ContentTypesFromTheMimeDatabase) {
     std::string binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += char(i * 7 % 256);
+    for (int i = 0; i < 4096; ++i) binary += char(i * 7 % 256);
     const struct {
         const char* name;
         std::string contents;
@@ -225,8 +215,7 @@ TEST_F(MailParts, ContentTypesFromTheMimeDatabase)
     }
 }
 
-TEST_F(MailParts, AttachmentNamesWithinTheLine)
-{
+TEST_F(MailParts, AttachmentNamesWithinTheLine) {
     const std::string names[] = {
         "figures.xlsx",
         "with \"quotes\" and \\ backslash.txt",
@@ -238,8 +227,7 @@ TEST_F(MailParts, AttachmentNamesWithinTheLine)
         const std::string header = AttachmentDisposition("/some/dir/" + name);
         for (const std::string& line : Lines(header)) {
             EXPECT_LE(line.size(), 78u) << line;
-            for (unsigned char ch : line)
-                EXPECT_LT(ch, 0x80) << line;
+            for (unsigned char ch : line) EXPECT_LT(ch, 0x80) << line;
         }
         EXPECT_EQ(header.rfind("Content-Disposition: attachment;", 0), 0u) << header;
     }
@@ -250,8 +238,7 @@ TEST_F(MailParts, AttachmentNamesWithinTheLine)
 }
 
 // A tiny reader of quoted-printable, to check the encoder against.
-std::string FromQuotedPrintable(const std::string& encoded)
-{
+std::string FromQuotedPrintable(const std::string& encoded) {
     std::string out;
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         if (encoded[i] == '=' && encoded.compare(i + 1, 2, "\r\n") == 0) {
@@ -269,8 +256,7 @@ std::string FromQuotedPrintable(const std::string& encoded)
     return out;
 }
 
-TEST(MailMessageText, QuotedPrintable)
-{
+TEST(MailMessageText, QuotedPrintable) {
     const std::string cases[] = {
         "Hello,\n\nthe figures are attached.\n.\nA line with a dot alone above.",
         std::string(200, 'x') + "\n" + std::string(150, '=') + "\nend",
@@ -284,24 +270,21 @@ TEST(MailMessageText, QuotedPrintable)
         for (const std::string& line : Lines(encoded)) {
             EXPECT_LE(line.size(), 76u) << line;
             EXPECT_TRUE(line.empty() || (line.back() != ' ' && line.back() != '\t')) << line;
-            for (unsigned char ch : line)
-                EXPECT_LT(ch, 0x80) << line;
+            for (unsigned char ch : line) EXPECT_LT(ch, 0x80) << line;
         }
     }
 }
 
 // Attachments of every size around the line and block lengths come out whole, whatever the size
 // of the buffer the library offers.
-TEST_F(MailParts, AttachmentsStreamedInBlocks)
-{
+TEST_F(MailParts, AttachmentsStreamedInBlocks) {
     const std::size_t block = 57 * 4096;
     std::vector<std::string> paths;
     std::vector<std::string> contents;
     for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(56), std::size_t(57),
                              std::size_t(58), block - 1, block, block + 1, 3 * block + 100}) {
         std::string data(size, '\0');
-        for (std::size_t i = 0; i < size; ++i)
-            data[i] = char((i * 2654435761u) >> 13);
+        for (std::size_t i = 0; i < size; ++i) data[i] = char((i * 2654435761u) >> 13);
         paths.push_back(Path("file" + std::to_string(size) + ".bin"));
         WriteFile(paths.back(), data);
         contents.push_back(data);
@@ -312,7 +295,8 @@ TEST_F(MailParts, AttachmentsStreamedInBlocks)
     e.message = "see attached";
     MailMessage message(e, paths, 0);
     const std::string whole = message.Text();
-    for (std::size_t size : {std::size_t(1), std::size_t(7), std::size_t(65536), std::size_t(1 << 20)}) {
+    for (std::size_t size :
+         {std::size_t(1), std::size_t(7), std::size_t(65536), std::size_t(1 << 20)}) {
         message.Rewind();
         std::string text;
         std::vector<char> buffer(size);
@@ -331,18 +315,16 @@ TEST_F(MailParts, AttachmentsStreamedInBlocks)
         const std::size_t body = whole.find("\r\n\r\n", at) + 4;
         const std::size_t end = whole.find("\r\n" + delimiter, body - 2);
         const std::string encoded = whole.substr(body, end - body);
-        for (const std::string& line : Lines(encoded))
-            EXPECT_LE(line.size(), 76u);
-        EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(encoded)).toStdString(), contents[i])
+        for (const std::string& line : Lines(encoded)) EXPECT_LE(line.size(), 76u);
+        EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(encoded)).toStdString(),
+                  contents[i])
             << paths[i];
     }
     EXPECT_EQ(whole.substr(whole.size() - delimiter.size() - 4), delimiter + "--\r\n");
-    for (const std::string& line : Lines(whole))
-        EXPECT_LE(line.size(), 78u) << line;
+    for (const std::string& line : Lines(whole)) EXPECT_LE(line.size(), 78u) << line;
 }
 
-TEST_F(MailParts, AnAttachmentGoneWhileSendingStopsTheMessage)
-{
+TEST_F(MailParts, AnAttachmentGoneWhileSendingStopsTheMessage) {
     WriteFile(Path("gone.bin"), "soon gone");
     EmailParams e;
     e.from = "me@example.org";

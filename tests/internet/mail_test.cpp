@@ -1,8 +1,8 @@
 // Mail through real servers on 127.0.0.1: aiosmtpd checked message by message, and a hostile
 // server of the tests' own that refuses STARTTLS after offering it, wants a login without TLS,
 // or quotes the credentials in its refusal.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,14 +21,12 @@ using loopback::WriteFile;
 namespace fs = std::filesystem;
 
 class Mail : public TempDir {
-protected:
-    void StartSmtp(std::vector<std::string> options = {})
-    {
+  protected:
+    void StartSmtp(std::vector<std::string> options = {}) {
         options.insert(options.begin(), Path("maildir"));
         smtp = std::make_unique<loopback::PythonServer>(dir, "smtp", options);
     }
-    EmailParams Message() const
-    {
+    EmailParams Message() const {
         EmailParams e;
         e.server = "127.0.0.1";
         e.port = std::to_string(smtp->port);
@@ -43,12 +41,10 @@ protected:
     std::unique_ptr<loopback::PythonServer> smtp;
 };
 
-TEST_F(Mail, MessageArrivesIntactWithBccOnlyInTheEnvelope)
-{
+TEST_F(Mail, MessageArrivesIntactWithBccOnlyInTheEnvelope) {
     StartSmtp();
     std::string binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += char(i * 7 % 256);
+    for (int i = 0; i < 4096; ++i) binary += char(i * 7 % 256);
     WriteFile(Path("figures.xlsx"), binary);
     WriteFile(Path("notes.txt"), "first line\r\nsecond line\n");
     EmailParams e = Message();
@@ -56,15 +52,15 @@ TEST_F(Mail, MessageArrivesIntactWithBccOnlyInTheEnvelope)
 
     const TransferOutcome out = SendMail(e);
     ASSERT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(out.text.find("the figures are attached"), std::string::npos) << "body in the outcome";
+    EXPECT_EQ(out.text.find("the figures are attached"), std::string::npos)
+        << "body in the outcome";
 
     const QJsonArray box = loopback::Mailbox(Path("maildir"));
     ASSERT_EQ(box.size(), 1);
     const QJsonObject m = box[0].toObject();
     EXPECT_EQ(m["mailfrom"].toString(), "scheduler@example.org");
     QStringList rcpt;
-    for (const auto& r : m["rcpttos"].toArray())
-        rcpt << r.toString();
+    for (const auto& r : m["rcpttos"].toArray()) rcpt << r.toString();
     EXPECT_EQ(rcpt, (QStringList{"anna@example.org", "ben@example.org", "hidden@example.org"}));
     EXPECT_EQ(m["from"].toString(), "scheduler@example.org");
     EXPECT_EQ(m["to"].toString(), "anna@example.org");
@@ -82,15 +78,15 @@ TEST_F(Mail, MessageArrivesIntactWithBccOnlyInTheEnvelope)
     EXPECT_EQ(files[0]["filename"].toString(), "figures.xlsx");
     EXPECT_EQ(files[0]["type"].toString(),
               "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-    EXPECT_EQ(QByteArray::fromBase64(files[0]["base64"].toString().toLatin1()).toStdString(), binary);
+    EXPECT_EQ(QByteArray::fromBase64(files[0]["base64"].toString().toLatin1()).toStdString(),
+              binary);
     EXPECT_EQ(files[1]["filename"].toString(), "notes.txt");
     EXPECT_EQ(files[1]["type"].toString(), "text/plain");
     EXPECT_EQ(QByteArray::fromBase64(files[1]["base64"].toString().toLatin1()).toStdString(),
               "first line\r\nsecond line\n");
 }
 
-TEST_F(Mail, SubjectAndBodyBeyondAscii)
-{
+TEST_F(Mail, SubjectAndBodyBeyondAscii) {
     StartSmtp();
     EmailParams e = Message();
     e.subject = "Grüße – Übersicht";
@@ -106,8 +102,7 @@ TEST_F(Mail, SubjectAndBodyBeyondAscii)
     EXPECT_FALSE(m["sent"].toString().contains("hidden@example.org"));
 }
 
-TEST_F(Mail, RefusedRecipientSendsNothing)
-{
+TEST_F(Mail, RefusedRecipientSendsNothing) {
     StartSmtp({"--refuse", "ben@example.org"});
     const TransferOutcome out = SendMail(Message());
     EXPECT_FALSE(out.ok);
@@ -117,8 +112,7 @@ TEST_F(Mail, RefusedRecipientSendsNothing)
 }
 
 // A server that turns the message down or hangs up before taking it: the mail is not sent.
-TEST_F(Mail, DataRefusedOrCutOffIsAFailure)
-{
+TEST_F(Mail, DataRefusedOrCutOffIsAFailure) {
     for (const char* action : {"refuse", "close", "reject", "drop"}) {
         StartSmtp({"--data", action});
         const TransferOutcome out = SendMail(Message());
@@ -130,8 +124,7 @@ TEST_F(Mail, DataRefusedOrCutOffIsAFailure)
     }
 }
 
-TEST_F(Mail, MissingAttachmentSendsNothing)
-{
+TEST_F(Mail, MissingAttachmentSendsNothing) {
     StartSmtp();
     EmailParams e = Message();
     e.attachments = {Path("not-there.pdf")};
@@ -141,8 +134,7 @@ TEST_F(Mail, MissingAttachmentSendsNothing)
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
 }
 
-TEST_F(Mail, TildeSlashAttachmentsAreInTheHomeDirectory)
-{
+TEST_F(Mail, TildeSlashAttachmentsAreInTheHomeDirectory) {
     StartSmtp();
     WriteFile(Path("notes.txt"), "in the home directory\n");
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -167,8 +159,7 @@ TEST_F(Mail, TildeSlashAttachmentsAreInTheHomeDirectory)
     EXPECT_NE(missing.text.find(Path("gone.pdf")), std::string::npos) << missing.text;
 }
 
-TEST_F(Mail, UnreachableServer)
-{
+TEST_F(Mail, UnreachableServer) {
     EmailParams e;
     e.server = "127.0.0.1";
     e.port = std::to_string(loopback::FreePort());
@@ -179,8 +170,7 @@ TEST_F(Mail, UnreachableServer)
     EXPECT_NE(out.text.find("127.0.0.1"), std::string::npos) << out.text;
 }
 
-TEST_F(Mail, StartTlsWhenTheServerOffersIt)
-{
+TEST_F(Mail, StartTlsWhenTheServerOffersIt) {
     // The server accepts mail only after STARTTLS.
     ASSERT_TRUE(loopback::MakeCertificate(dir));
     StartSmtp({"--tls", Path("cert.pem"), Path("key.pem")});
@@ -193,8 +183,7 @@ TEST_F(Mail, StartTlsWhenTheServerOffersIt)
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
 }
 
-TEST_F(Mail, SmtpsSpeaksTlsFromTheStart)
-{
+TEST_F(Mail, SmtpsSpeaksTlsFromTheStart) {
     ASSERT_TRUE(loopback::MakeCertificate(dir));
     StartSmtp({"--implicit-tls", Path("cert.pem"), Path("key.pem")});
     loopback::ScopedEnv trust("CURL_CA_BUNDLE", Path("cert.pem"));
@@ -213,8 +202,7 @@ TEST_F(Mail, SmtpsSpeaksTlsFromTheStart)
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
 }
 
-TEST_F(Mail, LoginComesFromNetrc)
-{
+TEST_F(Mail, LoginComesFromNetrc) {
     StartSmtp({"--login", "mailuser:s3cret pass"});
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", dir.c_str(), 1);
@@ -233,8 +221,7 @@ TEST_F(Mail, LoginComesFromNetrc)
 }
 
 // A login written into the server field is used, and the report names the user only.
-TEST_F(Mail, ALoginInTheServerFieldIsNeverReported)
-{
+TEST_F(Mail, ALoginInTheServerFieldIsNeverReported) {
     StartSmtp({"--login", "mailuser:s3cret"});
     EmailParams e = Message();
     e.server = "smtp://mailuser:s3cret@127.0.0.1";
@@ -251,16 +238,15 @@ TEST_F(Mail, ALoginInTheServerFieldIsNeverReported)
     EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 1);
 }
 
-
 // The helper class as vantrell-helper runs it: parameter file in, exit status and runs.log out.
 
-TEST_F(Mail, MMailClassReportsInRunsLogWithoutTheMessage)
-{
+TEST_F(Mail, MMailClassReportsInRunsLogWithoutTheMessage) {
     StartSmtp({"--refuse", "ben@example.org"});
     fs::create_directories(Path("Programs"));
     SetHelperClassPath(Path("Programs"));
     const std::string params = Path("Programs/email.txt");
-    const std::string head = "127.0.0.1\r\n" + std::to_string(smtp->port) + "\r\nStatus\r\nme@x\r\n";
+    const std::string head =
+        "127.0.0.1\r\n" + std::to_string(smtp->port) + "\r\nStatus\r\nme@x\r\n";
     WriteFile(params, head + "TO:anna@example.org,\r\n\r\nsecret body text\r\r\nsecond line");
     EXPECT_EQ(RunMMailClass({params}), 0);
     WriteFile(params, head + "TO:ben@example.org,\r\n\r\nsecret body text");
@@ -282,27 +268,23 @@ TEST_F(Mail, MMailClassReportsInRunsLogWithoutTheMessage)
 // server written smtp+insecure://.
 
 class HostileMail : public TempDir {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         TempDir::SetUp();
         WriteFile(Path(".netrc"), "machine 127.0.0.1 login mailuser password s3cret\n");
         ::chmod(Path(".netrc").c_str(), 0600);
         home = std::make_unique<loopback::ScopedEnv>("HOME", dir);
     }
     // mode: refuse-tls, no-tls or quote-535 (servers.py); a login to want, or none.
-    void Start(const std::string& mode, bool wantsLogin = true)
-    {
+    void Start(const std::string& mode, bool wantsLogin = true) {
         server.reset();
         fs::remove(Path("hostile-smtp.port"));
         fs::remove(Path("hostile.log"));
         std::vector<std::string> args = {Path("hostile.log"), mode};
-        if (wantsLogin)
-            args.insert(args.end(), {"--login", "mailuser:s3cret"});
+        if (wantsLogin) args.insert(args.end(), {"--login", "mailuser:s3cret"});
         server = std::make_unique<loopback::PythonServer>(dir, "hostile-smtp", args);
     }
-    EmailParams Message(const std::string& scheme = "", int port = 0) const
-    {
+    EmailParams Message(const std::string& scheme = "", int port = 0) const {
         EmailParams e;
         e.server = scheme + "127.0.0.1";
         e.port = std::to_string(port ? port : server->port);
@@ -318,8 +300,7 @@ protected:
     std::unique_ptr<loopback::PythonServer> server;
 };
 
-TEST_F(HostileMail, TheLoginGoesInClearOnlyWhereItMay)
-{
+TEST_F(HostileMail, TheLoginGoesInClearOnlyWhereItMay) {
     const std::string refused = "the server refused TLS; the login was not sent";
     const struct {
         const char* mode;
@@ -363,8 +344,7 @@ TEST_F(HostileMail, TheLoginGoesInClearOnlyWhereItMay)
 }
 
 // aiosmtpd wanting a login: in clear only to this machine; after STARTTLS to any server.
-TEST_F(HostileMail, AiosmtpdLoginAfterStartTlsOnly)
-{
+TEST_F(HostileMail, AiosmtpdLoginAfterStartTlsOnly) {
     server.reset();
     MailLimits elsewhere;
     elsewhere.loopbackIsLocal = false;
@@ -373,7 +353,8 @@ TEST_F(HostileMail, AiosmtpdLoginAfterStartTlsOnly)
         const EmailParams e = Message("", plain.port);
         const TransferOutcome out = SendMail(e, elsewhere);
         EXPECT_FALSE(out.ok) << out.text;
-        EXPECT_NE(out.text.find("the server refused TLS; the login was not sent"), std::string::npos)
+        EXPECT_NE(out.text.find("the server refused TLS; the login was not sent"),
+                  std::string::npos)
             << out.text;
         EXPECT_EQ(loopback::Mailbox(Path("maildir")).size(), 0);
     }
@@ -390,8 +371,7 @@ TEST_F(HostileMail, AiosmtpdLoginAfterStartTlsOnly)
 
 // A server that quotes the credentials in its refusal: the reply's text reaches neither the
 // outcome (the notification's text), runs.log nor standard error; its code does.
-TEST_F(HostileMail, ARefusedLoginIsReportedWithoutTheReply)
-{
+TEST_F(HostileMail, ARefusedLoginIsReportedWithoutTheReply) {
     Start("quote-535");
     fs::create_directories(Path("Programs"));
     SetHelperClassPath(Path("Programs"));
@@ -422,12 +402,13 @@ TEST_F(HostileMail, ARefusedLoginIsReportedWithoutTheReply)
 
 // What a reader sees of headers beyond ASCII: aiosmtpd's stored message, read by Python's e-mail
 // package, gives back what was typed; no header line of the message is longer than 78.
-TEST_F(Mail, HeadersBeyondAsciiEncodedAndFolded)
-{
+TEST_F(Mail, HeadersBeyondAsciiEncodedAndFolded) {
     StartSmtp();
     const std::string subject =
-        "Ärger über Öl, Übel für Ähren — äußerst übel: Grüße an Zoë, Jürgen und Björn, bis Übermorgen";
-    const std::string attachment = "Übersicht der Quartalszahlen für März und April (vorläufig, bitte nicht weitergeben).txt";
+        "Ärger über Öl, Übel für Ähren — äußerst übel: Grüße an Zoë, Jürgen und Björn, bis "
+        "Übermorgen";
+    const std::string attachment =
+        "Übersicht der Quartalszahlen für März und April (vorläufig, bitte nicht weitergeben).txt";
     WriteFile(Path(attachment), "figures\n");
     EmailParams e = Message();
     e.subject = subject;
@@ -458,14 +439,11 @@ TEST_F(Mail, HeadersBeyondAsciiEncodedAndFolded)
     int lines = 0;
     while (start < stored.size()) {
         std::size_t end = stored.find('\n', start);
-        if (end == std::string::npos)
-            end = stored.size();
+        if (end == std::string::npos) end = stored.size();
         std::string line = stored.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         EXPECT_LE(line.size(), 78u) << line;
-        for (unsigned char ch : line)
-            EXPECT_LT(ch, 0x80) << line;
+        for (unsigned char ch : line) EXPECT_LT(ch, 0x80) << line;
         if (line.rfind("X-RcptTo:", 0) != 0) {  // the envelope, as the server recorded it
             EXPECT_EQ(line.find("hidden"), std::string::npos) << line;
             EXPECT_EQ(line.find("Geheim"), std::string::npos) << line;
