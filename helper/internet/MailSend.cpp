@@ -307,7 +307,7 @@ TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits) {
             return TransferOutcome{false,
                                    "mail '" + subject + "' not sent through " + where + ": " + why};
         };
-        // Offered, then refused: someone between may have struck it out.
+        // Offered, then refused: a refusal anyone on the way could have forged.
         if (o.conversation.startTlsSent) return notSent(o);
         // Not offered at all: in clear, with the login only to this machine or when asked.
         const bool loginInClear =
