@@ -39,6 +39,7 @@
 #include "DesktopNotification.h"
 #include "FileDialog.h"
 #include "Help.h"
+#include "HelperOutcomes.h"
 #include "InstanceChannel.h"
 #include "Menu.h"
 #include "MessageBox.h"
@@ -191,6 +192,7 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
         if (kind.menuCommand) OnCommand(kind.menuCommand, [this, &kind] { OnNewTask(kind); });
     }
     RegisterOptionCommands();
+    m_helperOutcomes = new HelperOutcomes(*this, *this, this);
     RegisterRunners();
 }
 
@@ -234,13 +236,17 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
         std::unique_ptr<CTaskDialog> dialog = makeDialog();
         dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
         dialog->LoadTaskColumns(row);
-        RunAwayFromUiThread([&] { dialog->RunTask(); });
-        // What the result text cannot say (the reason of a failure) goes to the runs record, so
-        // the activity log and the store keep their texts as they are.
-        if (!dialog->m_strRunReason.empty())
-            platform::AppendRunsLog(m_strBaseDir + "/Programs",
-                                    row[TaskType] + " '" + row[TaskTitle] + "'",
-                                    dialog->m_strRunReason);
+        const std::string programs = m_strBaseDir + "/Programs";
+        RunAwayFromUiThread([&] {
+            dialog->RunTask();
+            // What the result text cannot say (the reason of a failure) goes to the runs record,
+            // so the activity log and the store keep their texts as they are.
+            if (!dialog->m_strRunReason.empty())
+                platform::AppendRunsLog(programs, platform::RunsLogSource(row[TaskType], row[TaskTitle]),
+                                        dialog->m_strRunReason);
+        });
+        // A helper's own outcome comes later.
+        m_helperOutcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
         if (!IsSuccessResult(row[TaskType], dialog->m_strRunResult))
             notify::NotifyFailedRun(row[TaskTitle], dialog->m_strRunResult, 0);
         return dialog->m_strRunResult;

@@ -20,6 +20,7 @@
 #include "TaskKinds.h"
 
 class ActivityLogModel;
+class HelperOutcomes;
 class QCalendarWidget;
 class QLabel;
 class QSocketNotifier;
@@ -136,6 +137,8 @@ public:
                               std::function<std::unique_ptr<CTaskDialog>()> makeDialog);
     // The long-lived dialog of a kind, made on first use.
     CTaskDialog* TaskDialogOf(const TaskKind& kind);
+    // Where the helper runs' outcomes arrive (HelperOutcomes.h).
+    HelperOutcomes* Outcomes() const { return m_helperOutcomes; }
 
 protected:
     void setVisible(bool visible) override;
@@ -217,6 +220,7 @@ private:
     bool m_bHideAtShow = false;  // the first show goes to the tray (--hidden)
     QTimer* m_trayWait = nullptr;
     InstanceChannel* m_channel = nullptr;
+    HelperOutcomes* m_helperOutcomes = nullptr;
     QSocketNotifier* m_terminationNotifier = nullptr;
     std::string m_selectedIdentity;  // of the selected task; empty when none is selected
     int m_selectedItem = -1;

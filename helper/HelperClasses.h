@@ -18,13 +18,15 @@ int RunMMailClass(const std::vector<std::string>& args);    // send an e-mail
 // The Programs directory the helper was started for: the first entry of its class path.
 const std::string& HelperClassPathDir();
 void SetHelperClassPath(const std::string& classPath);
-// Appends "<class>: <outcome>" to runs.log in that directory. Never a password or a message
-// body.
+// A run that went well: appends "<kind> Task '<title>': <outcome>" to runs.log in that
+// directory and, the first time, reports the outcome to the program that started the run.
+// Never a password or a message body.
 void RecordRun(std::string_view className, std::string_view outcome);
 // A run that failed: says so on standard error, records it and gives the exit status 1.
 int FailedRun(std::string_view className, std::string_view outcome);
-// Records a failed run's outcome in runs.log and raises a desktop notification of it (when a
-// notification service runs); FailedRun does both and also writes the outcome to stderr.
+// Records a failed run's outcome in runs.log, reports it to the program that started the run
+// and raises a desktop notification of it (when a notification service runs); FailedRun does
+// all that and also writes the outcome to stderr.
 void RecordFailedRun(std::string_view className, std::string_view outcome);
 // Tells the runner that started this helper that the parameter file has been read, so it may
 // rewrite it for the next run. Harmless when the runner asked for no such signal, and when
@@ -32,5 +34,7 @@ void RecordFailedRun(std::string_view className, std::string_view outcome);
 void SignalParametersRead();
 // Takes the runner's signal descriptor out of the environment (children never see it).
 void TakeParametersReadSignal();
-// Takes the task's title out of the environment, for the notification of a failure.
+// Takes the task's title out of the environment, for runs.log and the notification of a failure.
 void TakeTaskTitle();
+// Takes the report pipe out of the environment (children never see it or hold it).
+void TakeReportChannel();

@@ -1,6 +1,11 @@
+// What the helper classes share: the Programs directory, the task's title, the runs.log line
+// of each run, the report to the program that started the run, and the signal that the
+// parameter file has been read.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,13 +14,49 @@
 #include "DesktopNotification.h"
 #include "HelperClasses.h"
 #include "HelperLauncher.h"
+#include "HelperReport.h"
 #include "RunsLog.h"
 
 namespace {
 
 std::string g_classPathDir;
 int g_readyFd = -1;
+int g_reportFd = -1;
 std::string g_taskTitle;
+
+// Writes to a pipe whose reader may be gone (the program ended, or stopped waiting): the
+// write fails with EPIPE instead of ending this helper by SIGPIPE.
+void WriteToPipe(int fd, const std::string& bytes) {
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    sigaction(SIGPIPE, &previous, nullptr);
+}
+
+// The first outcome of the run goes to the program that started it; later ones (a reminder
+// closed after it was shown) only to runs.log.
+void Report(bool ok, std::string_view outcome) {
+    if (g_reportFd < 0) return;
+    WriteToPipe(g_reportFd, platform::HelperReportText(ok, outcome));
+    close(g_reportFd);
+    g_reportFd = -1;
+}
+
+void AppendToRunsLog(std::string_view className, std::string_view outcome) {
+    if (g_classPathDir.empty()) return;
+    const std::string why = platform::AppendRunsLog(
+        g_classPathDir, platform::RunsLogSource(platform::HelperClassKind(className), g_taskTitle),
+        outcome);
+    if (!why.empty()) std::fprintf(stderr, "vantrell-helper: %s\n", why.c_str());
+}
 
 }  // namespace
 
@@ -26,11 +67,13 @@ void SetHelperClassPath(const std::string& classPath) {
 }
 
 void RecordRun(std::string_view className, std::string_view outcome) {
-    if (!g_classPathDir.empty()) platform::AppendRunsLog(g_classPathDir, className, outcome);
+    AppendToRunsLog(className, outcome);
+    Report(true, outcome);
 }
 
 void RecordFailedRun(std::string_view className, std::string_view outcome) {
-    RecordRun(className, outcome);
+    AppendToRunsLog(className, outcome);
+    Report(false, outcome);
     // The notification names the task, or its kind when the runner gave no title.
     static const std::pair<std::string_view, const char*> kinds[] = {
         {"Program", "Run program or open file"}, {"Message", "Reminder"}, {"Alarm", "Alarm"},
@@ -75,8 +118,21 @@ void TakeParametersReadSignal() {
 
 void SignalParametersRead() {
     if (g_readyFd < 0) return;
-    const char done = '1';
-    (void)!write(g_readyFd, &done, 1);
+    // The runner stops waiting after a while and closes its end.
+    WriteToPipe(g_readyFd, "1");
     close(g_readyFd);
     g_readyFd = -1;
+}
+
+void TakeReportChannel() {
+    const char* value = std::getenv(platform::kHelperReportFdVariable);
+    if (!value) return;
+    char* end = nullptr;
+    const long fd = std::strtol(value, &end, 10);
+    unsetenv(platform::kHelperReportFdVariable);
+    if (end == value || *end != '\0' || fd < 3 || fd > 1023) return;
+    if (fcntl(static_cast<int>(fd), F_GETFD) < 0) return;
+    g_reportFd = static_cast<int>(fd);
+    // A program this helper starts must not hold the report open: its end is the helper's.
+    fcntl(g_reportFd, F_SETFD, FD_CLOEXEC);
 }

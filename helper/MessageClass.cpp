@@ -79,7 +79,7 @@ int RunMessageClass(const std::vector<std::string>& args) {
     const std::string message = args.empty() ? std::string() : args[0];
     if (!HaveDisplay()) {
         std::fprintf(stderr, "vantrell-helper: no display to show the reminder on\n");
-        RecordRun(kClass, "no display");
+        RecordFailedRun(kClass, "no display to show the reminder on");
         return 1;
     }
     int argc = 1;

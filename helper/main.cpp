@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
     TakeParametersReadSignal();
+    TakeReportChannel();
     TakeTaskTitle();
     if (argc < 4 || std::strcmp(argv[1], "-cp") != 0) {
         std::fprintf(stderr,
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
             return status;
         }
     std::fprintf(stderr, "vantrell-helper: no class named \"%s\"\n", className.c_str());
-    RecordRun(className, "no such class");
+    RecordFailedRun(className, "no such class");
     return 2;
 }

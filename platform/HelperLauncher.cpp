@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "CommandLine.h"
+#include "HelperReport.h"
 #include "ProcessStart.h"
 #include "RunsLog.h"
 
@@ -57,40 +58,71 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteParameterFile(const HelperParameterFile& file, int& error) {
+std::string SystemReason(int error) { return StartFailureText(error).substr(10); }
+
+// Writes the file; false with the reason when it cannot.
+bool WriteParameterFile(const HelperParameterFile& file, std::string& why) {
     const std::string text = ParameterFileText(file.lines);
+    auto fail = [&](int error) {
+        why = SystemReason(error);
+        if (!why.empty() && why.back() == '\n') why.pop_back();
+        return false;
+    };
     // Private to the user, as the store is: a URL, a proxy or a command line may hold a login.
     // A file an older run left readable by others is made private before it is rewritten.
-    const int fd = open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || fchmod(fd, 0600) != 0) {
-        error = errno;
-        if (fd >= 0) close(fd);
+    // Never written through a link, nor into a FIFO or a device put in its place: opened
+    // without following a link, without blocking, and emptied only once it is known to be a
+    // regular file.
+    const int fd = open(file.path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            why = "it is a symbolic link, which is not written through";
+            return false;
+        }
+        return fail(errno);
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        return fail(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        why = "it is not a regular file";
         return false;
+    }
+    if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        close(fd);
+        return fail(error);
     }
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = errno;
+            const int error = errno;
             close(fd);
-            return false;
+            return fail(error);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (close(fd) != 0) {
-        error = errno;
-        return false;
-    }
+    if (close(fd) != 0) return fail(errno);
     return true;
 }
 
-// Where the helper records its runs: the first class-path entry, and the class name.
-void RecordFailure(const std::vector<std::string>& args, const std::string& result) {
+// Where the helper records its runs: the first class-path entry, and the task.
+void RecordFailure(const std::vector<std::string>& args, const std::string& title,
+                   const std::string& result) {
     if (args.size() < 4 || args[1] != "-cp") return;
     const std::string& classPath = args[2];
-    AppendRunsLog(classPath.substr(0, classPath.find(';')), args[3], result);
+    AppendRunsLog(classPath.substr(0, classPath.find(';')),
+                  RunsLogSource(HelperClassKind(args[3]), title), result);
 }
+
+
 
 }  // namespace
 
@@ -138,8 +170,20 @@ std::string ResolveHelperProgram(const std::string& runtimePath) {
     return HelperBesideExecutable();
 }
 
+std::string HelperClassKind(std::string_view className) {
+    static const std::pair<std::string_view, const char*> kinds[] = {
+        {"www", "WWW"},       {"MMail", "Email"},   {"Program", "Executable"},
+        {"Alarm", "Alarms"}, {"Message", "Message"},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (name == className) return kind;
+    return std::string(className);
+}
+
 std::string LaunchHelper(const std::string& runtimePath, const std::string& argumentString,
-                         const HelperParameterFile* parameterFile, const std::string& taskTitle) {
+                         const HelperParameterFile* parameterFile, const std::string& taskTitle,
+                         int* reportFd) {
+    if (reportFd) *reportFd = -1;
     std::vector<std::string> args = SplitCommandLine(argumentString);
     args.insert(args.begin(), ResolveHelperProgram(runtimePath));
 
@@ -150,12 +194,11 @@ std::string LaunchHelper(const std::string& runtimePath, const std::string& argu
     int readEnd = -1;
     if (parameterFile) {
         WaitUntilRead(parameterFile->path);
-        int error = 0;
-        if (!WriteParameterFile(*parameterFile, error)) {
+        std::string why;
+        if (!WriteParameterFile(*parameterFile, why)) {
             // "Error = : reason", with the file named between the two.
-            const std::string result =
-                "Error = " + FileName(parameterFile->path) + StartFailureText(error).substr(8);
-            RecordFailure(args, result);
+            const std::string result = "Error = " + FileName(parameterFile->path) + ": " + why + "\n";
+            RecordFailure(args, taskTitle, result);
             return result;
         }
         int ends[2];
@@ -167,15 +210,26 @@ std::string LaunchHelper(const std::string& runtimePath, const std::string& argu
                                                std::to_string(kHelperReadyFd));
         }
     }
+    int reportEnds[2] = {-1, -1};
+    if (reportFd && pipe2(reportEnds, O_CLOEXEC) == 0) {
+        fcntl(reportEnds[0], F_SETFL, O_NONBLOCK);
+        options.moreFd = reportEnds[1];
+        options.moreInheritedFd = kHelperReportFd;
+        options.extraEnvironment.push_back(std::string(kHelperReportFdVariable) + "=" +
+                                           std::to_string(kHelperReportFd));
+    }
     const ProcessStartResult started = StartDetachedWith(args, options);
     if (options.passFd >= 0) close(options.passFd);
+    if (options.moreFd >= 0) close(options.moreFd);
     if (!started.started) {
         if (readEnd >= 0) close(readEnd);
-        const std::string result = StartFailureText(started.error);
-        RecordFailure(args, result);
+        if (reportEnds[0] >= 0) close(reportEnds[0]);
+        const std::string result = StartFailureText(started.error, args[0]);
+        RecordFailure(args, taskTitle, result);
         return result;
     }
     if (readEnd >= 0) PendingReaders()[parameterFile->path] = readEnd;
+    if (reportFd) *reportFd = reportEnds[0];
     return "None";
 }
 

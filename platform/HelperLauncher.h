@@ -21,7 +21,12 @@
 // kParameterReadTimeoutMs, before it writes. LaunchHelper may be called from any thread.
 //
 // The task's title (empty when there is none) goes to the helper in the environment variable
-// kHelperTaskTitleVariable, so that a failure it reports on the desktop can name the task.
+// kHelperTaskTitleVariable, so that its runs.log line and a failure it reports on the desktop
+// can name the task.
+//
+// With `reportFd` given, the helper also gets the write end of a report pipe (HelperReport.h)
+// and *reportFd the read end (close-on-exec, non-blocking), which the caller owns and closes;
+// -1 when nothing was started.
 #pragma once
 
 #include <string>
@@ -58,10 +63,17 @@ struct HelperParameterFile {
     std::vector<std::string> lines;
 };
 
-// Starts the helper (see above). A parameter file that cannot be written gives
-// "Error = <file name>: <reason>" and a line feed, and nothing is started.
+// Starts the helper (see above). A parameter file that cannot be written (also one that is a
+// symbolic link or not a regular file: it is never written through) gives
+// "Error = <file name>: <reason>" and a line feed, and nothing is started; a runtime that
+// cannot be started gives "Error = <its path>: <reason>" and a line feed.
 std::string LaunchHelper(const std::string& runtimePath, const std::string& argumentString,
                          const HelperParameterFile* parameterFile = nullptr,
-                         const std::string& taskTitle = {});
+                         const std::string& taskTitle = {}, int* reportFd = nullptr);
+
+// The task kind (its type identifier) a helper class carries out: "www" is "WWW", "MMail"
+// "Email", "Program" "Executable", "Alarm" "Alarms", "Message" "Message"; any other name is
+// given back as it is.
+std::string HelperClassKind(std::string_view className);
 
 }  // namespace platform

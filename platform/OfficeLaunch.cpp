@@ -30,7 +30,9 @@ std::string LaunchOfficeProgram(const std::string& program, const std::string& a
     std::vector<std::string> argv = RunArguments(arguments);
     argv.insert(argv.begin(), ExpandHomePath(program));
     const ProcessStartResult started = StartDetached(argv);
-    return started.started ? kOfficeLaunched : StartFailureText(started.error);
+    if (started.started) return kOfficeLaunched;
+    // The program that is missing or refused is named, so the user knows which path to mend.
+    return StartFailureText(started.error, argv[0]);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -62,10 +63,19 @@ int Spawn(const std::vector<std::string>& argv, const ProcessStartOptions& optio
         }
         if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, options.inheritedFd);
     }
+    int movedMoreFd = -1;
+    if (options.moreFd >= 0) {
+        // Out of the way of both numbers the program gets, and with the close-on-exec flag
+        // that dup2 then clears on the program's copy.
+        movedMoreFd = fcntl(options.moreFd, F_DUPFD_CLOEXEC, options.moreInheritedFd + 1);
+        if (movedMoreFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, movedMoreFd, options.moreInheritedFd);
+    }
     // Nothing else of ours reaches the program, whether or not it was opened close-on-exec
     // (another thread may be opening files at this very moment).
-    posix_spawn_file_actions_addclosefrom_np(&actions,
-                                             options.passFd >= 0 ? options.inheritedFd + 1 : 3);
+    int firstClosed = options.passFd >= 0 ? options.inheritedFd + 1 : 3;
+    if (options.moreFd >= 0) firstClosed = std::max(firstClosed, options.moreInheritedFd + 1);
+    posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
     if (!options.workDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
 
@@ -85,6 +95,7 @@ int Spawn(const std::vector<std::string>& argv, const ProcessStartOptions& optio
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (movedFd >= 0) close(movedFd);
+    if (movedMoreFd >= 0) close(movedMoreFd);
     return error;
 }
 
@@ -127,6 +138,10 @@ std::string StartFailureText(int error) {
     // The GNU form returns the text, which may or may not be in the buffer.
     const char* reason = strerror_r(error, buffer, sizeof buffer);
     return std::string("Error = ") + ": " + reason + "\n";
+}
+
+std::string StartFailureText(int error, const std::string& path) {
+    return "Error = " + path + StartFailureText(error).substr(8);  // after "Error = "
 }
 
 }  // namespace platform

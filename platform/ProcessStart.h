@@ -25,6 +25,9 @@ struct ProcessStartOptions {
     std::string workDir;
     int passFd = -1;  // our descriptor to hand on; -1: none
     int inheritedFd = 3;
+    // One more descriptor to hand on, as `moreInheritedFd` (above inheritedFd); -1: none.
+    int moreFd = -1;
+    int moreInheritedFd = 4;
     std::vector<std::string> extraEnvironment;
 };
 ProcessStartResult StartDetachedWith(const std::vector<std::string>& argv,
@@ -36,5 +39,7 @@ ProcessStartResult RunToEnd(const std::vector<std::string>& argv, int& exitCode)
 
 // The result text of a start that failed with `error`: "Error = : <reason>" and a line feed.
 std::string StartFailureText(int error);
+// The same naming the program or file that could not be started: "Error = <path>: <reason>".
+std::string StartFailureText(int error, const std::string& path);
 
 }  // namespace platform

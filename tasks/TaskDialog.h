@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "Dialog.h"
 #include "TaskDialogSupport.h"
@@ -15,6 +16,7 @@ class CTaskDialog : public CDialog {
 
 public:
     using CDialog::CDialog;
+    ~CTaskDialog() override { CloseHelperReport(); }
 
     std::string m_strTitle;               // the task's title
     std::string m_strEditMode = "false";  // "true" while an existing task is edited
@@ -26,6 +28,18 @@ public:
     // never goes into the activity log or the store.
     std::string m_strRunReason;
     std::string m_strWorkDir;             // the program's directory, for kinds that need it
+    // The read end of the report pipe of the helper the last RunTask started (HelperReport.h),
+    // or -1. The scheduler takes it to learn the run's outcome; Test waits on it.
+    int m_nHelperReportFd = -1;
+
+    // The descriptor for a run's report pipe, the previous one closed; for LaunchHelper.
+    int* HelperReportSlot() {
+        CloseHelperReport();
+        return &m_nHelperReportFd;
+    }
+    // Hands the report pipe over to the caller, who closes it; -1 when there is none.
+    int TakeHelperReport() { return std::exchange(m_nHelperReportFd, -1); }
+    void CloseHelperReport();
 
     // Performs the task from the members without showing anything; leaves m_strRunResult.
     // Runs on a worker thread (Test and the scheduler both call it through RunAwayFromUiThread):
@@ -48,22 +62,13 @@ public:
         EndDialog(IDOK);
     }
     // What the "Test" button does: reads the form and runs the task at once, with the window
-    // alive while a long run lasts; nothing is stored or logged. Leaves m_strRunResult; false
-    // when the form failed its checks.
-    bool RunTest() {
-        if (!UpdateData(true)) return false;
-        StoreChoices();
-        m_strRunReason.clear();
-        RunAwayFromUiThread([this] { RunTask(); });
-        return true;
-    }
-    // The "Test" button of most kinds: RunTest, then a result other than `success` is shown,
-    // with the run's reason on a second line.
-    void OnTest(const std::string& success) {
-        if (!RunTest() || m_strRunResult == success) return;
-        MessageBox(m_strRunReason.empty() ? m_strRunResult
-                                          : m_strRunResult + "\n" + m_strRunReason);
-    }
+    // alive and a busy cursor while a long run lasts; nothing is stored or logged. Leaves
+    // m_strRunResult; false when the form failed its checks.
+    bool RunTest();
+    // The "Test" button: RunTest, then its outcome in a box (TaskDialogTest.h): for a helper
+    // kind the helper's report, waited for with a busy cursor and a Cancel; for the others the
+    // result, `success` being the result of a run that went well.
+    void OnTest(const std::string& success);
 
 protected:
     // A browse button: reads the form and lets the user choose a file; the caption becomes its

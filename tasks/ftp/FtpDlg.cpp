@@ -85,8 +85,7 @@ void CFtpDlg::StoreChoices()
 
 void CFtpDlg::OnTestFtp()
 {
-    if (RunTest())
-        MessageBox(m_strRunResult);
+    OnTest("No Error");
 }
 
 void CFtpDlg::OnCancelFtp()

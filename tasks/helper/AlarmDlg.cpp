@@ -51,7 +51,8 @@ void CAlarmDlg::RunTask() {
                                                          StoredText(m_strSound) + " " +
                                                          StoredText(m_strDuration));
     m_strRunResult =
-        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr, StoredText(m_strTitle));
+        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr,
+                               StoredText(m_strTitle), HelperReportSlot());
 }
 
 void CAlarmDlg::WriteTaskColumns(TaskRow& row) const {

@@ -172,7 +172,7 @@ void CEmailDlg::RunTask()
                                           StoredText(m_strRecipients),
                                           StoredText(m_strAttachments),
                                           StoredText(m_strMessage),
-                                      });
+                                      }, HelperReportSlot());
 }
 
 void CEmailDlg::WriteTaskColumns(TaskRow& row) const

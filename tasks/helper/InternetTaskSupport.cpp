@@ -32,12 +32,13 @@ InternetHelperRun PrepareHelperRun(const std::string& baseDir, const char* class
     return run;
 }
 
-std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines)
+std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines,
+                        int* reportFd)
 {
     platform::HelperParameterFile file{run.paramFile, {}};
     for (const std::string& line : lines)
         file.lines.push_back(ReplaceAll(line, "\n", "\r\n"));
-    return platform::LaunchHelper(run.helperPath, run.helperArgs, &file, run.taskTitle);
+    return platform::LaunchHelper(run.helperPath, run.helperArgs, &file, run.taskTitle, reportFd);
 }
 
 std::string MemberText(const std::string& fieldText)

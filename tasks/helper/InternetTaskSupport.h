@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// The run result of a helper that started: the helper itself reports in runs.log.
+// The run result of a helper that started: the helper itself reports in runs.log and on its
+// report pipe.
 inline constexpr const char* kHelperStartedResult = "None";
 
 // Where a run of one helper class goes, derived from the base directory.
@@ -24,7 +25,9 @@ InternetHelperRun PrepareHelperRun(const std::string& baseDir, const char* class
 // Writes the parameter file as a text-mode file would be written (each line end, also one
 // inside a line, becomes CR LF; no line end after the last line) and starts the helper. Returns
 // kHelperStartedResult, or the reason the file could not be written or the helper not started.
-std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines);
+// reportFd, when given, takes the read end of the run's report pipe (LaunchHelper).
+std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines,
+                        int* reportFd = nullptr);
 
 // A multi-line field's text (line breaks "\n") as the member holds it (CR LF), and back.
 std::string MemberText(const std::string& fieldText);

@@ -98,8 +98,10 @@ void CProgramDlg::RunTask() {
             program = (m_strWorkDir.empty() ? std::string(".") : m_strWorkDir) + "/" + program;
         argv.insert(argv.begin(), program);
         const platform::ProcessStartResult started = platform::StartDetached(argv);
-        m_strRunResult = started.started ? "None" : platform::StartFailureText(started.error);
-        platform::AppendRunsLog(paths.programsDir, "Program",
+        m_strRunResult =
+            started.started ? "None" : platform::StartFailureText(started.error, program);
+        platform::AppendRunsLog(paths.programsDir,
+                                platform::RunsLogSource(kTypeExecutable, StoredText(m_strTitle)),
                                 started.started ? "started " + program : m_strRunResult);
         return;
     }
@@ -109,7 +111,8 @@ void CProgramDlg::RunTask() {
                                                      platform::QuoteArgument(m_strParamFile));
     const platform::HelperParameterFile params{m_strParamFile, {path, commandLine, m_strBaseDir}};
     m_strRunResult =
-        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, &params, StoredText(m_strTitle));
+        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, &params, StoredText(m_strTitle),
+                               HelperReportSlot());
 }
 
 void CProgramDlg::WriteTaskColumns(TaskRow& row) const {

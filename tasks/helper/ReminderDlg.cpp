@@ -72,7 +72,8 @@ void CReminderDlg::RunTask() {
     m_strHelperArgs = platform::HelperArgumentString(paths.classPath, "Message",
                                                      platform::QuoteArgument(message));
     m_strRunResult =
-        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr, StoredText(m_strTitle));
+        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr,
+                               StoredText(m_strTitle), HelperReportSlot());
 }
 
 void CReminderDlg::WriteTaskColumns(TaskRow& row) const {

@@ -118,7 +118,7 @@ void CWebDownloadDlg::RunTask()
                                           m_strSocksProxy,
                                           StoredText(m_strServer),
                                           StoredText(m_strPort),
-                                      });
+                                      }, HelperReportSlot());
 }
 
 void CWebDownloadDlg::WriteTaskColumns(TaskRow& row) const

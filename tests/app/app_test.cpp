@@ -462,7 +462,8 @@ private slots:
             SlowStandIn::ranOn = uiThread;
             dialog.OnTest("No Error");
             QVERIFY(SlowStandIn::ranOn != uiThread);
-            QCOMPARE(boxes.Texts().back(), std::string("Slow run done"));
+            QVERIFY2(boxes.Texts().back().ends_with(" failed: Slow run done"),
+                     boxes.Texts().back().c_str());
         });
     }
 
@@ -722,7 +723,7 @@ private slots:
                                  "Error Message: File Manipulation did not work"));
         });
         const std::string runs = ReadFile(m_base + "/Programs/runs.log");
-        QVERIFY2(runs.find(" Basic Archive 'Photos': No such file or directory: " + m_base +
+        QVERIFY2(runs.find(" Basic Archive Task 'Photos': No such file or directory: " + m_base +
                            "/photo.txt") != std::string::npos, runs.c_str());
         QCOMPARE(std::count(runs.begin(), runs.end(), '\n'), 1);
     }

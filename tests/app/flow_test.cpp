@@ -102,14 +102,17 @@ private slots:
     }
 
     // The Test buttons of the helper kinds, opened from the menus, start the helper at once with
-    // the program's directory and leave the task table and the activity log alone.
+    // the program's directory, show its report and leave the task table and the activity log
+    // alone.
     void helperTestButtonsTouchNeitherTableNorLog() {
         fs::create_directories(Path("jre/bin"));
         const std::string runtime = Path("jre/bin/jrew");
         const std::string calls = Path("calls");
         {
             std::ofstream script(runtime);
-            script << "#!/bin/sh\nprintf '%s|' \"$@\" >>\"" << calls << "\"\necho >>\"" << calls << "\"\n";
+            // A runtime of its own that reports how the run went, as the helper does.
+            script << "#!/bin/sh\nprintf '%s|' \"$@\" >>\"" << calls << "\"\necho >>\"" << calls
+                   << "\"\n[ \"$VANTRELL_HELPER_REPORT_FD\" = 4 ] && echo 'ok ran' >&4\n";
         }
         fs::permissions(runtime, fs::perms::owner_all);
         struct Kind {
@@ -136,7 +139,9 @@ private slots:
             QCOMPARE(w.m_nTaskCount, 0);
             QCOMPARE(w.m_logLines.size(), lines);
         });
-        QVERIFY(boxes.Texts().empty());
+        // Each Test shows the runtime's report.
+        QCOMPARE(boxes.Texts(), (std::vector<std::string>{"Message Task: ran", "Alarms Task: ran",
+                                                          "Executable Task: ran"}));
         QVERIFY(QTest::qWaitFor([&] {
             const std::string text = ReadFile(calls);
             return std::count(text.begin(), text.end(), '\n') == 3;

@@ -70,8 +70,8 @@ cmp -s "$programs/ProgramData.txt" "$work/expected-params" || fail "ProgramData.
 seconds=$("$python" -c 'import sys, wave; w = wave.open(sys.argv[1]); print(w.getnframes() / w.getframerate())' "$work/alarm.wav") ||
   fail "no alarm sound"
 [ "$seconds" = "15.0" ] || fail "the alarm lasts $seconds s"
-grep -q ' Alarm: sound 2 for 15 s written to ' "$runs" || fail "the alarm is not in runs.log"
-grep -q ' Program: started .*/record.sh$' "$runs" || fail "the helper's program start is not in runs.log"
+grep -q ' Alarms Task.*: sound 2 for 15 s written to ' "$runs" || fail "the alarm is not in runs.log"
+grep -q ' Executable Task.*: started .*/record.sh$' "$runs" || fail "the helper's program start is not in runs.log"
 ! grep -q 'about the report' "$runs" || fail "the message is in runs.log"
 
 dump=$("$tool" dump "$store")

@@ -73,7 +73,7 @@ grep -q '^127.0.0.2 GET /page.html?via=http ' "$work/requests.log" || fail "tiny
 grep -q '^127.0.0.2 GET /page.html?via=socks ' "$work/requests.log" || fail "microsocks did not carry it"
 [ "$(cat "$work/out/old.html")" = "old contents" ] || fail "the 404 changed the old file"
 [ "$(ls -A "$work/out" | sort | tr '\n' ' ')" = "http.html old.html socks.html " ] || fail "left-over files: $(ls -A "$work/out")"
-grep -q " www: HTTP 404 from http://127.0.0.1:$http/missing.html" "$runs" || fail "the 404 is not in runs.log"
+grep -q " WWW Task.*: HTTP 404 from http://127.0.0.1:$http/missing.html" "$runs" || fail "the 404 is not in runs.log"
 ! grep -q "the figures are attached" "$runs" || fail "the message body is in runs.log"
 
 # The activity log records each run as "None".

@@ -70,7 +70,7 @@ TEST_F(HelperTest, ProgramStartsAScriptWithItsArguments) {
     EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 0);
     ASSERT_TRUE(WaitForFile(out));
     EXPECT_EQ(ReadAll(out), "[one][two words][a\"b]");
-    EXPECT_NE(RunsLog().find(" Program: started " + script + "\n"), std::string::npos);
+    EXPECT_NE(RunsLog().find(" Executable Task: started " + script + "\n"), std::string::npos);
 }
 
 TEST_F(HelperTest, ProgramOpensADocumentWithTheDesktopOpener) {
@@ -83,12 +83,12 @@ TEST_F(HelperTest, ProgramOpensADocumentWithTheDesktopOpener) {
     WriteAll(m_programs + "/ProgramData.txt", ParameterFileText({document, "/p", m_base}));
     EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 0);
     EXPECT_EQ(ReadAll(out), "[" + document + "]");
-    EXPECT_NE(RunsLog().find(" Program: opened " + document + "\n"), std::string::npos);
+    EXPECT_NE(RunsLog().find(" Executable Task: opened " + document + "\n"), std::string::npos);
 
     // An opener that fails is recorded.
     Script("bin/xdg-open", "exit 4\n");
     EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 1);
-    EXPECT_NE(RunsLog().find("Program: the opener failed on " + document + " (exit status 4)"),
+    EXPECT_NE(RunsLog().find("Executable Task: the opener failed on " + document + " (exit status 4)"),
               std::string::npos);
 }
 
@@ -126,9 +126,9 @@ TEST_F(HelperTest, ProgramFailuresAreRecorded) {
     EXPECT_EQ(RunHelper("Nothing", {}), 2);
     EXPECT_EQ(RunHelper("www", {m_programs + "/www.txt"}), 2);
     const std::string log = RunsLog();
-    EXPECT_NE(log.find(" Program: not found: " + Path("missing") + "\n"), std::string::npos);
-    EXPECT_NE(log.find(" Program: cannot read the parameter file"), std::string::npos);
-    EXPECT_NE(log.find(" Nothing: no such class\n"), std::string::npos);
+    EXPECT_NE(log.find(" Executable Task: not found: " + Path("missing") + "\n"), std::string::npos);
+    EXPECT_NE(log.find(" Executable Task: cannot read the parameter file"), std::string::npos);
+    EXPECT_NE(log.find(" Nothing Task: no such class\n"), std::string::npos);
 }
 
 // Reads a WAV written by the helper: its samples, after checking the header.
@@ -204,7 +204,7 @@ TEST_F(HelperTest, AlarmWritesEachSoundForItsDurationAndTheSoundsDiffer) {
                 << "/" << shapes[b].crossingsPerSecond << ", quiet " << shapes[a].quietShare << "/"
                 << shapes[b].quietShare;
         }
-    EXPECT_NE(RunsLog().find(" Alarm: sound 2 for 60 s written to " + Path("alarm2.wav") + "\n"),
+    EXPECT_NE(RunsLog().find(" Alarms Task: sound 2 for 60 s written to " + Path("alarm2.wav") + "\n"),
               std::string::npos);
 }
 
@@ -215,7 +215,7 @@ TEST_F(HelperTest, AlarmWithoutAnyAudioPlayerSaysSoAndEnds) {
     ASSERT_TRUE(RunToEnd({VANTRELL_HELPER, "-cp", m_programs, "Alarm", m_base, "0", "0"}, exitCode)
                     .started);
     EXPECT_EQ(exitCode, 1);
-    EXPECT_NE(RunsLog().find(" Alarm: no audio player found"), std::string::npos);
+    EXPECT_NE(RunsLog().find(" Alarms Task: no audio player found"), std::string::npos);
 
     // Players that are there but find no device.
     fs::create_directory(Path("bin"));
@@ -225,7 +225,7 @@ TEST_F(HelperTest, AlarmWithoutAnyAudioPlayerSaysSoAndEnds) {
     ASSERT_TRUE(RunToEnd({VANTRELL_HELPER, "-cp", m_programs, "Alarm", m_base, "3", "0"}, exitCode)
                     .started);
     EXPECT_EQ(exitCode, 1);
-    EXPECT_NE(RunsLog().find(" Alarm: no audio device could play the alarm"), std::string::npos);
+    EXPECT_NE(RunsLog().find(" Alarms Task: no audio device could play the alarm"), std::string::npos);
 }
 
 TEST_F(HelperTest, AlarmPlaysThroughTheFirstWorkingPlayer) {
@@ -235,7 +235,7 @@ TEST_F(HelperTest, AlarmPlaysThroughTheFirstWorkingPlayer) {
     setenv("PATH", (Path("bin") + ":" + m_path).c_str(), 1);
     EXPECT_EQ(RunHelper("Alarm", {m_base, "1", "0"}), 0);
     EXPECT_EQ(ReadWav(Path("played.wav")).size(), std::size_t(15) * kAlarmSampleRate);
-    EXPECT_NE(RunsLog().find(" Alarm: sound 1 for 15 s played\n"), std::string::npos);
+    EXPECT_NE(RunsLog().find(" Alarms Task: sound 1 for 15 s played\n"), std::string::npos);
 }
 
 // Through the launcher with the real helper as the runtime: quick successive runs of the same

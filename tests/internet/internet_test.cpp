@@ -358,7 +358,7 @@ TEST_F(Download, WwwClassReportsInRunsLog)
     EXPECT_EQ(RunWwwClass({Path("Programs/none.txt")}), 2);
 
     const std::string log = ReadFile(Path("Programs/runs.log"));
-    EXPECT_NE(log.find(" www: HTTP 404 from " + Url("/missing.html")), std::string::npos) << log;
-    EXPECT_NE(log.find(" www: saved " + Url("/page.html")), std::string::npos) << log;
-    EXPECT_NE(log.find(" www: cannot read " + Path("Programs/none.txt")), std::string::npos) << log;
+    EXPECT_NE(log.find(" WWW Task: HTTP 404 from " + Url("/missing.html")), std::string::npos) << log;
+    EXPECT_NE(log.find(" WWW Task: saved " + Url("/page.html")), std::string::npos) << log;
+    EXPECT_NE(log.find(" WWW Task: cannot read " + Path("Programs/none.txt")), std::string::npos) << log;
 }

@@ -574,7 +574,8 @@ class OfficeTest : public QObject {
             Click(d, IDC_ACCESS_TEST);
             QTest::keyClick(&d, Qt::Key_Escape);
         });
-        QVERIFY(boxes.shown.empty());  // a start shows nothing
+        // A start that went well says so.
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"MSAccess Task: No Error Detected"});
         QCOMPARE(dlg.m_strRunResult, std::string("No Error Detected"));
         QVERIFY(WaitForArgs());
         // A quote inside the path is part of the one document argument.
@@ -732,8 +733,9 @@ class OfficeTest : public QObject {
                 Click(d, IDC_WORD_TEST);
                 QTest::keyClick(&d, Qt::Key_Escape);
             });
-            QCOMPARE(boxes.Texts(),
-                     std::vector<std::string>{"Error = : No such file or directory\n"});
+            // The program is named, when there is one.
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"MSWord Task failed: Error = " + program +
+                                                             ": No such file or directory"});
             QCOMPARE(boxes.shown[0].caption, AfxGetAppName());
         }
     }
@@ -766,7 +768,7 @@ class OfficeTest : public QObject {
         row[Param1] = Path("missing");
         dlg.LoadTaskColumns(row);
         RunAwayFromUiThread([&] { dlg.RunTask(); });
-        QCOMPARE(dlg.m_strRunResult, std::string("Error = : No such file or directory\n"));
+        QCOMPARE(dlg.m_strRunResult, "Error = " + Path("missing") + ": No such file or directory\n");
         QCOMPARE(peer.Commands().size(), size_t(2));
     }
 

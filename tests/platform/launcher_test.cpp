@@ -117,14 +117,21 @@ TEST_F(LauncherTest, ARuntimeThatCannotStartIsReportedAndRecorded) {
     const std::string args = HelperArgumentString(QuoteArgument(m_programs), "Alarm", "\"/b\" 0 0");
     // Nothing at B/jre/bin/jrew and no helper beside this test program.
     ASSERT_FALSE(fs::exists(fs::path(HelperBesideExecutable())));
-    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args),
-              "Error = : No such file or directory\n");
+    // The result names the program that could not be started.
+    const std::string missing = HelperBesideExecutable();
+    int report = 0;
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, nullptr, "Tea", &report),
+              "Error = " + missing + ": No such file or directory\n");
+    EXPECT_EQ(report, -1);
     // A runtime that is there but may not be run.
     WriteAll(HelperRuntimePath(m_base), "not a program");
-    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args), "Error = : Permission denied\n");
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args),
+              "Error = " + HelperRuntimePath(m_base) + ": Permission denied\n");
     const std::string log = ReadAll(m_programs + "/runs.log");
-    EXPECT_NE(log.find(" Alarm: Error = : No such file or directory\n"), std::string::npos);
-    EXPECT_NE(log.find(" Alarm: Error = : Permission denied\n"), std::string::npos);
+    EXPECT_NE(log.find(" Alarms Task 'Tea': Error = " + missing + ": No such file or directory\n"),
+              std::string::npos);
+    EXPECT_NE(log.find(" Alarms Task: Error = " + HelperRuntimePath(m_base) + ": Permission denied\n"),
+              std::string::npos);
 }
 
 TEST_F(LauncherTest, AParameterFileThatCannotBeWrittenStartsNothing) {

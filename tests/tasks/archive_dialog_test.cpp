@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(again, row);
     }
 
-    void basicTestShowsABoxOnlyWhenTheRunFails()
+    void basicTestShowsItsOutcomeInABox()
     {
         Write(Path("a.txt"), "new");
         Write(Path("b.txt"), "old");
@@ -166,14 +166,17 @@ private slots:
             SetItemText(d, IDC_ARCHIVE_TARGET, Path("b.txt"));
             Click(d, IDC_ARCHIVE_TEST);  // the box is checked: the existing target stays
             // The result text, and the system's reason on a second line.
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"File Manipulation did not work\n"
-                                                             "File exists: " + Path("b.txt")});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Basic Archive Task failed: File Manipulation did not work\n"
+                                              "File exists: " + Path("b.txt")});
             QCOMPARE(boxes.shown[0].caption, "Vantrell");
             QCOMPARE(boxes.shown[0].type & 0xF, MB_OK);
             QCOMPARE(Read(Path("b.txt")), "old");
             Click(d, IDC_ARCHIVE_NO_OVERWRITE);
+            SetItemText(d, IDC_ARCHIVE_TITLE, "Notes");
             Click(d, IDC_ARCHIVE_TEST);
-            QCOMPARE(boxes.shown.size(), size_t(1));
+            // A run that went well says so too.
+            QCOMPARE(boxes.Texts().back(), "Basic Archive Task 'Notes': No Error Detected");
             QCOMPARE(Read(Path("b.txt")), "new");
             QVERIFY(d.IsRunningModal());
             Click(d, IDC_ARCHIVE_CANCEL);
@@ -378,13 +381,12 @@ private slots:
             Click(d, IDC_ARCHIVE_NAME_DATE);
             Click(d, IDC_ARCHIVE_SUBDIR);
             Click(d, IDC_ARCHIVE_TEST);
-            QVERIFY(boxes.shown.empty());
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Adv Archive Task: No Error Detected"});
             QVERIFY(IsDir(Path("backup/Mar99")));
             QCOMPARE(Read(Path("backup/Mar99/Mar19-99.txt")), "chapter");
             Click(d, IDC_ARCHIVE_TEST);  // the same name again: nothing is overwritten
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"File Manipulation did not work\n"
-                                                             "File exists: " +
-                                                             Path("backup/Mar99/Mar19-99.txt")});
+            QCOMPARE(boxes.Texts().back(), "Adv Archive Task failed: File Manipulation did not work\n"
+                                           "File exists: " + Path("backup/Mar99/Mar19-99.txt"));
             Click(d, IDC_ARCHIVE_CANCEL);
         });
         QCOMPARE(dlg.m_strResult, "");

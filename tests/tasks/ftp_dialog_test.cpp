@@ -169,9 +169,9 @@ private slots:
         });
         QCOMPARE(ReadAll(local), std::string("tea 3\r\n"));
         QCOMPARE(boxes.shown.size(), std::size_t(2));
-        QCOMPARE(boxes.shown[0].text, std::string("No Error"));  // shown on success too
+        QCOMPARE(boxes.shown[0].text, std::string("FTP Task: No Error"));  // shown on success too
         QCOMPARE(boxes.shown[0].caption, std::string("Vantrell"));
-        QVERIFY2(boxes.shown[1].text.starts_with("550 "), boxes.shown[1].text.c_str());
+        QVERIFY2(boxes.shown[1].text.starts_with("FTP Task failed: 550 "), boxes.shown[1].text.c_str());
         QCOMPARE(dlg.m_strResult, std::string());
     }
 

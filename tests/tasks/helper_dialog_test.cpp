@@ -13,6 +13,7 @@
 
 #include "AlarmDlg.h"
 #include "DialogDriver.h"
+#include "HelperLauncher.h"
 #include "ProgramDlg.h"
 #include "ReminderDlg.h"
 #include "ResourceIds.h"
@@ -45,10 +46,12 @@ void Run(CDialog& dlg, std::function<void(CDialog&)> step) {
     QVERIFY(*ran);
 }
 
-// A script that records its arguments as [a][b]... in `out`.
+// A script that records its arguments as [a][b]... in `out`, and reports "ok recorded" as
+// the helper reports its runs.
 std::string RecordArgs(const std::string& out) {
     return "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" + out +
-           ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n";
+           ".part\"\nmv \"" + out + ".part\" \"" + out +
+           "\"\n[ \"$VANTRELL_HELPER_REPORT_FD\" = 4 ] && echo 'ok recorded' >&4\n";
 }
 
 }  // namespace
@@ -261,13 +264,16 @@ class HelperDialogTest : public QObject {
         CProgramDlg dlg;
         dlg.m_strWorkDir = m_work;
         dlg.m_strPath = "/data/notes.txt";
+        // The failures name what could not be started.
+        const std::string helper = platform::HelperBesideExecutable();
         dlg.RunTask();
-        QCOMPARE(dlg.m_strRunResult, "Error = : No such file or directory\n");
+        QCOMPARE(dlg.m_strRunResult, "Error = " + helper + ": No such file or directory\n");
         dlg.m_strPath = Path("missing.exe");
+        dlg.m_strTitle = "Backup";
         dlg.RunTask();
-        QCOMPARE(dlg.m_strRunResult, "Error = : No such file or directory\n");
-        QVERIFY(Read(m_work + "/runs.log").find("Program: Error = : No such file or directory") !=
-                std::string::npos);
+        QCOMPARE(dlg.m_strRunResult, "Error = " + Path("missing.exe") + ": No such file or directory\n");
+        QVERIFY(Read(m_work + "/runs.log").find(" Executable Task 'Backup': Error = " + Path("missing.exe") +
+                                                ": No such file or directory\n") != std::string::npos);
 
         // Test shows the failure.
         MessageBoxScript boxes;
@@ -276,7 +282,8 @@ class HelperDialogTest : public QObject {
             Click(d, IDC_PROGRAM_TEST);
             Click(d, IDC_PROGRAM_CANCEL);
         });
-        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Error = : No such file or directory\n"});
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Executable Task failed: Error = " +
+                                                         helper + ": No such file or directory"});
         QCOMPARE(dlg.m_strResult, "");
     }
 
@@ -296,12 +303,12 @@ class HelperDialogTest : public QObject {
             Click(d, IDC_ALARM_DRIP);
             Click(d, IDC_ALARM_2_MINUTES);
             QVERIFY(IsChecked(d, IDC_ALARM_DRIP) && !IsChecked(d, IDC_ALARM_ROOSTER));
-            Click(d, IDC_UTILITY_TEST);  // starts the helper at once
+            Click(d, IDC_UTILITY_TEST);  // starts the helper at once and shows its report
             QVERIFY(WaitForFile(m_args));
             SetItemText(d, IDC_UTILITY_TITLE, "Tea");
             Click(d, IDC_UTILITY_SCHEDULE);
         });
-        QVERIFY(boxes.shown.empty());
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Alarms Task: recorded"});
         QCOMPARE(Read(m_args), "[-cp][" + m_work + "][Alarm][" + m_base + "][2][3]");
         QCOMPARE(dlg.m_strHelperArgs, "-cp \"" + m_work + "\" Alarm \"" + m_base + "\" 2 3");
         QCOMPARE(dlg.m_strHelperPath, m_base + "/jre/bin/jrew");
@@ -333,7 +340,9 @@ class HelperDialogTest : public QObject {
         dlg.m_strSound = "1";
         dlg.m_strDuration = "0";
         dlg.RunTask();
-        QCOMPARE(dlg.m_strRunResult, "Error = : No such file or directory\n");
+        QCOMPARE(dlg.m_strRunResult,
+                 "Error = " + platform::HelperBesideExecutable() + ": No such file or directory\n");
+        QCOMPARE(dlg.m_nHelperReportFd, -1);
     }
 
     // --- Reminder ---
@@ -405,7 +414,7 @@ class HelperDialogTest : public QObject {
             SetItemText(d, IDC_UTILITY_TITLE, "Dentist");
             Click(d, IDC_UTILITY_SCHEDULE);
         });
-        QVERIFY(boxes.shown.empty());
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Message Task: recorded"});
         QCOMPARE(Read(m_args), "[-cp][" + m_work + "][Message][This is a Message Reminder]");
         QCOMPARE(dlg.m_strResult, "Schedule");
         TaskRow row;

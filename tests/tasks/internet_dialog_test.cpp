@@ -298,8 +298,11 @@ private slots:
             Click(d, IDC_WEB_PROXY_NONE);
             QVERIFY(!IsEnabled(d, IDC_WEB_PORT));
             QCOMPARE(ItemText(d, IDC_WEB_PORT), "1080");
-            Click(d, IDC_WEB_TEST);  // starts the helper: no box
-            QVERIFY(boxes.shown.empty());
+            // Starts the helper and waits for its report: a stand-in that ends without one
+            // is a failure.
+            Click(d, IDC_WEB_TEST);
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{
+                                        "WWW Task failed: the helper ended without reporting how the run went"});
             Click(d, IDC_WEB_SCHEDULE);
         });
         QCOMPARE(dlg.m_strProxyType, "0");

@@ -62,5 +62,5 @@ files_check() {
   local dated; dated="$work/out/dated/$(LC_ALL=C date -d "$day" +%b%y)/$(LC_ALL=C date -d "$day" +%b%d-%y).csv"
   cmp -s "$dated" "$work/ledger.csv" || fail "no dated copy $(basename "$dated"): $(cd "$work/out/dated" && find .)"
   [ "$(find "$work/out/dated" -type f | wc -l)" -eq 1 ] || fail "more than the dated copy: $(cd "$work/out/dated" && find .)"
-  ! grep -q " Adv Archive '" "$programs/runs.log" 2>/dev/null || fail "the dated copy left a failure in runs.log"
+  ! grep -q " Adv Archive Task '" "$programs/runs.log" 2>/dev/null || fail "the dated copy left a failure in runs.log"
 }

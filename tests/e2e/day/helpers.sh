@@ -45,12 +45,12 @@ helpers_make() {
   sleep 0.5
   xclip -o -selection primary >"$work/reminder-shown.txt" 2>/dev/null || true
   xdotool windowfocus --sync "$reminder" key Return
-  for _ in $(seq 200); do grep -q ' Message: closed$' "$programs/runs.log" 2>/dev/null && break; sleep 0.1; done
-  grep -q ' Message: closed$' "$programs/runs.log" || fail "the reminder did not close on Enter"
+  for _ in $(seq 200); do grep -q ' Message Task.*: closed$' "$programs/runs.log" 2>/dev/null && break; sleep 0.1; done
+  grep -q ' Message Task.*: closed$' "$programs/runs.log" || fail "the reminder did not close on Enter"
   step reminder-closed
 }
 
-helpers_ran() { [ -f "$VANTRELL_ALARM_WAV" ] && grep -q ' Message: closed$' "$programs/runs.log" 2>/dev/null; }
+helpers_ran() { [ -f "$VANTRELL_ALARM_WAV" ] && grep -q ' Message Task.*: closed$' "$programs/runs.log" 2>/dev/null; }
 
 helpers_check() {
   [ "$(cat "$work/reminder-shown.txt")" = 'Call "Bob"'$'\n''about the report' ] ||
@@ -59,8 +59,8 @@ helpers_check() {
   seconds=$("$python" -c 'import sys, wave; w = wave.open(sys.argv[1]); print(w.getnframes() / w.getframerate())' "$VANTRELL_ALARM_WAV") ||
     fail "the alarm wrote no sound"
   [ "$seconds" = "30.0" ] || fail "the alarm lasts $seconds s"
-  grep -q " Alarm: sound 2 for 30 s written to $VANTRELL_ALARM_WAV\$" "$programs/runs.log" || fail "the alarm is not in runs.log"
-  grep -q ' Message: shown$' "$programs/runs.log" || fail "the reminder is not in runs.log"
+  grep -q " Alarms Task.*: sound 2 for 30 s written to $VANTRELL_ALARM_WAV\$" "$programs/runs.log" || fail "the alarm is not in runs.log"
+  grep -q ' Message Task.*: shown$' "$programs/runs.log" || fail "the reminder is not in runs.log"
   ! grep -q 'about the report' "$programs/runs.log" || fail "the reminder's message is in runs.log"
   grep -q "Ran Alarms Task 'Drip alarm' : Error Message: None" <<<"$dump" || fail "no run line for the alarm"
   grep -q "Ran Message Task 'Call Bob' : Error Message: None" <<<"$dump" || fail "no run line for the reminder"

@@ -86,13 +86,13 @@ proxy_download() {
   made "$1" "WWW"
 }
 
-internet_ran() { [ -f "$HOME/page.html" ] && [ -f "$work/out/http.html" ] && [ -f "$work/out/socks.html" ] && grep -q ' MMail: ' "$programs/runs.log" 2>/dev/null; }
+internet_ran() { [ -f "$HOME/page.html" ] && [ -f "$work/out/http.html" ] && [ -f "$work/out/socks.html" ] && grep -q ' Email Task.*: ' "$programs/runs.log" 2>/dev/null; }
 
 internet_check() {
   cmp -s "$HOME/page.html" "$work/site/page.html" || fail "the page was not downloaded"
   grep -q '^127.0.0.1 GET /page.html HTTP' "$work/requests.log" || fail "the server saw no request"
   grep -q "Ran WWW Task 'Fetch the page' : Error Message: None" <<<"$dump" || fail "no run line for the download"
-  grep -q " www: " "$programs/runs.log" || fail "the download is not in runs.log"
+  grep -q " WWW Task.*: " "$programs/runs.log" || fail "the download is not in runs.log"
   for file in http socks; do
     cmp -s "$work/out/$file.html" "$work/site/page.html" || fail "the page through $file was not downloaded"
     grep -q "^127.0.0.2 GET /page.html?via=$file " "$work/requests.log" || fail "the $file proxy did not carry it"
@@ -104,7 +104,7 @@ internet_check() {
   # as they were; the body and the login nowhere in the logs, the store or the exports.
   grep -q "Ran Email Task 'Mail the figures' : Error Message: None" <<<"$dump" || fail "no run line for the mail"
   grep -q '"TO:anna@example.org,BCC:hidden@example.org,"' <<<"$dump" || fail "the recipients as stored: $dump"
-  grep -q " MMail: mail 'Zahlen für März' sent through smtp://127.0.0.1:$smtp from scheduler@example.org .* with 1 attachment(s)\$" \
+  grep -q " Email Task.*: mail 'Zahlen für März' sent through smtp://127.0.0.1:$smtp from scheduler@example.org .* with 1 attachment(s)\$" \
     "$programs/runs.log" || fail "the mail is not in runs.log"
   ! grep -q "the figures are attached" "$programs/runs.log" || fail "the message body is in runs.log"
   ! grep -qF "$mail_password" "$programs/runs.log" "$work/app.log" "$HOME/Tasklist.txt" "$HOME/ActList.txt" ||

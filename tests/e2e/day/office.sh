@@ -115,5 +115,5 @@ office_check() {
     grep -qF "\"m_str${kind%%:*}Path\": \"$work/bin/${kind#*:}\"" <<<"$dump" || fail "the ${kind%%:*} path was not remembered"
   done
   # A launch that failed would have left its reason there.
-  ! grep -qE " MS(Access|Excel|Word|PowerPoint) '" "$programs/runs.log" 2>/dev/null || fail "an office run left a failure in runs.log"
+  ! grep -qE " MS(Access|Excel|Word|PowerPoint) Task '" "$programs/runs.log" 2>/dev/null || fail "an office run left a failure in runs.log"
 }

@@ -1,0 +1,50 @@
+#include "HelperOutcomes.h"
+
+#include "DesktopNotification.h"
+#include "HelperReportWatch.h"
+#include "ProgramSettings.h"
+#include "RunsLog.h"
+#include "SchedulerEngine.h"
+#include "TaskListText.h"
+
+HelperOutcomes::HelperOutcomes(SchedulerEngine& engine, SchedulerHost& host, QObject* parent)
+    : QObject(parent), m_engine(engine), m_host(host) {
+    ApplyLimitSettings();
+}
+
+void HelperOutcomes::ApplyLimitSettings() {
+    SetHelperReportLimits(
+        ProgramSettings::Number("helpers/reportLimitMinutes", kDefaultReportLimitMinutes),
+        ProgramSettings::Number("helpers/transferReportLimitMinutes",
+                                kDefaultTransferReportLimitMinutes));
+}
+
+void HelperOutcomes::Watch(int fd, const std::string& kind, const std::string& title) {
+    if (fd < 0) return;
+    auto* watch = new HelperReportWatch(this);
+    ++m_pending;
+    const double limit = HelperReportLimitMinutes(kind);
+    watch->Start(fd, limit, [this, watch, kind, title, limit](const platform::HelperReport& report) {
+        --m_pending;
+        watch->deleteLater();
+        using State = platform::HelperReport::State;
+        if (report.state == State::Succeeded) return;
+        if (report.state == State::Failed) {
+            AddFailureLine(kind, title, report.text);
+            return;
+        }
+        const std::string why = MissingReportText(report, limit);
+        AddFailureLine(kind, title, why);
+        notify::NotifyFailedRun(title.empty() ? platform::RunsLogSource(kind, title) : title, why, 0);
+    });
+}
+
+void HelperOutcomes::AddFailureLine(const std::string& kind, const std::string& title,
+                                    const std::string& why) {
+    std::string line = LogStampText(m_engine.CurrentMinute()) + platform::RunsLogSource(kind, title) +
+                       " failed: " + (why.empty() ? std::string("no reason given") : why);
+    m_engine.m_strLogLine = line;
+    m_engine.m_logLines.push_back(std::move(line));
+    m_engine.m_nLogCount = static_cast<int>(m_engine.m_logLines.size());
+    m_host.LogChanged();
+}

@@ -1,0 +1,40 @@
+// How the main window learns how its helper runs went. A scheduled run of a helper kind only
+// starts the helper, and its run line says "Error Message: None"; the helper's report arrives
+// later on the run's report pipe (HelperReport.h). A failure adds one line to the activity log,
+//   <stamp> : WWW Task 'Nightly page 404' failed: HTTP 404 ...
+// (the stamp as the other lines have it, the kind as the run line names it), which is saved
+// with the log like any other; a run that went well adds nothing. A helper that ends without a
+// report, or gives none within its limit (HelperReportWatch.h; settings
+// helpers/reportLimitMinutes and helpers/transferReportLimitMinutes), gets a failure line too,
+// and a desktop notification, as the helper cannot send one itself.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+class SchedulerEngine;
+class SchedulerHost;
+
+class HelperOutcomes : public QObject {
+    Q_OBJECT
+
+public:
+    // The lines go into the engine's log; the host hears of each. Applies the limit settings.
+    HelperOutcomes(SchedulerEngine& engine, SchedulerHost& host, QObject* parent);
+
+    // Reads the two limits from the program's settings into HelperReportWatch.
+    static void ApplyLimitSettings();
+
+    // Watches the run's report pipe (taking fd; nothing when it is -1).
+    void Watch(int fd, const std::string& kind, const std::string& title);
+    // Runs whose outcome has not arrived yet.
+    int Pending() const { return m_pending; }
+
+private:
+    void AddFailureLine(const std::string& kind, const std::string& title, const std::string& why);
+
+    SchedulerEngine& m_engine;
+    SchedulerHost& m_host;
+    int m_pending = 0;
+};
