@@ -80,6 +80,10 @@ bool WriteParameterFile(const HelperParameterFile& file, std::string& why) {
             why = "it is a symbolic link, which is not written through";
             return false;
         }
+        if (errno == ENXIO) {  // a FIFO that nobody reads
+            why = "it is not a regular file";
+            return false;
+        }
         return fail(errno);
     }
     struct stat info {};

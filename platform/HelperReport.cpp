@@ -22,7 +22,7 @@ HelperReport ParseHelperReport(const std::string& received, bool ended) {
     // bound is reached.
     if (end == std::string::npos && !ended && received.size() < kHelperReportMaxBytes)
         return report;
-    const std::string line = received.substr(0, end);
+    const std::string line = received.substr(0, std::min(end, kHelperReportMaxBytes));
     if (line.starts_with("ok")) {
         report.state = HelperReport::State::Succeeded;
         report.text = line.size() > 3 ? line.substr(3) : std::string();

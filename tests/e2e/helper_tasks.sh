@@ -57,8 +57,8 @@ xdotool windowraise "$reminder"
 sleep 0.3
 import -window root "$screens/helper-tasks-ran.png"
 xdotool windowactivate --sync "$reminder" key Return 2>/dev/null || xdotool windowfocus --sync "$reminder" key Return
-for _ in $(seq 100); do grep -q ' Message: closed$' "$runs" 2>/dev/null && break; sleep 0.1; done
-grep -q ' Message: closed$' "$runs" || fail "the reminder did not close on Enter"
+for _ in $(seq 100); do grep -q ' Message Task.*: closed$' "$runs" 2>/dev/null && break; sleep 0.1; done
+grep -q ' Message Task.*: closed$' "$runs" || fail "the reminder did not close on Enter"
 close_program
 
 [ "$(cat "$work/helper-args.txt" 2>/dev/null)" = '[one][two words][a"b]' ] ||
@@ -78,6 +78,8 @@ dump=$("$tool" dump "$store")
 for title in "Record through helper" "Record directly" "Call Bob" "Drip alarm"; do
   grep -q "Ran [A-Za-z]* Task '$title' : Error Message: None" <<<"$dump" || fail "no None run line for $title"
 done
+# Every helper reported success: no failure line.
+! grep -q "' failed: " <<<"$dump" || fail "a helper run that went well is logged as failed: $dump"
 
 # A runtime at B/jre/bin/jrew that may not be run: the run says why.
 mkdir -p "$base/jre/bin"
@@ -85,8 +87,8 @@ echo "not a program" >"$base/jre/bin/jrew"
 due_now
 "$python" "$here/hand_store.py" "$store" 0 --task "$(task "Unstartable" Message "hello")"
 start_program "$program"
-for _ in $(seq 300); do grep -q ' Message: Error = : Permission denied' "$runs" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -qF " Message Task 'Unstartable': Error = $base/jre/bin/jrew: Permission denied" "$runs" && break; sleep 0.1; done
 close_program
-"$tool" dump "$store" | grep -q "Ran Message Task 'Unstartable' : Error Message: Error = : Permission denied" ||
+"$tool" dump "$store" | grep -qF "Ran Message Task 'Unstartable' : Error Message: Error = $base/jre/bin/jrew: Permission denied" ||
   fail "the failed start is not in the activity log"
 echo "e2e: the stored program, reminder and alarm tasks did their jobs and logged None; a runtime that cannot start is reported"

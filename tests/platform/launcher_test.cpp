@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "CommandLine.h"
 #include "HelperLauncher.h"
+#include "HelperReport.h"
 #include "StoreTestSupport.h"
 #include "WaitFor.h"
 
@@ -132,6 +134,86 @@ TEST_F(LauncherTest, ARuntimeThatCannotStartIsReportedAndRecorded) {
               std::string::npos);
     EXPECT_NE(log.find(" Alarms Task: Error = " + HelperRuntimePath(m_base) + ": Permission denied\n"),
               std::string::npos);
+}
+
+// The parameter file is never written through a link, nor opened when it is a FIFO (which
+// would wait for a reader for good): the run fails with the reason and starts nothing.
+TEST_F(LauncherTest, AParameterFileThatIsALinkOrAFifoIsNotWritten) {
+    InstallRuntime("touch \"$(dirname \"$0\")/started\"\n");
+    const std::string args = HelperArgumentString(QuoteArgument(m_programs), "www", "\"x\"");
+    const HelperParameterFile params{m_programs + "/www.txt", {"http://x/", "/tmp/x"}};
+    WriteAll(Path("elsewhere"), "kept");
+    fs::create_symlink(Path("elsewhere"), params.path);
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &params),
+              "Error = www.txt: it is a symbolic link, which is not written through\n");
+    EXPECT_EQ(ReadAll(Path("elsewhere")), "kept");
+    fs::remove(params.path);
+    ASSERT_EQ(mkfifo(params.path.c_str(), 0600), 0);
+    EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &params),
+              "Error = www.txt: it is not a regular file\n");
+    EXPECT_FALSE(fs::exists(Path("B/jre/bin/started")));
+}
+
+// The report pipe: what the helper writes on descriptor 4 reaches the caller's end, and a
+// helper that ends without writing is told apart from one that has not yet reported.
+TEST_F(LauncherTest, TheHelpersReportArrivesOnItsPipe) {
+    using State = HelperReport::State;
+    struct Case {
+        const char* body;
+        State state;
+        const char* text;
+    } cases[] = {
+        {"echo \"failed HTTP 404 from http://x/\" >&4\n", State::Failed, "HTTP 404 from http://x/"},
+        {"echo \"ok saved 12 bytes\" >&4\n", State::Succeeded, "saved 12 bytes"},
+        {"exit 0\n", State::EndedWithoutReport, ""},
+        {"kill -9 $$\n", State::EndedWithoutReport, ""},
+    };
+    const std::string args = HelperArgumentString(QuoteArgument(m_programs), "Alarm", "\"/b\" 0 0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        InstallRuntime(std::string("[ \"$VANTRELL_HELPER_REPORT_FD\" = 4 ] || exit 3\n") + c.body);
+        int fd = -1;
+        ASSERT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, nullptr, "", &fd), "None");
+        ASSERT_GE(fd, 0);
+        std::string received;
+        HelperReport report;
+        ASSERT_TRUE(WaitFor([&] {
+            report = ReadHelperReport(fd, received);
+            return report.state != State::Pending;
+        }));
+        close(fd);
+        EXPECT_EQ(report.state, c.state);
+        EXPECT_EQ(report.text, c.text);
+    }
+}
+
+TEST(HelperReport, AReportIsKnownOnlyWhenItIsWhole) {
+    using State = HelperReport::State;
+    struct Case {
+        std::string received;
+        bool ended;
+        State state;
+        std::string text;
+    } cases[] = {
+        {"", false, State::Pending, ""},
+        {"failed HTTP 4", false, State::Pending, ""},
+        {"failed HTTP 4", true, State::Failed, "HTTP 4"},
+        {"ok\n", false, State::Succeeded, ""},
+        {"ok started /bin/x\nmore", false, State::Succeeded, "started /bin/x"},
+        {"garbage\n", false, State::EndedWithoutReport, ""},
+        {"", true, State::EndedWithoutReport, ""},
+        {"ok " + std::string(kHelperReportMaxBytes, 'x'), false, State::Succeeded,
+         std::string(kHelperReportMaxBytes - 3, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.received.substr(0, 40));
+        const HelperReport report = ParseHelperReport(c.received, c.ended);
+        EXPECT_EQ(report.state, c.state);
+        EXPECT_EQ(report.text, c.text);
+    }
+    // What the helper writes is one line, however many the outcome had.
+    EXPECT_EQ(HelperReportText(false, "a\nb\r\n"), "failed a b\n");
+    EXPECT_EQ(HelperReportText(true, std::string(10000, 'y')).size(), kHelperReportMaxBytes);
 }
 
 TEST_F(LauncherTest, AParameterFileThatCannotBeWrittenStartsNothing) {

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "CommandLine.h"
@@ -138,7 +140,7 @@ TEST_F(ProcessStartTest, RunToEndGivesTheExitStatus) {
 class RunsLogTest : public TempDirTest {};
 
 TEST_F(RunsLogTest, AppendsOneLinePerCallAndKeepsTheNewestThousand) {
-    platform::AppendRunsLog(m_dir, "Program", "started x");
+    EXPECT_EQ(platform::AppendRunsLog(m_dir, "Program", "started x"), "");
     platform::AppendRunsLog(m_dir, "Alarm", "Error = : No such file or directory\n");
     std::string text = ReadAll(Path("runs.log"));
     // "YYYY-MM-DD HH:MM:SS source: outcome"
@@ -171,8 +173,84 @@ TEST_F(RunsLogTest, LinesFromManyWritersArriveWhole) {
 }
 
 TEST_F(RunsLogTest, AMissingDirectoryIsNoError) {
-    platform::AppendRunsLog(Path("missing/dir"), "Program", "started");
+    EXPECT_NE(platform::AppendRunsLog(Path("missing/dir"), "Program", "started"), "");
     EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+TEST_F(RunsLogTest, TheSourceNamesTheTaskAndItsKind) {
+    EXPECT_EQ(platform::RunsLogSource("WWW", "Nightly page"), "WWW Task 'Nightly page'");
+    EXPECT_EQ(platform::RunsLogSource("Alarms", ""), "Alarms Task");
+}
+
+// What stands at runs.log is never followed, waited on or read whole: each append returns
+// with the reason, and the thing itself is left as it was.
+TEST_F(RunsLogTest, AFifoALinkOrADeviceInItsPlaceIsRefusedAtOnce) {
+    const std::string log = Path("runs.log");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, "it is a FIFO"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", log); }, "symbolic link"},
+        {"a link to a file", [&] {
+             WriteAll(Path("elsewhere"), "kept\n");
+             fs::create_symlink(Path("elsewhere"), log);
+         }, "symbolic link"},
+        {"a directory", [&] { fs::create_directory(log); }, "directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(log);
+        c.make();
+        const std::string why = platform::AppendRunsLog(m_dir, "WWW Task 'x'", "saved");
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_NE(why.find(log), std::string::npos) << why;
+    }
+    EXPECT_EQ(ReadAll(Path("elsewhere")), "kept\n");
+}
+
+TEST_F(RunsLogTest, ANewFileIsPrivateAndAnOldReadableOneBecomesSo) {
+    const std::string log = Path("runs.log");
+    ASSERT_EQ(platform::AppendRunsLog(m_dir, "Message Task", "shown"), "");
+    struct stat info {};
+    ASSERT_EQ(stat(log.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    chmod(log.c_str(), 0644);
+    ASSERT_EQ(platform::AppendRunsLog(m_dir, "Message Task", "closed"), "");
+    ASSERT_EQ(stat(log.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// One line of a gigabyte (a sparse file: no disk is used) is trimmed away by reading a bounded
+// stretch of the end; the lines after it are kept whole.
+TEST_F(RunsLogTest, AHugeSingleLineIsTrimmedWithoutReadingItWhole) {
+    const std::string log = Path("runs.log");
+    {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(1) << 30), 0);
+        close(fd);
+    }
+    ASSERT_EQ(platform::AppendRunsLog(m_dir, "WWW Task 'a'", "saved"), "");
+    ASSERT_EQ(platform::AppendRunsLog(m_dir, "WWW Task 'b'", "saved"), "");
+    const std::string text = ReadAll(log);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text.size();
+    EXPECT_NE(text.find(" WWW Task 'a': saved\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with(" WWW Task 'b': saved\n"));
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+}
+
+// A last line without its end (a writer killed mid-line) does not swallow the next line; an
+// outcome of many kilobytes is cut to a line of bounded length.
+TEST_F(RunsLogTest, ACutLastLineAndAnEndlessOutcomeStayOneLineEach) {
+    WriteAll(Path("runs.log"), "2026-01-01 00:00:00 WWW Task: half a li");
+    ASSERT_EQ(platform::AppendRunsLog(m_dir, "Email Task", std::string(100000, 'x')), "");
+    const std::string text = ReadAll(Path("runs.log"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    EXPECT_TRUE(text.starts_with("2026-01-01 00:00:00 WWW Task: half a li\n"));
+    EXPECT_TRUE(text.ends_with("xx...\n"));
+    EXPECT_LE(text.size(), 40 + platform::kRunsLogMaxLineBytes + 1);
 }
 
 }  // namespace
