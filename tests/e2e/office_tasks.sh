@@ -93,6 +93,6 @@ dump=$("$tool" dump "$store")
 for title in "Sales macro" "Book update" "Letter format" "Slide show" "Budget recalc" "Letter macro"; do
   grep -q "Task '$title' : Error Message: No Error Detected" <<<"$dump" || fail "no run line for $title"
 done
-grep -q "Ran MSAccess Task 'No program' : Error Message: Error = : No such file or directory" <<<"$dump" ||
-  fail "no failure line for the missing program"
+grep -qF "Ran MSAccess Task 'No program' : Error Message: Error = $work/bin/missing: No such file or directory" <<<"$dump" ||
+  fail "no failure line naming the missing program"
 echo "e2e: six office kinds started their programs with their arguments; the Excel macro came at once, the Lotus ones after ${lotus_after} s"
