@@ -3,7 +3,7 @@
 # loopback servers: an e-mail with a TO and a BCC recipient and two attachments reaches the SMTP
 # server intact and without the BCC in the message; downloads go direct, through tinyproxy and
 # through microsocks (both sending from 127.0.0.2, which the HTTP server's log shows), and a 404
-# leaves the old file as it was and is reported in runs.log.
+# leaves the old file as it was and is reported in runs.log and, as a failure, in the activity log.
 program=$1 tool=$2 screens=$3
 here=$(dirname "$0")
 servers="$here/../internet/servers.py"
@@ -81,6 +81,10 @@ dump=$("$tool" dump "$store")
 for title in "Mail the figures" "Page direct" "Page via http proxy" "Page via socks" "Missing page"; do
   grep -q "Ran [A-Za-z]* Task '$title' : Error Message: None" <<<"$dump" || fail "no run line for $title"
 done
+# The helper's report of the 404 adds its failure line; the runs that went well add none.
+grep -q "WWW Task 'Missing page' failed: HTTP 404 from http://127.0.0.1:$http/missing.html" <<<"$dump" ||
+  fail "the 404 is not in the activity log"
+[ "$(grep -c "' failed: " <<<"$dump")" = 1 ] || fail "a run that went well is logged as failed"
 
 # The mail, checked against what was stored.
 "$python" "$servers" mailbox "$work/maildir" >"$work/mailbox.json"

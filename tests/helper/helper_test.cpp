@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QScrollBar>
@@ -258,6 +260,33 @@ TEST_F(HelperTest, SuccessiveProgramRunsEachGetTheirOwnParameters) {
         ASSERT_TRUE(WaitForFile(out)) << i;
         EXPECT_EQ(ReadAll(out), "[run][" + std::to_string(i) + "]");
     }
+}
+
+// A runner that stopped waiting (it closed its ends of the ready and report pipes) does not
+// end the helper by SIGPIPE: the program is started and the run recorded all the same.
+TEST_F(HelperTest, AHelperWhoseRunnerStoppedListeningStillDoesItsJob) {
+    const std::string out = Path("out");
+    const std::string paramPath = m_programs + "/ProgramData.txt";
+    WriteAll(paramPath, ArgsScript("s.sh", out) + "\r\nlate\r\n" + m_base);
+    int ready[2], report[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    close(ready[0]);
+    close(report[0]);
+    ProcessStartOptions options;
+    options.passFd = ready[1];
+    options.inheritedFd = 3;
+    options.moreFd = report[1];
+    options.moreInheritedFd = 4;
+    options.extraEnvironment = {"VANTRELL_HELPER_READY_FD=3", "VANTRELL_HELPER_REPORT_FD=4",
+                                "VANTRELL_TASK_TITLE=Late"};
+    ASSERT_TRUE(
+        StartDetachedWith({VANTRELL_HELPER, "-cp", m_programs, "Program", paramPath}, options).started);
+    close(ready[1]);
+    close(report[1]);
+    ASSERT_TRUE(WaitForFile(out));
+    EXPECT_EQ(ReadAll(out), "[late]");
+    ASSERT_TRUE(WaitFor([&] { return RunsLog().find(" Executable Task 'Late': started ") != std::string::npos; }));
 }
 
 // The task's title reaches the helper for its notifications, and goes no further.
