@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -457,10 +458,19 @@ private slots:
             Click(w, IDC_DELETE);
             QCOMPARE(w.m_nTaskCount, 1);
 
-            // A dialog's Test runs the same way, and shows the result when the run is over.
+            // A dialog's Test runs the same way, with a busy cursor, and shows the result when
+            // the run is over.
             SlowStandIn dialog;
             SlowStandIn::ranOn = uiThread;
+            std::optional<Qt::CursorShape> cursorDuringRun;
+            boxes.onShow = [&](const MessageBoxRequest&) {
+                if (!cursorDuringRun && QApplication::overrideCursor())
+                    cursorDuringRun = QApplication::overrideCursor()->shape();
+            };
             dialog.OnTest("No Error");
+            boxes.onShow = nullptr;
+            QCOMPARE(cursorDuringRun, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+            QVERIFY(!QApplication::overrideCursor());
             QVERIFY(SlowStandIn::ranOn != uiThread);
             QVERIFY2(boxes.Texts().back().ends_with(" failed: Slow run done"),
                      boxes.Texts().back().c_str());
