@@ -11,7 +11,8 @@
 // text inside a quoted part stays one argument, and starts the runtime without waiting and
 // without a shell: B/jre/bin/jrew when that file exists, else vantrell-helper from beside the
 // running executable. It returns the run's result text: "None" when the runtime started, the
-// StartFailureText of the failed start otherwise (also recorded in runs.log).
+// StartFailureText of the failed start, naming the program, otherwise (also recorded in
+// runs.log).
 //
 // One parameter file per helper kind is rewritten on every run. So that a second run never
 // takes the first run's parameters away, the helper started on a file is handed one end of a
