@@ -241,9 +241,10 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
             dialog->RunTask();
             // What the result text cannot say (the reason of a failure) goes to the runs record,
             // so the activity log and the store keep their texts as they are.
-            if (!dialog->m_strRunReason.empty())
-                platform::AppendRunsLog(programs, platform::RunsLogSource(row[TaskType], row[TaskTitle]),
-                                        dialog->m_strRunReason);
+            if (dialog->m_strRunReason.empty()) return;
+            const std::string why = platform::AppendRunsLog(
+                programs, platform::RunsLogSource(row[TaskType], row[TaskTitle]), dialog->m_strRunReason);
+            if (!why.empty()) std::fprintf(stderr, "Vantrell: %s\n", why.c_str());
         });
         // A helper's own outcome comes later.
         m_helperOutcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
