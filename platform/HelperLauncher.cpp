@@ -126,8 +126,6 @@ void RecordFailure(const std::vector<std::string>& args, const std::string& titl
                   RunsLogSource(HelperClassKind(args[3]), title), result);
 }
 
-
-
 }  // namespace
 
 std::string HelperBaseDir(const std::string& workDir) {
