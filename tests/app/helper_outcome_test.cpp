@@ -196,9 +196,9 @@ private slots:
     }
 
     // A helper killed mid-run is known at once by the end of its pipe; one that hangs gets its
-    // line after the limit from the settings file (here 3 seconds).
+    // line after the limit from the settings file (here 12 seconds, well after the kill).
     void aHelperKilledOrHungGetsAFailureLine() {
-        WriteFile(Path("config/vantrell/vantrell.conf"), "[helpers]\nreportLimitMinutes=0.05\n");
+        WriteFile(Path("config/vantrell/vantrell.conf"), "[helpers]\nreportLimitMinutes=0.2\n");
         fs::create_directories(Path("jre/bin"));
         // A runtime that writes its pid and then hangs without a report.
         WriteFile(Path("jre/bin/jrew"), "#!/bin/sh\necho $$ > \"" + Path("pid-") + "$3.tmp\"\nmv \"" +
@@ -223,10 +223,10 @@ private slots:
                      std::vector<std::string>{std::string(kStamp) +
                                               "Alarms Task 'Killed alarm' failed: the helper ended "
                                               "without reporting how the run went"});
-            QTRY_COMPARE_WITH_TIMEOUT(w.Outcomes()->Pending(), 0, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(w.Outcomes()->Pending(), 0, 40000);
             QCOMPARE(w.m_logLines.back(), std::string(kStamp) +
                                               "Message Task 'Hung reminder' failed: no report from "
-                                              "the helper after 3 seconds");
+                                              "the helper after 12 seconds");
         });
         QCOMPARE(FailureLines(SavedLog()).size(), std::size_t(2));
     }
