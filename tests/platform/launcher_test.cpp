@@ -141,7 +141,7 @@ TEST_F(LauncherTest, ARuntimeThatCannotStartIsReportedAndRecorded) {
 TEST_F(LauncherTest, AParameterFileThatIsALinkOrAFifoIsNotWritten) {
     InstallRuntime("touch \"$(dirname \"$0\")/started\"\n");
     const std::string args = HelperArgumentString(QuoteArgument(m_programs), "www", "\"x\"");
-    const HelperParameterFile params{m_programs + "/www.txt", {"http://x/", "/tmp/x"}};
+    const HelperParameterFile params{m_programs + "/www.txt", {"http://x/", "~/x.html"}};
     WriteAll(Path("elsewhere"), "kept");
     fs::create_symlink(Path("elsewhere"), params.path);
     EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base), args, &params),
