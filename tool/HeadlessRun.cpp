@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "HelperOutcomes.h"
 #include "ScheduleExport.h"
 #include "SchedulerDlg.h"
 #include "TaskKinds.h"
@@ -32,7 +33,9 @@ std::string WorkDirOf(const std::string& store) {
 }
 
 // One run of a stored task through its kind's dialog, as the program's scheduled run makes it.
-std::string RunStored(const TaskRow& row, const std::string& workDir) {
+// A helper kind's report pipe goes to `outcomes`, which adds a failure line when the helper
+// reports one.
+std::string RunStored(const TaskRow& row, const std::string& workDir, HelperOutcomes* outcomes) {
     if (KindNeedsDisplay(row[TaskType]))
         return "a " + row[TaskType] + " task needs the desktop; the headless runner does not "
                "run it";
@@ -42,6 +45,7 @@ std::string RunStored(const TaskRow& row, const std::string& workDir) {
     dialog->m_strWorkDir = SchedulerEngine::TypeTakesWorkDir(row[TaskType]) ? workDir : "";
     dialog->LoadTaskColumns(row);
     dialog->RunTask();
+    if (outcomes) outcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
     if (!dialog->m_strRunReason.empty())
         std::cerr << row[TaskType] << " '" << row[TaskTitle] << "': " << dialog->m_strRunReason
                   << "\n";
@@ -50,6 +54,16 @@ std::string RunStored(const TaskRow& row, const std::string& workDir) {
 
 bool Succeeded(const TaskRow& row, const std::string& result) {
     return !KindNeedsDisplay(row[TaskType]) && CSchedulerDlg::IsSuccessResult(row[TaskType], result);
+}
+
+// Waits until every helper started has reported (or passed its limit) and prints the lines
+// that added; false when one of them is a failure.
+bool AwaitHelperOutcomes(QApplication& app, HelperOutcomes& outcomes, SchedulerEngine& engine) {
+    const std::size_t before = engine.m_logLines.size();
+    while (outcomes.Pending() > 0) app.processEvents(QEventLoop::WaitForMoreEvents);
+    for (std::size_t i = before; i < engine.m_logLines.size(); ++i)
+        std::cout << engine.m_logLines[i] << "\n";
+    return engine.m_logLines.size() == before;
 }
 
 // A pass without a screen: nothing to wake, so no wake delay to wait either.
@@ -90,18 +104,21 @@ int RunTaskCommand(const ToolArgs& args) {
     }
     const TaskRow row = engine.m_taskTable[found];
     if (KindNeedsDisplay(row[TaskType])) {
-        std::cerr << RunStored(row, WorkDirOf(store)) << "\n";
+        std::cerr << RunStored(row, WorkDirOf(store), nullptr) << "\n";
         return 1;
     }
     const auto app = HeadlessApplication();
-    const std::string result = RunStored(row, WorkDirOf(store));
+    HeadlessHost host;
+    HelperOutcomes outcomes(engine, host, nullptr);
+    const std::string result = RunStored(row, WorkDirOf(store), &outcomes);
     engine.m_nCurrentRow = found;
     engine.m_strLastResult = result;
     engine.m_strLogEvent = "Ran Task";
     engine.AddLogLine();
     std::cout << engine.m_strLogLine << "\n";
+    const bool helperWell = AwaitHelperOutcomes(*app, outcomes, engine);
     if (!Save(engine, store)) return 1;
-    return Succeeded(row, result) ? 0 : 1;
+    return Succeeded(row, result) && helperWell ? 0 : 1;
 }
 
 int RunDueCommand(const ToolArgs& args) {
@@ -119,10 +136,11 @@ int RunDueCommand(const ToolArgs& args) {
     HeadlessHost host;
     engine.SetHost(&host);
     engine.m_strWorkDir = workDir;
+    HelperOutcomes outcomes(engine, host, nullptr);
     bool allWell = true;
     for (const char* type : kTaskTypesInDispatchOrder)
         engine.RegisterRunner(type, [&](const TaskRow& row, const std::string&) {
-            const std::string result = RunStored(row, workDir);
+            const std::string result = RunStored(row, workDir, &outcomes);
             allWell = Succeeded(row, result) && allWell;
             return result;
         });
@@ -130,6 +148,7 @@ int RunDueCommand(const ToolArgs& args) {
     engine.CheckTasks();
     for (std::size_t i = before; i < engine.m_logLines.size(); ++i)
         std::cout << engine.m_logLines[i] << "\n";
+    allWell = AwaitHelperOutcomes(*app, outcomes, engine) && allWell;
     if (!Save(engine, store)) return 1;
     return allWell ? 0 : 1;
 }

@@ -26,6 +26,7 @@ HAND_STORE = os.path.join(HERE, "..", "e2e", "hand_store.py")
 FTP_SERVER = os.path.join(HERE, "..", "tasks", "ftp_server.py")
 TOOL = os.path.abspath(sys.argv[1])
 CASE = sys.argv[2]
+HELPER = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
 
 FROM = "Mon Jan 04 00:00:00 2027"
 TO = "Tue Jan 04 00:00:00 2028"
@@ -374,8 +375,56 @@ def case_run_task(work):
         server.wait()
 
 
+def case_run_task_helper(work):
+    """A helper kind headless: the runner waits for the helper's report, so a download that
+    fails (HTTP 404) exits 1 with its failure line in the store's log, and one that works 0."""
+    site = os.path.join(work, "site")
+    programs = os.path.join(work, "data", "Programs")
+    os.makedirs(site)
+    os.makedirs(programs)
+    os.makedirs(os.path.join(work, "data", "jre", "bin"))
+    os.symlink(HELPER, os.path.join(work, "data", "jre", "bin", "jrew"))
+    open(os.path.join(site, "page.html"), "w").write("<p>news</p>")
+    port = free_port()
+    server = subprocess.Popen(["/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1",
+                               "--directory", site, str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(100):
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                time.sleep(0.1)
+        store = os.path.join(programs, "Archive.txt")
+        due = "Mon Jan 04 09:00:00 2027"
+        got = os.path.join(work, "page.html")
+        write_store(store, [
+            "Fetch page|WWW|On Schedule|%s|NotSet|1|Day|No Exceptions|"
+            "http://127.0.0.1:%d/page.html|%s|0" % (due, port, got),
+            "Fetch missing|WWW|On Schedule|%s|NotSet|1|Day|No Exceptions|"
+            "http://127.0.0.1:%d/missing.html|%s|0" % (due, port, got + ".2"),
+        ])
+        env = {k: v for k, v in ENV.items() if k != "DISPLAY"}
+        done = subprocess.run([TOOL, "run-task", store, "Fetch page"], capture_output=True,
+                              text=True, env=env, timeout=120)
+        if done.returncode != 0 or open(got).read() != "<p>news</p>":
+            fail("run-task of a download: %d %s %s" % (done.returncode, done.stdout, done.stderr))
+        done = subprocess.run([TOOL, "run-task", store, "Fetch missing"], capture_output=True,
+                              text=True, env=env, timeout=120)
+        if done.returncode != 1 or "WWW Task 'Fetch missing' failed: " not in done.stdout:
+            fail("run-task of a missing page: %d %s %s" % (done.returncode, done.stdout, done.stderr))
+        log = json.loads(run(TOOL, "dump", store).stdout)["activityLog"]
+        failed = [l for l in log if " failed: " in l]
+        if len(failed) != 1 or "'Fetch missing' failed: " not in failed[0] or "404" not in failed[0]:
+            fail("the store's log holds %s" % log)
+    finally:
+        server.kill()
+        server.wait()
+
+
 CASES = {"systemd": case_systemd, "cron": case_cron, "kubernetes": case_kubernetes,
-         "run-task": case_run_task}
+         "run-task": case_run_task, "run-task-helper": case_run_task_helper}
 
 if __name__ == "__main__":
     os.environ["TZ"] = "UTC"  # this script's own clock too, for run-due's minute
