@@ -926,6 +926,8 @@ void CSchedulerDlg::OnEdit() {
             if (kind->remembered && dialog->RememberedValue())
                 m_remembered.*kind->remembered = *dialog->RememberedValue();
             m_dlgSchedule.m_strTitle = ScheduleTitleFor(dialog->m_strTitle);
+            // The edit goes on from the task's own schedule, not from the defaults.
+            m_dlgSchedule.LoadFromTask(m_taskTable[oldRow]);
             m_dlgSchedule.DoModal();
             if (m_dlgSchedule.m_strResult == "ApplySchedule") {
                 // The old row goes first and the edited task becomes the new last row: the same

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateTime>
 #include <QHideEvent>
 #include <QLabel>
@@ -72,19 +73,30 @@ std::string LocalDateTimeText(int year, int month, int day, int hour, int minute
     return t ? DateTimeTextAt(*t) : std::string();
 }
 
-int SelectedRow(const QListWidget* list)
+int SelectedRow(const QComboBox* list)
 {
-    if (!list)
-        return -1;
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    return list ? list->currentIndex() : -1;
 }
 
-void FillList(QListWidget* list, std::span<const char* const> items)
+void FillList(QComboBox* list, std::span<const char* const> items)
 {
     list->clear();
     for (const char* item : items)
         list->addItem(QString::fromUtf8(item));
+}
+
+// A stored date-time text as the fields show it; nothing when it holds no date.
+struct ScheduleFields {
+    int year, month, day, hour, minute, pm;
+};
+std::optional<ScheduleFields> FieldsOfText(const std::string& text)
+{
+    if (!TimeValueOfText(text))
+        return std::nullopt;
+    const DateTimeFields f = ParseDateTime(text);
+    const int hour = static_cast<int>(f.hour);
+    return ScheduleFields{static_cast<int>(f.year), static_cast<int>(f.month), static_cast<int>(f.day),
+                          hour > 12 ? hour - 12 : hour, static_cast<int>(f.minute), hour >= 12 ? 1 : 0};
 }
 
 }  // namespace
@@ -142,22 +154,16 @@ bool CScheduleDlg::OnInitDialog()
     m_bEnd = 0;
     m_bExcept = 0;
 
-    if (m_lstExcept)
-        m_lstExcept->setEnabled(false);
-    for (int id : kEndControls)
-        if (QWidget* w = GetDlgItem(id))
-            w->setEnabled(false);
-
     // Filling and selecting before connecting: only the user's selection changes count.
-    for (QListWidget* months : {m_lstStartMonth, m_lstEndMonth}) {
+    for (QComboBox* months : {m_lstStartMonth, m_lstEndMonth}) {
         if (!months)
             continue;
         FillList(months, kMonthItems);
-        months->setCurrentRow(now.tm_mon);
+        months->setCurrentIndex(now.tm_mon);
     }
     if (m_lstUnit) {
         FillList(m_lstUnit, kUnitItems);
-        m_lstUnit->setCurrentRow(kUnitDay);
+        m_lstUnit->setCurrentIndex(kUnitDay);
     }
     if (m_lstExcept) {
         m_lstExcept->clear();
@@ -166,12 +172,13 @@ bool CScheduleDlg::OnInitDialog()
         m_lstExcept->item(kExceptWeekends)->setSelected(true);
         m_lstExcept->setCurrentRow(kExceptWeekends, QItemSelectionModel::NoUpdate);
     }
-    if (m_lstStartMonth)
-        connect(m_lstStartMonth, &QListWidget::itemSelectionChanged, this, [this] { ReadListSelections(); });
-    if (m_lstEndMonth)
-        connect(m_lstEndMonth, &QListWidget::itemSelectionChanged, this, [this] { ReadListSelections(); });
-    if (m_lstUnit)
-        connect(m_lstUnit, &QListWidget::itemSelectionChanged, this, [this] { ReadListSelections(); });
+    if (m_taskToLoad) {
+        LoadSchedule(*m_taskToLoad);
+        m_taskToLoad.reset();
+    }
+    for (QComboBox* list : {m_lstStartMonth, m_lstEndMonth, m_lstUnit})
+        if (list)
+            connect(list, &QComboBox::currentIndexChanged, this, [this] { ReadListSelections(); });
     if (m_lstExcept)
         connect(m_lstExcept, &QListWidget::itemSelectionChanged, this, [this] { BuildExceptions(); });
 
@@ -181,9 +188,59 @@ bool CScheduleDlg::OnInitDialog()
         title->setValidator(new SingleLineValidator(QStringLiteral("[\\s\\S]{0,%1}").arg(kTitleMaxChars), title));
 
     UpdateData(false);
+    // What the toggles enable follows the check boxes and radios just shown.
+    EnableRepeat();
+    EnableExceptions();
+    EnableEnd();
     ShowClock();
     m_clockTimer->start();
     return true;
+}
+
+void CScheduleDlg::LoadFromTask(const TaskRow& row)
+{
+    m_taskToLoad = row;
+}
+
+void CScheduleDlg::LoadSchedule(const TaskRow& row)
+{
+    const TimeValue next = TimeValueOfText(row[NextRun]);
+    if (const std::optional<ScheduleFields> start = FieldsOfText(row[NextRun]); start && *next > m_now()) {
+        m_nStartYear = start->year;
+        m_nStartMonth = start->month;
+        m_nStartDay = start->day;
+        m_nStartHour = start->hour;
+        m_nStartMinute = start->minute;
+        m_nStartAmPm = start->pm;
+    }
+    if (const std::optional<ScheduleFields> end = FieldsOfText(row[EndTime])) {
+        m_nEndYear = end->year;
+        m_nEndMonth = end->month;
+        m_nEndDay = end->day;
+        m_nEndHour = end->hour;
+        m_nEndMinute = end->minute;
+        m_nEndAmPm = end->pm;
+    }
+    if (m_lstStartMonth)
+        m_lstStartMonth->setCurrentIndex(m_nStartMonth - 1);
+    if (m_lstEndMonth)
+        m_lstEndMonth->setCurrentIndex(m_nEndMonth - 1);
+
+    m_bEnd = row[EndOn] == "1" ? 1 : 0;
+    m_nRunMode = row[RunMode] == "1" ? 1 : 0;
+    const std::string& every = row[RepeatEvery];
+    if (!every.empty() && every.find_first_not_of("0123456789") == std::string::npos)
+        m_nEvery = DecimalValue(every);
+    for (int i = 0; i < int(std::size(kUnitItems)); ++i)
+        if (row[RepeatUnit] == kUnitItems[i] && m_lstUnit)
+            m_lstUnit->setCurrentIndex(i);
+
+    m_bExcept = row[ExceptOn] == "1" ? 1 : 0;
+    if (m_bExcept == 1 && m_lstExcept) {
+        const std::string& codes = StoredText(row[ExceptCodes]);
+        for (int i = 0; i < m_lstExcept->count() && i < int(std::size(kExceptionItems)); ++i)
+            m_lstExcept->item(i)->setSelected(codes.find(kExceptionItems[i].code) != std::string::npos);
+    }
 }
 
 void CScheduleDlg::DoDataExchange(CDataExchange& dx)
@@ -324,7 +381,7 @@ void CScheduleDlg::ReadListSelections()
     if (const int row = SelectedRow(m_lstEndMonth); row >= 0)
         m_nEndMonth = row + 1;
     if (const int row = SelectedRow(m_lstUnit); row >= 0)
-        m_strUnit = m_lstUnit->item(row)->text().toStdString();
+        m_strUnit = m_lstUnit->itemText(row).toStdString();
 }
 
 void CScheduleDlg::BuildExceptions()

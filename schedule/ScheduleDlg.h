@@ -1,15 +1,19 @@
 // The schedule dialog: the start and end date-times, single run or repeat every N units, and the
-// exceptions of a task. Every opening starts from the current local time; "Apply" turns the
-// fields into the schedule texts below and sets m_strResult to "ApplySchedule".
+// exceptions of a task. An opening starts from the current local time, or, after LoadFromTask,
+// from the schedule of the task being edited; "Apply" turns the fields into the schedule texts
+// below and sets m_strResult to "ApplySchedule".
 #pragma once
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Dialog.h"
+#include "TaskTable.h"
 
 class QCalendarWidget;
+class QComboBox;
 class QListWidget;
 class QTimer;
 
@@ -36,11 +40,12 @@ public:
     std::string m_strExceptText;
     std::string m_strEvery;      // repeat count, decimal
 
-    // The list controls of the current opening (rebuilt at every opening).
+    // The list controls of the current opening (rebuilt at every opening). The unit and the
+    // months are drop-down lists: the one item they show is always the one that is used.
     QListWidget* m_lstExcept = nullptr;
-    QListWidget* m_lstUnit = nullptr;
-    QListWidget* m_lstEndMonth = nullptr;
-    QListWidget* m_lstStartMonth = nullptr;
+    QComboBox* m_lstUnit = nullptr;
+    QComboBox* m_lstEndMonth = nullptr;
+    QComboBox* m_lstStartMonth = nullptr;
 
     int m_bEnd = 0;        // 1: the end date-time applies
     int m_nStartAmPm = 0;  // 0 AM, 1 PM
@@ -66,6 +71,11 @@ public:
     // Years from kMinYear to this one are accepted: the current year plus 50.
     int MaxYear() const;
 
+    // The next opening (only that one) starts from the schedule of this task row instead of
+    // the defaults: its start (its next run when that lies ahead, else now), every N unit or
+    // single run, end and exceptions. Values the row does not hold keep their defaults.
+    void LoadFromTask(const TaskRow& row);
+
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 
@@ -84,6 +94,8 @@ protected:
 
 private:
     void ShowClock();
+    // The members and list selections from the row LoadFromTask gave.
+    void LoadSchedule(const TaskRow& row);
     void ReadListSelections();
     // Takes the fields from the screen, enables what the toggle controls, and shows the fields
     // again; after a failed check the fields are left as the user typed them.
@@ -93,4 +105,5 @@ private:
     void EnableEnd();
 
     QTimer* m_clockTimer = nullptr;
+    std::optional<TaskRow> m_taskToLoad;
 };

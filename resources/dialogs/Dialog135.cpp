@@ -18,7 +18,7 @@ const ControlTemplate kControls[] = {
     // Start row
     {-1, K::GroupBox, "Start", 10, 118, 291, 34},
     {-1, K::Static, "Date:", 44, 131, 20, 8},
-    {IDC_SCHED_START_MONTH, K::ListBox, "", 66, 126, 30, 23, VScroll},
+    {IDC_SCHED_START_MONTH, K::ComboBox, "", 66, 129, 32, 100},
     {IDC_SCHED_START_DAY, K::Edit, "", 100, 130, 18, 12},
     {IDC_SCHED_START_YEAR, K::Edit, "", 122, 130, 28, 12},
     {-1, K::Static, "Time:", 158, 131, 20, 8},
@@ -31,7 +31,7 @@ const ControlTemplate kControls[] = {
     {-1, K::GroupBox, "End", 10, 154, 291, 34},
     {IDC_SCHED_END, K::CheckBox, "End?", 14, 167, 28, 10, LeftText},
     {-1, K::Static, "Date:", 44, 167, 20, 8},
-    {IDC_SCHED_END_MONTH, K::ListBox, "", 66, 162, 30, 23, VScroll},
+    {IDC_SCHED_END_MONTH, K::ComboBox, "", 66, 165, 32, 100},
     {IDC_SCHED_END_DAY, K::Edit, "", 100, 166, 18, 12},
     {IDC_SCHED_END_YEAR, K::Edit, "", 122, 166, 28, 12},
     {-1, K::Static, "Time:", 158, 167, 20, 8},
@@ -45,7 +45,7 @@ const ControlTemplate kControls[] = {
     {IDC_SCHED_RUN_EVERY, K::RadioButton, "Run Every:", 16, 203, 50, 10, Group},
     {IDC_SCHED_SINGLE_RUN, K::RadioButton, "Single Run", 16, 224, 50, 10},
     {IDC_SCHED_EVERY, K::Edit, "", 68, 202, 20, 12},
-    {IDC_SCHED_UNIT, K::ListBox, "", 92, 199, 44, 38, VScroll},
+    {IDC_SCHED_UNIT, K::ComboBox, "", 92, 201, 46, 56},
     {IDC_SCHED_EXCEPT, K::CheckBox, "Except:", 146, 203, 40, 10},
     {IDC_SCHED_EXCEPT_LIST, K::ListBox, "", 190, 199, 105, 38, MultipleSel | VScroll},
 };

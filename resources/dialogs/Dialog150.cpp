@@ -33,7 +33,7 @@ const ControlTemplate kControls[] = {
     {-1, K::Static, "Message", 7, 109, 100, 8},
     {IDC_EMAIL_MESSAGE, K::Edit, "", 7, 119, 160, 145, Multiline | WantReturn | VScroll, kMessage},
     {-1, K::Static, "Recipients:", 175, 6, 45, 8, StyleNone, kRightTop},
-    {IDC_EMAIL_KIND, K::ListBox, "", 222, 3, 40, 13, VScroll, kRightTop},
+    {IDC_EMAIL_KIND, K::ComboBox, "", 222, 2, 40, 30, StyleNone, kRightTop},
     {IDC_EMAIL_RECIPIENT, K::Edit, "", 175, 19, 117, 12, StyleNone, kRightField},
     {IDC_EMAIL_ADD_RECIPIENT, K::PushButton, "Add", 296, 18, 32, 14, StyleNone, kRightEdge},
     {-1, K::Static, "Recipients List Display Box", 175, 35, 117, 8, StyleNone, kRightField},

@@ -6,6 +6,7 @@
 #include "InternetTaskSupport.h"
 #include "ResourceIds.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -85,9 +86,7 @@ bool CEmailDlg::OnInitDialog()
     m_lstKind->clear();
     for (const char* kind : kKinds)
         m_lstKind->addItem(kind);
-    m_lstKind->setCurrentRow(0);
-    // One line high: the scroll bar's arrows choose the kind.
-    m_lstKind->setFixedHeight(m_lstKind->sizeHintForRow(0) + 2 * m_lstKind->frameWidth());
+    m_lstKind->setCurrentIndex(0);
     LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_TITLE));
     LimitTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_SUBJECT), kSubjectMaxChars);
     UpdateData(false);
@@ -120,8 +119,7 @@ void CEmailDlg::OnAddRecipient()
     if (!UpdateData(true))
         return;
     // An empty entry still adds the bare kind.
-    const QListWidgetItem* kind = m_lstKind->currentItem();
-    const std::string kindText = kind ? kind->text().toStdString() : std::string();
+    const std::string kindText = m_lstKind->currentText().toStdString();
     m_lstRecipients->addItem(QString::fromStdString(kindText + m_strRecipient));
     m_strRecipient.clear();
     UpdateData(false);

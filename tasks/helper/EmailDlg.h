@@ -6,6 +6,7 @@
 
 #include "TaskDialog.h"
 
+class QComboBox;
 class QListWidget;
 
 class CEmailDlg : public CTaskDialog {
@@ -23,7 +24,7 @@ public:
     std::string m_strHelperArgs;
     std::string m_strBaseDir;
 
-    QListWidget* m_lstKind = nullptr;
+    QComboBox* m_lstKind = nullptr;  // a drop-down list: the kind it shows is the one Add uses
     QListWidget* m_lstRecipients = nullptr;
     QListWidget* m_lstAttachments = nullptr;
 

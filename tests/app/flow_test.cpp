@@ -22,7 +22,8 @@ constexpr std::time_t kNow = 922111500;  // Mon Mar 22 14:05:00 1999 UTC
 constexpr int kArchiveDialog = 146;
 constexpr int kScheduleDialog = 135;
 constexpr int kTitle = 1147, kSource = 1162, kTarget = 1163, kScheduleButton = 1137,
-              kCancelButton = 1167, kApply = 1027, kScheduleCancel = 1021, kStartHour = 1048;
+              kCancelButton = 1167, kApply = 1027, kScheduleCancel = 1021, kStartHour = 1048,
+              kStartMinute = 1019, kStartDay = 1046, kStartPm = 1038, kEvery = 1032;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -207,8 +208,14 @@ private slots:
             auto copyTask = [&](int command, const std::string& title, const std::string& target) {
                 if (command == IDC_EDIT) SelectIndex(w, IDC_TASK_LIST, 0);
                 WhenModal(kArchiveDialog, [&](CDialog& d) {
-                    FillArchiveDialog(d, title, Path("a.txt"), Path(target),
-                                      [](CDialog& s) { Click(s, kApply); });
+                    FillArchiveDialog(d, title, Path("a.txt"), Path(target), [command](CDialog& s) {
+                        // An edit opens on the task's next run, tomorrow: moved to today at 14:06.
+                        if (command == IDC_EDIT) {
+                            SetItemText(s, kStartDay, "22");
+                            SetItemText(s, kStartMinute, "6");
+                        }
+                        Click(s, kApply);
+                    });
                 });
                 w.SendCommand(command);
             };
@@ -267,7 +274,15 @@ private slots:
                 QCOMPARE(ItemText(d, kTitle), std::string("Task 2"));
                 QCOMPARE(ItemText(d, kSource), Path("dir2"));
                 FillArchiveDialog(d, "Edited", Path("dir2"), "", [](CDialog& s) {
-                    SetItemText(s, kStartHour, "11");  // 11 PM today
+                    // The dialog shows the task's own schedule: its next run, tomorrow 02:00.
+                    QCOMPARE(ItemText(s, kStartDay), std::string("23"));
+                    QCOMPARE(ItemText(s, kStartHour), std::string("2"));
+                    QCOMPARE(ItemText(s, kStartMinute), std::string("0"));
+                    QCOMPARE(ItemText(s, kEvery), std::string("1"));
+                    SetItemText(s, kStartDay, "22");
+                    SetItemText(s, kStartHour, "11");
+                    SetItemText(s, kStartMinute, "5");
+                    Click(s, kStartPm);  // 11 PM today
                     Click(s, kApply);
                 });
             });

@@ -6,6 +6,7 @@
 #include "ScheduleDlg.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +39,11 @@ std::time_t June3(int hour, int minute)
 std::vector<int> SelectedRows(CDialog& d, int id)
 {
     std::vector<int> rows;
+    if (auto* combo = d.GetDlgItemAs<QComboBox>(id)) {
+        if (combo->currentIndex() >= 0)
+            rows.push_back(combo->currentIndex());
+        return rows;
+    }
     auto* list = d.GetDlgItemAs<QListWidget>(id);
     for (int i = 0; list && i < list->count(); ++i)
         if (list->item(i)->isSelected())
@@ -45,9 +51,16 @@ std::vector<int> SelectedRows(CDialog& d, int id)
     return rows;
 }
 
-// A mouse click on a list item, as the user makes it (in the exceptions list it toggles).
+// A mouse click on a list item, as the user makes it (in the exceptions list it toggles); in a
+// drop-down list, the item chosen from its open list.
 void ClickItem(CDialog& d, int id, int row)
 {
+    if (auto* combo = d.GetDlgItemAs<QComboBox>(id)) {
+        QVERIFY(combo->isEnabled());
+        combo->setCurrentIndex(row);
+        emit combo->activated(row);
+        return;
+    }
     auto* list = d.GetDlgItemAs<QListWidget>(id);
     QVERIFY(list);
     list->scrollToItem(list->item(row));
@@ -118,9 +131,9 @@ private slots:
             QCOMPARE(IsChecked(d, IDC_SCHED_END_PM), pm);
             QCOMPARE(SelectedRows(d, IDC_SCHED_START_MONTH), std::vector<int>{5});
             QCOMPARE(SelectedRows(d, IDC_SCHED_END_MONTH), std::vector<int>{5});
-            QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_START_MONTH)->count(), 12);
+            QCOMPARE(d.GetDlgItemAs<QComboBox>(IDC_SCHED_START_MONTH)->count(), 12);
             QCOMPARE(SelectedRows(d, IDC_SCHED_UNIT), std::vector<int>{2});
-            QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_UNIT)->item(2)->text(), "Day");
+            QCOMPARE(d.GetDlgItemAs<QComboBox>(IDC_SCHED_UNIT)->currentText(), "Day");
             QCOMPARE(SelectedRows(d, IDC_SCHED_EXCEPT_LIST), std::vector<int>{1});
             QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_EXCEPT_LIST)->item(2)->text(), "WorkHours:8-5");
             QCOMPARE(ItemText(d, IDC_SCHED_EVERY), "1");
@@ -300,40 +313,126 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    // Ctrl+click and Ctrl+Space on the selected item, or a click below the items, never leave
-    // the unit or a month list without a selection; clicking another item moves it.
-    void unitAndMonthListsAlwaysKeepOneSelection()
+    // The unit and month lists are drop-down lists: the arrow keys move the one item they
+    // show, and Apply uses exactly that item.
+    void unitAndMonthListsApplyTheItemTheyShow_data()
     {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("start month, down twice") << int(IDC_SCHED_START_MONTH)
+                                                 << QList<int>{Qt::Key_Down, Qt::Key_Down} << "Aug";
+        QTest::newRow("end month, up") << int(IDC_SCHED_END_MONTH) << QList<int>{Qt::Key_Up} << "May";
+        QTest::newRow("unit, up") << int(IDC_SCHED_UNIT) << QList<int>{Qt::Key_Up} << "Hour";
+        QTest::newRow("unit, down past the last") << int(IDC_SCHED_UNIT)
+                                                  << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                                                                Qt::Key_Down}
+                                                  << "Year";
+        QTest::newRow("unit, home") << int(IDC_SCHED_UNIT) << QList<int>{Qt::Key_Home} << "Minute";
+    }
+
+    void unitAndMonthListsApplyTheItemTheyShow()
+    {
+        QFETCH(int, list);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, shown);
         CScheduleDlg dlg;
-        Run(dlg, June3(8, 45), [](CDialog& d) {
-            for (int id : {IDC_SCHED_UNIT, IDC_SCHED_START_MONTH}) {
-                auto* list = d.GetDlgItemAs<QListWidget>(id);
-                const int selected = SelectedRows(d, id).at(0);
-                list->scrollToItem(list->item(selected));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                                  list->visualItemRect(list->item(selected)).center());
-                QCOMPARE(SelectedRows(d, id), std::vector<int>{selected});
-                list->setFocus();
-                QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
-                QCOMPARE(SelectedRows(d, id), std::vector<int>{selected});
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                                  QPoint(2, list->viewport()->height() - 2));
-                QCOMPARE(SelectedRows(d, id).size(), std::size_t(1));
-                ClickItem(d, id, 0);
-                QCOMPARE(SelectedRows(d, id), std::vector<int>{0});
-            }
-            // The Ctrl+click on the end month list counts once "End?" is checked.
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
             Click(d, IDC_SCHED_END);
-            auto* end = d.GetDlgItemAs<QListWidget>(IDC_SCHED_END_MONTH);
-            QTest::mouseClick(end->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              end->visualItemRect(end->currentItem()).center());
-            QCOMPARE(SelectedRows(d, IDC_SCHED_END_MONTH), std::vector<int>{5});
+            auto* combo = d.GetDlgItemAs<QComboBox>(list);
+            QVERIFY(combo);
+            combo->setFocus();
+            for (int key : keys)
+                QTest::keyClick(combo, Qt::Key(key));
+            QCOMPARE(combo->currentText(), shown);
+            QVERIFY(d.IsRunningModal());  // the keys stay in the list
             Click(d, IDC_SCHED_APPLY);
         });
         QCOMPARE(dlg.m_strResult, "ApplySchedule");
-        QCOMPARE(dlg.m_strUnit, "Minute");
-        QCOMPARE(dlg.m_nStartMonth, 1);
-        QCOMPARE(dlg.m_nEndMonth, 6);
+        const int month = int(QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
+                                          "Nov", "Dec"}
+                                  .indexOf(shown)) + 1;
+        QCOMPARE(QString::fromStdString(dlg.m_strUnit), list == IDC_SCHED_UNIT ? shown : "Day");
+        QCOMPARE(dlg.m_nStartMonth, list == IDC_SCHED_START_MONTH ? month : 6);
+        QCOMPARE(dlg.m_nEndMonth, list == IDC_SCHED_END_MONTH ? month : 6);
+        const std::string end = dlg.m_strEndTime;
+        QCOMPARE(QString::fromStdString(end.substr(4, 3)), list == IDC_SCHED_END_MONTH ? shown : "Jun");
+    }
+
+    // An edit opens on the task's own schedule; Apply with no change gives it back, with the
+    // start moved to now only when its next run has passed.
+    void anEditOpensOnTheTasksOwnSchedule_data()
+    {
+        QTest::addColumn<QStringList>("cells");  // NextRun, EndTime, RepeatEvery, RunMode, ExceptOn,
+                                                 // EndOn, RepeatUnit, ExceptCodes
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("every");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("runMode");
+        QTest::addColumn<int>("endOn");
+        QTest::addColumn<QString>("exceptText");
+        QTest::newRow("every 5 minutes, next run ahead, end and exceptions")
+            << QStringList{"Tue Jun 04 21:30:00 2024", "Tue Dec 24 18:00:00 2030", "5", "0", "1", "1", "Minute", "59A"}
+            << "Tue Jun 04 21:30:00 2024" << "Tue Dec 24 18:00:00 2030" << "5" << "Minute" << 0 << 1
+            << "Except Mondays, Fridays, Saturdays, ";
+        QTest::newRow("next run passed: from now")
+            << QStringList{"Mon Jun 03 08:40:00 2024", "Mon Jun 03 08:40:00 2024", "2", "0", "0", "0", "Hour", ""}
+            << "Mon Jun 03 08:45:00 2024" << "Mon Jun 03 08:40:00 2024" << "2" << "Hour" << 0 << 0
+            << "No Exceptions";
+        QTest::newRow("single run at noon, a week")
+            << QStringList{"Wed Jun 05 12:00:00 2024", "Wed Jun 05 00:15:00 2024", "1", "1", "0", "0", "Week", ""}
+            << "Wed Jun 05 12:00:00 2024" << "Wed Jun 05 00:15:00 2024" << "1" << "Week" << 1 << 0
+            << "No Exceptions";
+        QTest::newRow("exceptions on, none chosen")
+            << QStringList{"Wed Jun 05 12:00:00 2024", "Wed Jun 05 12:00:00 2024", "3", "0", "1", "0", "Day", "NoData"}
+            << "Wed Jun 05 12:00:00 2024" << "Wed Jun 05 12:00:00 2024" << "3" << "Day" << 0 << 0 << "Except ";
+        QTest::newRow("a row without a schedule: the defaults")
+            << QStringList{"NoData", "NoData", "NoData", "NoData", "NoData", "NoData", "NoData", "NoData"}
+            << "Mon Jun 03 08:45:00 2024" << "Mon Jun 03 08:45:00 2024" << "1" << "Day" << 0 << 0
+            << "No Exceptions";
+    }
+
+    void anEditOpensOnTheTasksOwnSchedule()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, every);
+        QFETCH(QString, unit);
+        QFETCH(int, runMode);
+        QFETCH(int, endOn);
+        QFETCH(QString, exceptText);
+        TaskRow row;
+        const TaskColumn columns[] = {NextRun, EndTime, RepeatEvery, RunMode, ExceptOn, EndOn, RepeatUnit, ExceptCodes};
+        for (int i = 0; i < 8; ++i)
+            row[columns[i]] = cells[i].toStdString();
+        CScheduleDlg dlg;
+        dlg.LoadFromTask(row);
+        Run(dlg, June3(8, 45), [&](CDialog& d) {
+            QCOMPARE(IsEnabled(d, IDC_SCHED_EVERY), runMode == 0);
+            QCOMPARE(IsEnabled(d, IDC_SCHED_UNIT), runMode == 0);
+            QCOMPARE(IsEnabled(d, IDC_SCHED_END_YEAR), endOn == 1);
+            QCOMPARE(IsEnabled(d, IDC_SCHED_EXCEPT_LIST), exceptText != "No Exceptions");
+            QCOMPARE(ItemText(d, IDC_SCHED_EVERY), every.toStdString());
+            Click(d, IDC_SCHED_APPLY);
+        });
+        QCOMPARE(dlg.m_strResult, "ApplySchedule");
+        QCOMPARE(QString::fromStdString(dlg.m_strStartTime), start);
+        QCOMPARE(QString::fromStdString(dlg.m_strEndTime), end);
+        QCOMPARE(QString::fromStdString(dlg.m_strEvery), every);
+        QCOMPARE(QString::fromStdString(dlg.m_strUnit), unit);
+        QCOMPARE(dlg.m_nRunMode, runMode);
+        QCOMPARE(dlg.m_bEnd, endOn);
+        QCOMPARE(QString::fromStdString(dlg.m_strExceptText), exceptText);
+
+        // The next opening, a new task's, starts from the defaults again.
+        Run(dlg, June3(8, 45), [](CDialog& d) { Click(d, IDC_SCHED_APPLY); });
+        QCOMPARE(dlg.m_strStartTime, "Mon Jun 03 08:45:00 2024");
+        QCOMPARE(dlg.m_strUnit, "Day");
+        QCOMPARE(dlg.m_strEvery, "1");
+        QCOMPARE(dlg.m_nRunMode, 0);
+        QCOMPARE(dlg.m_strExceptText, "No Exceptions");
     }
 
     void singleRunStillGivesCountAndUnit()

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,11 +32,16 @@ QStringList Items(CDialog& d, int id)
     if (auto* list = d.GetDlgItemAs<QListWidget>(id))
         for (int i = 0; i < list->count(); ++i)
             items << list->item(i)->text();
+    if (auto* combo = d.GetDlgItemAs<QComboBox>(id))
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
     return items;
 }
 
 QString Selected(CDialog& d, int id)
 {
+    if (auto* combo = d.GetDlgItemAs<QComboBox>(id))
+        return combo->currentText();
     auto* list = d.GetDlgItemAs<QListWidget>(id);
     return list && list->currentItem() ? list->currentItem()->text() : QString();
 }

@@ -53,7 +53,7 @@ internet_make() {
   xdotool type --delay 5 "anna@example.org"
   press '^Email$' 312 25 335 290                                  # Add
   press '^Email$' 242 9 335 290                                   # the kind list, on TO:
-  xdotool key Down Down                                           # BCC:
+  xdotool key Down Down Return                                    # BCC: chosen from the open list
   press '^Email$' 233 25 335 290
   xdotool type --delay 5 "hidden@example.org"
   press '^Email$' 312 25 335 290                                  # Add
