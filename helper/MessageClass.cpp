@@ -31,7 +31,8 @@ bool HaveDisplay() {
 
 QString ReminderText(const std::string& message) {
     if (message.empty() || message == "NoData") return QString::fromUtf8(kDefaultReminder);
-    return QString::fromStdString(message);
+    // The task holds a line break as CR LF; the window shows it as one break.
+    return QString::fromStdString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QDialog* MakeReminderWindow(const QString& text) {

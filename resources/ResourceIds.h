@@ -188,6 +188,7 @@ inline constexpr int IDC_ALARM_1_MINUTE = 1145;
 inline constexpr int IDC_ALARM_2_MINUTES = 1146;
 inline constexpr int IDC_UTILITY_TITLE = 1147;
 inline constexpr int IDC_REMINDER_MESSAGE = 1151;
+inline constexpr int IDC_REMINDER_COUNT = 1249;  // "N of 400 characters" above the message
 inline constexpr int IDC_UTILITY_CANCEL = 1167;
 
 

@@ -104,10 +104,16 @@ std::optional<ScheduleFields> FieldsOfText(const std::string& text)
 std::string ScheduleTitleFor(const std::string& title)
 {
     int characters = 0;
+    std::size_t lastKept = 0;  // where the last character that fits beside the ellipsis ends
     for (std::size_t i = 0; i < title.size(); ++i) {
         // A character starts at every byte that is not a UTF-8 continuation byte.
-        if ((static_cast<unsigned char>(title[i]) & 0xC0) != 0x80 && ++characters > kTitleMaxChars)
-            return title.substr(0, i);
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80)
+            continue;
+        ++characters;
+        if (characters == kTitleMaxChars)
+            lastKept = i;
+        if (characters > kTitleMaxChars)
+            return title.substr(0, lastKept) + "\u2026";
     }
     return title;
 }

@@ -19,7 +19,8 @@ class QTimer;
 
 // "Schedule for:" holds at most kScheduleTitleMaxChars characters. The field only shows the
 // task's title and is never carried back, so a longer title (the web download dialog sets no
-// limit) is shown cut to that length by ScheduleTitleFor and the task keeps it whole.
+// limit) is shown by ScheduleTitleFor cut to that length, its last character an ellipsis "…" that
+// says so; the task keeps it whole.
 inline constexpr int kScheduleTitleMaxChars = 40;
 std::string ScheduleTitleFor(const std::string& title);
 

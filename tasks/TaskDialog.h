@@ -56,7 +56,7 @@ public:
 
     // The "Schedule" button: reads the form and hands the task on to the schedule dialog.
     void OnSchedule() {
-        if (!UpdateData(true)) return;
+        if (!UpdateData(true) || !CheckRequiredFields()) return;
         StoreChoices();
         m_strResult = "Schedule";
         EndDialog(IDOK);
@@ -81,4 +81,7 @@ protected:
     }
     // Turns the form's choices (radio indexes, check boxes) into the texts that are stored.
     virtual void StoreChoices() {}
+    // After the form was read, before Schedule or Test go on: false (after saying which field
+    // is missing) when the task could not run.
+    virtual bool CheckRequiredFields() { return true; }
 };

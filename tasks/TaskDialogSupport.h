@@ -27,3 +27,8 @@ void LimitTyping(QLineEdit* field, int maxChars);
 // Task titles, limited so to kTitleMaxChars characters.
 inline constexpr int kTitleMaxChars = 30;
 void LimitTitleTyping(QLineEdit* title);
+
+// A multi-line field's text (line breaks "\n") as the member holds it (CR LF, as a Windows edit
+// control holds it), and back.
+std::string MemberText(const std::string& fieldText);
+std::string FieldText(const std::string& memberText);

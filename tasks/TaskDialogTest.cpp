@@ -73,7 +73,7 @@ void CTaskDialog::CloseHelperReport() {
 }
 
 bool CTaskDialog::RunTest() {
-    if (!UpdateData(true)) return false;
+    if (!UpdateData(true) || !CheckRequiredFields()) return false;
     StoreChoices();
     m_strRunReason.clear();
     CloseHelperReport();

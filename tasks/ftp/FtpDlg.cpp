@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "DataExchange.h"
+#include "FormChecks.h"
 #include "FtpRun.h"
 #include "Help.h"
 #include "TaskDialogSupport.h"
@@ -81,6 +82,13 @@ void CFtpDlg::StoreChoices()
     m_strTransfer = m_nTransfer == 0 ? "0" : "1";
     m_strPrivate = m_bPrivate == 1 ? "true" : "false";
     m_strOperation = std::to_string(m_nOperation);
+}
+
+bool CFtpDlg::CheckRequiredFields()
+{
+    if (IsBlank(m_strServer))
+        return RefuseField(*this, IDC_FTP_SERVER, "Please enter the FTP server in \"Server Name or IP address\".");
+    return true;
 }
 
 void CFtpDlg::OnTestFtp()

@@ -43,4 +43,5 @@ public:
 private:
     void EnableLogin(bool enable);
     void StoreChoices() override;
+    bool CheckRequiredFields() override;
 };

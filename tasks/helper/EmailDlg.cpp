@@ -1,6 +1,7 @@
 #include "EmailDlg.h"
 
 #include "DataExchange.h"
+#include "FormChecks.h"
 #include "Help.h"
 #include "HelpContexts.h"
 #include "InternetTaskSupport.h"
@@ -107,7 +108,7 @@ void CEmailDlg::DoDataExchange(CDataExchange& dx)
         m_strMessage = MemberText(message);
     DDX_Text(dx, IDC_EMAIL_PORT, m_strPort);
     DDX_Text(dx, IDC_EMAIL_RECIPIENT, m_strRecipient);
-    DDX_Text(dx, IDC_EMAIL_SERVER, m_strServer);
+    DDX_TextOrPrompt(dx, IDC_EMAIL_SERVER, m_strServer);
     DDX_Text(dx, IDC_EMAIL_SUBJECT, m_strSubject);
     DDV_MaxChars(dx, m_strSubject, kSubjectMaxChars);
     DDX_Text(dx, IDC_EMAIL_TITLE, m_strTitle);
@@ -131,6 +132,10 @@ void CEmailDlg::OnAddAttachment()
 {
     if (!UpdateData(true))
         return;
+    if (const std::string problem = AttachmentProblem(m_strAttachment); !problem.empty()) {
+        RefuseField(*this, IDC_EMAIL_ATTACHMENT, problem);
+        return;
+    }
     m_lstAttachments->addItem(QString::fromStdString(m_strAttachment));
     m_strAttachment.clear();
     UpdateData(false);
@@ -154,6 +159,24 @@ void CEmailDlg::StoreChoices()
     m_strAttachments = StoredTextOf(m_lstAttachments);
 }
 
+bool CEmailDlg::CheckRequiredFields()
+{
+    if (IsBlank(WithoutPrompt(m_strServer)))
+        return RefuseField(*this, IDC_EMAIL_SERVER, "Please enter the mail server in \"Server:\".");
+    if (IsBlank(m_strFrom))
+        return RefuseField(*this, IDC_EMAIL_FROM, "Please enter the sender's e-mail address in \"From:\".");
+    // A recipient of the kind "TO:" with an address: the mail's To header.
+    bool to = false;
+    for (int i = 0; m_lstRecipients && i < m_lstRecipients->count(); ++i) {
+        const QString entry = m_lstRecipients->item(i)->text();
+        to = to || (entry.startsWith("TO:") && !entry.mid(3).trimmed().isEmpty());
+    }
+    if (!to)
+        return RefuseField(*this, IDC_EMAIL_RECIPIENT,
+                           "Please add a recipient of the kind \"TO:\" to the recipients list.");
+    return true;
+}
+
 void CEmailDlg::RunTask()
 {
     m_strBaseDir = BaseDirOf(m_strWorkDir);
@@ -163,7 +186,7 @@ void CEmailDlg::RunTask()
     m_strParamFile = run.paramFile;
     m_strHelperArgs = run.helperArgs;
     m_strRunResult = StartHelper(run, {
-                                          StoredText(m_strServer),
+                                          WithoutPrompt(StoredText(m_strServer)),
                                           StoredText(m_strPort),
                                           StoredText(m_strSubject),
                                           StoredText(m_strFrom),

@@ -53,4 +53,5 @@ public:
 
 private:
     void StoreChoices() override;
+    bool CheckRequiredFields() override;
 };

@@ -1,6 +1,8 @@
 #include "HelperTaskSupport.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QToolTip>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -16,21 +18,27 @@ HelperRunPaths HelperPathsFor(const std::string& workDir) {
     return paths;
 }
 
-namespace {
-
-// Characters as the field check counts them (code points, not UTF-16 units).
-int CharacterCount(const QString& text) {
-    return static_cast<int>(
-        std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isLowSurrogate(); }));
+int MemberCharacterCount(const QString& text) {
+    // Code points, as the field check counts them (a pair of UTF-16 surrogates is one), and a
+    // line break as the two characters of CR LF.
+    return static_cast<int>(std::count_if(text.begin(), text.end(),
+                                          [](QChar c) { return !c.isLowSurrogate(); }) +
+                            text.count(u'\n'));
 }
 
-}  // namespace
-
-void LimitTyping(QPlainTextEdit* field, int maxChars) {
+void LimitTyping(QPlainTextEdit* field, int maxChars, QLabel* count) {
     if (!field) return;
+    auto showCount = [field, maxChars, count] {
+        if (count)
+            count->setText(QStringLiteral("%1 of %2 characters")
+                               .arg(MemberCharacterCount(field->toPlainText()))
+                               .arg(maxChars));
+    };
+    showCount();
+    QObject::connect(field->document(), &QTextDocument::contentsChanged, field, showCount);
     // Whatever is typed or pasted past the limit is taken away again; a text the program sets
-    // (a loaded task) stays whole and meets the field check. Characters are counted as the field
-    // check counts them: a pair of UTF-16 surrogates is one character and is never cut in half.
+    // (a loaded task) stays whole and meets the field check. A pair of UTF-16 surrogates is
+    // never cut in half.
     QObject::connect(field->document(), &QTextDocument::contentsChange, field,
                      [field, maxChars](int position, int, int added) {
                          if (added <= 0) return;
@@ -38,10 +46,11 @@ void LimitTyping(QPlainTextEdit* field, int maxChars) {
                          // The whole text replaced at once is the program setting it.
                          if (added >= text.size()) return;
                          const int end = std::min(position + added, static_cast<int>(text.size()));
-                         int excess = CharacterCount(text) - maxChars;
+                         int excess = MemberCharacterCount(text) - maxChars;
                          int start = end;
-                         for (; excess > 0 && start > position; --excess) {
+                         while (excess > 0 && start > position) {
                              --start;
+                             excess -= text[start] == u'\n' ? 2 : 1;
                              if (start > position && text[start].isLowSurrogate() &&
                                  text[start - 1].isHighSurrogate())
                                  --start;
@@ -51,5 +60,9 @@ void LimitTyping(QPlainTextEdit* field, int maxChars) {
                          cursor.setPosition(start);
                          cursor.setPosition(end, QTextCursor::KeepAnchor);
                          cursor.removeSelectedText();
+                         QToolTip::showText(field->mapToGlobal(field->cursorRect().bottomLeft()),
+                                            QStringLiteral("Please enter no more than %1 characters.")
+                                                .arg(maxChars),
+                                            field);
                      });
 }

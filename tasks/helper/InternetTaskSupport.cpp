@@ -40,10 +40,3 @@ std::string StartHelper(const InternetHelperRun& run, const std::vector<std::str
         file.lines.push_back(ReplaceAll(line, "\n", "\r\n"));
     return platform::LaunchHelper(run.helperPath, run.helperArgs, &file, run.taskTitle, reportFd);
 }
-
-std::string MemberText(const std::string& fieldText)
-{
-    return ReplaceAll(ReplaceAll(fieldText, "\r\n", "\n"), "\n", "\r\n");
-}
-
-std::string FieldText(const std::string& memberText) { return ReplaceAll(memberText, "\r\n", "\n"); }

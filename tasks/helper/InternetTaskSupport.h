@@ -1,5 +1,5 @@
 // What the e-mail and web download dialogs share: starting their helper class on its parameter
-// file, and the CR LF form of multi-line fields.
+// file.
 #pragma once
 
 #include <string>
@@ -29,6 +29,3 @@ InternetHelperRun PrepareHelperRun(const std::string& baseDir, const char* class
 std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines,
                         int* reportFd = nullptr);
 
-// A multi-line field's text (line breaks "\n") as the member holds it (CR LF), and back.
-std::string MemberText(const std::string& fieldText);
-std::string FieldText(const std::string& memberText);

@@ -1,6 +1,7 @@
 #include "ReminderDlg.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextOption>
@@ -47,7 +48,7 @@ bool CReminderDlg::OnInitDialog() {
         QTextOption centred = message->document()->defaultTextOption();
         centred.setAlignment(Qt::AlignHCenter);
         message->document()->setDefaultTextOption(centred);
-        LimitTyping(message, kReminderMaxChars);
+        LimitTyping(message, kReminderMaxChars, GetDlgItemAs<QLabel>(IDC_REMINDER_COUNT));
         message->installEventFilter(new CtrlEnterNewLine(message));
     }
     LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_UTILITY_TITLE));
@@ -56,7 +57,11 @@ bool CReminderDlg::OnInitDialog() {
 }
 
 void CReminderDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Text(dx, IDC_REMINDER_MESSAGE, m_strMessage);
+    // The field shows line breaks as such; the member holds them as CR LF, and the limit counts
+    // them so.
+    std::string message = dx.m_bSaveAndValidate ? std::string() : FieldText(m_strMessage);
+    DDX_Text(dx, IDC_REMINDER_MESSAGE, message);
+    if (dx.m_bSaveAndValidate && !dx.Failed()) m_strMessage = MemberText(message);
     DDV_MaxChars(dx, m_strMessage, kReminderMaxChars);
     DDX_Text(dx, IDC_UTILITY_TITLE, m_strTitle);
     DDV_MaxChars(dx, m_strTitle, kTitleMaxChars);

@@ -1,6 +1,7 @@
 #include "WebDownloadDlg.h"
 
 #include "DataExchange.h"
+#include "FormChecks.h"
 #include "Help.h"
 #include "HelpContexts.h"
 #include "InternetTaskSupport.h"
@@ -53,7 +54,7 @@ bool CWebDownloadDlg::OnInitDialog()
 void CWebDownloadDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Text(dx, IDC_WEB_PORT, m_strPort);
-    DDX_Text(dx, IDC_WEB_SERVER, m_strServer);
+    DDX_TextOrPrompt(dx, IDC_WEB_SERVER, m_strServer);
     DDX_Text(dx, IDC_WEB_URL, m_strUrl);
     DDX_Text(dx, IDC_WEB_LOCAL_FILE, m_strLocalFile);
     DDX_Text(dx, IDC_WEB_TITLE, m_strTitle);
@@ -96,6 +97,22 @@ void CWebDownloadDlg::SetProxyFlags()
     }
 }
 
+bool CWebDownloadDlg::CheckRequiredFields()
+{
+    // The "http://" a new task starts with is no address yet.
+    const std::size_t scheme = m_strUrl.find("://");
+    const bool noUrl = IsBlank(m_strUrl) || (scheme != std::string::npos && IsBlank(m_strUrl.substr(scheme + 3)));
+    if (noUrl)
+        return RefuseField(*this, IDC_WEB_URL, "Please enter the address to download in \"URL to download\".");
+    if (IsBlank(m_strLocalFile))
+        return RefuseField(*this, IDC_WEB_LOCAL_FILE,
+                           "Please enter the file to save the page as in \"Local file to save as\".");
+    if (m_nProxy != kNone && IsBlank(WithoutPrompt(m_strServer)))
+        return RefuseField(*this, IDC_WEB_SERVER,
+                           "Please enter the proxy server in \"Server\", or choose \"None\".");
+    return true;
+}
+
 void CWebDownloadDlg::OnHelp() { OpenHelp(kHelpWebDownload); }
 
 void CWebDownloadDlg::RunTask()
@@ -116,7 +133,7 @@ void CWebDownloadDlg::RunTask()
                                           StoredText(m_strLocalFile),
                                           m_strHttpProxy,
                                           m_strSocksProxy,
-                                          StoredText(m_strServer),
+                                          WithoutPrompt(StoredText(m_strServer)),
                                           StoredText(m_strPort),
                                       }, HelperReportSlot());
 }

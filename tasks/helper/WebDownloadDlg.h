@@ -44,6 +44,7 @@ public:
 
 private:
     void StoreChoices() override { SetProxyFlags(); }
+    bool CheckRequiredFields() override;
     void EnableProxyFields(bool enable);
     void ChooseProxy(int choice, const char* port);
 };

@@ -91,7 +91,9 @@ private slots:
         dlg.m_strRecipients = "TO:left@over,";
         Run(dlg, [](CDialog& d) {
             QCOMPARE(d.windowTitle(), "Email");
-            QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "Enter Server Name");
+            // The remembered default is a prompt: shown greyed, never as the field's text.
+            QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "");
+            QCOMPARE(d.GetDlgItemAs<QLineEdit>(IDC_EMAIL_SERVER)->placeholderText(), "Enter Server Name");
             QCOMPARE(ItemText(d, IDC_EMAIL_PORT), "25");
             QCOMPARE(ItemText(d, IDC_EMAIL_TITLE), "");
             QCOMPARE(Items(d, IDC_EMAIL_KIND), (QStringList{"TO:", "CC:", "BCC:"}));
@@ -117,7 +119,12 @@ private slots:
     void emailListsAddRemoveAndTheirStoredTexts()
     {
         CEmailDlg dlg;
-        Run(dlg, [](CDialog& d) {
+        dlg.m_strServer = "mail.example.org";
+        const std::string report = m_dir->path().toStdString() + "/report one.pdf";
+        Write(report, "%PDF");
+        MessageBoxScript boxes;
+        Run(dlg, [&](CDialog& d) {
+            SetItemText(d, IDC_EMAIL_FROM, "me@example.org");
             SetItemText(d, IDC_EMAIL_RECIPIENT, "anna@example.org");
             Click(d, IDC_EMAIL_ADD_RECIPIENT);
             QCOMPARE(ItemText(d, IDC_EMAIL_RECIPIENT), "");
@@ -137,12 +144,11 @@ private slots:
             SelectIndex(d, IDC_EMAIL_ATTACHMENTS, -1);
             Click(d, IDC_EMAIL_REMOVE_ATTACHMENT);  // nothing selected: nothing happens
 
-            SetItemText(d, IDC_EMAIL_ATTACHMENT, "/srv/report one.pdf");
+            SetItemText(d, IDC_EMAIL_ATTACHMENT, report);
             Click(d, IDC_EMAIL_ADD_ATTACHMENT);
-            Click(d, IDC_EMAIL_ADD_ATTACHMENT);  // an empty entry too, as it is
-            QCOMPARE(Items(d, IDC_EMAIL_ATTACHMENTS), (QStringList{"/srv/report one.pdf", ""}));
-            SelectIndex(d, IDC_EMAIL_ATTACHMENTS, 1);
-            Click(d, IDC_EMAIL_REMOVE_ATTACHMENT);
+            Click(d, IDC_EMAIL_ADD_ATTACHMENT);  // an empty entry is refused
+            QCOMPARE(Items(d, IDC_EMAIL_ATTACHMENTS), QStringList{QString::fromStdString(report)});
+            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter the file to attach, or choose it with Browse."});
             QTest::keyClicks(d.GetDlgItem(IDC_EMAIL_MESSAGE), "Hello");
             QTest::keyClick(d.GetDlgItem(IDC_EMAIL_MESSAGE), Qt::Key_Return);  // a new line
             QTest::keyClicks(d.GetDlgItem(IDC_EMAIL_MESSAGE), "there");
@@ -151,7 +157,7 @@ private slots:
         });
         QCOMPARE(dlg.m_strResult, "Schedule");
         QCOMPARE(dlg.m_strRecipients, "TO:anna@example.org,BCC:hidden@example.org,");
-        QCOMPARE(dlg.m_strAttachments, "/srv/report one.pdf,");
+        QCOMPARE(dlg.m_strAttachments, report + ",");
         QCOMPARE(dlg.m_strMessage, "Hello\r\nthere");  // a line break held as CR LF
 
         TaskRow row;
@@ -177,6 +183,7 @@ private slots:
         row[TaskTitle] = "Report";
         row[Param1] = "mail.example.org";
         row[Param2] = "587";
+        row[Param4] = "me@example.org";
         row[Param5] = "TO:A,CC:B,";
         row[Param6] = "NoData";
         row[Param7] = "one\r\ntwo";
@@ -413,8 +420,11 @@ private slots:
                 // The first new e-mail task offers the placeholder; the server typed is
                 // remembered once Schedule is pressed, even when the schedule is cancelled.
                 WhenModal(IDD_EMAIL, [&](CDialog& d) {
-                    QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "Enter Server Name");
+                    QCOMPARE(d.GetDlgItemAs<QLineEdit>(IDC_EMAIL_SERVER)->placeholderText(), "Enter Server Name");
                     SetItemText(d, IDC_EMAIL_SERVER, "mail.example.org");
+                    SetItemText(d, IDC_EMAIL_FROM, "me@example.org");
+                    SetItemText(d, IDC_EMAIL_RECIPIENT, "anna@example.org");
+                    Click(d, IDC_EMAIL_ADD_RECIPIENT);
                     WhenModal(IDD_SCHEDULE, [](CDialog& s) {
                         QCOMPARE(ItemText(s, IDC_SCHED_TITLE), "Email Task");
                         Click(s, IDC_SCHED_CANCEL);
@@ -430,14 +440,15 @@ private slots:
                 });
                 window.SendCommand(ID_INTERNET_EMAIL);
 
-                // A web task with a long title: the schedule dialog shows its first 40
-                // characters and applies; the task keeps the whole title.
+                // A web task with a long title: the schedule dialog shows its first 39
+                // characters and an ellipsis, and applies; the task keeps the whole title.
                 WhenModal(IDD_WEB_DOWNLOAD, [&](CDialog& d) {
                     SetItemText(d, IDC_WEB_TITLE, title);
+                    SetItemText(d, IDC_WEB_URL, "http://example.org/calendar.html");
                     Click(d, IDC_WEB_PROXY_HTTP);
                     SetItemText(d, IDC_WEB_SERVER, "proxy.example.org");
                     WhenModal(IDD_SCHEDULE, [&](CDialog& s) {
-                        QCOMPARE(ItemText(s, IDC_SCHED_TITLE), title.substr(0, 40));
+                        QCOMPARE(ItemText(s, IDC_SCHED_TITLE), title.substr(0, 39) + "\u2026");
                         // Next year: not due during the flow.
                         SetItemText(s, IDC_SCHED_START_YEAR,
                                     std::to_string(QDate::currentDate().year() + 1));
@@ -470,15 +481,18 @@ private slots:
             "Daily download of the municipal waste collection calendar";  // 57 characters
         CWebDownloadDlg dlg;
         Run(dlg, [&](CDialog& d) {
+            SetItemText(d, IDC_WEB_URL, "http://example.org/calendar.html");
             SetItemText(d, IDC_WEB_TITLE, title);
             Click(d, IDC_WEB_SCHEDULE);
         });
         QCOMPARE(dlg.m_strTitle, title);
-        QCOMPARE(ScheduleTitleFor(title), title.substr(0, 40));
+        // Cut to 40 characters, the last an ellipsis that says it was cut.
+        QCOMPARE(ScheduleTitleFor(title), title.substr(0, 39) + "\u2026");
         QCOMPARE(ScheduleTitleFor("short"), "short");
+        QCOMPARE(ScheduleTitleFor(std::string(40, 'a')), std::string(40, 'a'));
         // Cut by characters, never inside one.
-        const std::string umlauts = std::string(39, 'a') + "\xc3\xa4\xc3\xb6";
-        QCOMPARE(ScheduleTitleFor(umlauts), std::string(39, 'a') + "\xc3\xa4");
+        const std::string umlauts = std::string(38, 'a') + "\xc3\xa4\xc3\xb6\xc3\xbc";
+        QCOMPARE(ScheduleTitleFor(umlauts), std::string(38, 'a') + "\xc3\xa4\u2026");
     }
 };
 
