@@ -1,6 +1,7 @@
 // Alarm: plays one of the four sounds for the chosen time on the default audio device, through
-// the first player that works (PipeWire's pw-play, PulseAudio's paplay, ALSA's aplay). With
-// VANTRELL_ALARM_WAV=FILE in the environment the sound is written to FILE at once instead.
+// the first player that works (PipeWire's pw-play, PulseAudio's paplay, ALSA's aplay). With a
+// display, a small window shows the alarm while it sounds, with "Stop alarm" to end it early.
+// With VANTRELL_ALARM_WAV=FILE in the environment the sound is written to FILE at once instead.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
+
 #include "AlarmSound.h"
+#include "AlarmWindow.h"
 #include "HelperClasses.h"
 #include "ProcessStart.h"
 
@@ -51,6 +55,31 @@ int RunAlarmClass(const std::vector<std::string>& args) {
     }
     const std::vector<std::vector<std::string>> players = {
         {"pw-play", temp}, {"paplay", temp}, {"aplay", "-q", temp}};
+    if (HelperHasDisplay()) {
+        int argc = 1;
+        char name[] = "vantrell-helper";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        const std::string& title = HelperTaskTitle();
+        AlarmPlayback window(QString::fromStdString((title.empty() ? std::string("Alarm") : title) + ": " +
+                                                    std::to_string(seconds) + " seconds"),
+                             players);
+        window.show();
+        window.raise();
+        window.Start();
+        window.exec();
+        unlink(temp.c_str());
+        if (window.Stopped()) {
+            RecordRun(kClass, what + " stopped");
+            return 0;
+        }
+        if (window.Played()) {
+            RecordRun(kClass, what + " played");
+            return 0;
+        }
+        return FailedRun(kClass, window.AnyPlayerStarted() ? "no audio device could play the alarm"
+                                                           : "no audio player found (pw-play, paplay or aplay)");
+    }
     bool anyPlayer = false;
     for (const auto& player : players) {
         int exitCode = -1;

@@ -38,3 +38,7 @@ void TakeParametersReadSignal();
 void TakeTaskTitle();
 // Takes the report pipe out of the environment (children never see it or hold it).
 void TakeReportChannel();
+// The task's title the runner gave (empty when none).
+const std::string& HelperTaskTitle();
+// Whether a window can be shown (without a display the window system would abort the process).
+bool HelperHasDisplay();

@@ -97,6 +97,16 @@ int FailedRun(std::string_view className, std::string_view outcome) {
     return 1;
 }
 
+const std::string& HelperTaskTitle() { return g_taskTitle; }
+
+bool HelperHasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 void TakeTaskTitle() {
     if (const char* title = std::getenv(platform::kHelperTaskTitleVariable)) g_taskTitle = title;
     // Not handed on to the programs this helper starts.

@@ -18,15 +18,6 @@ namespace {
 
 constexpr const char* kClass = "Message";
 
-// Without any display the window system would abort the process.
-bool HaveDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 QString ReminderText(const std::string& message) {
@@ -78,7 +69,7 @@ QDialog* MakeReminderWindow(const QString& text) {
 
 int RunMessageClass(const std::vector<std::string>& args) {
     const std::string message = args.empty() ? std::string() : args[0];
-    if (!HaveDisplay()) {
+    if (!HelperHasDisplay()) {
         std::fprintf(stderr, "vantrell-helper: no display to show the reminder on\n");
         RecordFailedRun(kClass, "no display to show the reminder on");
         return 1;

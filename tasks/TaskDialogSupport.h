@@ -20,6 +20,11 @@ std::optional<BrowsedFile> BrowseForFile(QWidget* parent, const std::string& fil
 
 // The filter of a browse button that takes any file.
 inline constexpr const char* kAllFilesFilter = "All Files *.*|*.*||";
+// The filter of a browse button for a program: first the files the user may run, whatever their
+// names (/usr/bin/libreoffice, a script), then every file. "<executable>" is the file dialog's
+// kExecutableFiles.
+inline constexpr const char* kProgramFilesFilter =
+    "Programs (all executable files)|<executable>|All Files *.*|*.*||";
 
 // The field refuses typing beyond maxChars characters; a longer text that was loaded is shown
 // whole and refused by the field check.

@@ -3,8 +3,11 @@
 #include "Afx.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 #include <utility>
 
@@ -14,6 +17,30 @@ FileDialogResponder& Responder()
     static FileDialogResponder responder;
     return responder;
 }
+
+// While its filter is chosen, the dialog lists directories and the files the user may run.
+class ExecutableFilesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetActive(bool active)
+    {
+        m_active = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!m_active || !files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_active = false;
+};
 }  // namespace
 
 void SetFileDialogResponder(FileDialogResponder responder)
@@ -38,7 +65,7 @@ std::string QtNameFilters(const std::string& filter)
         while (p <= patterns.size()) {
             const size_t semi = patterns.find(';', p);
             std::string one = patterns.substr(p, semi == std::string::npos ? std::string::npos : semi - p);
-            if (one == "*.*")
+            if (one == "*.*" || one == kExecutableFiles)
                 one = "*";  // every file, with or without an extension
             if (!one.empty())
                 qtPatterns += (qtPatterns.empty() ? "" : " ") + one;
@@ -67,6 +94,8 @@ int CFileDialog::DoModal()
 {
     FileDialogRequest request = m_request;
     request.title = m_title;
+    if (request.fileName.empty())
+        request.directory = QDir::homePath().toStdString();
     if (Responder()) {
         std::optional<std::string> chosen = Responder()(request);
         m_path = chosen.value_or("");
@@ -91,10 +120,31 @@ int CFileDialog::DoModal()
         dialog.setDefaultSuffix(QString::fromStdString(ext));
     }
     const std::string filters = QtNameFilters(request.filter);
-    if (!filters.empty())
-        dialog.setNameFilters(QString::fromStdString(filters).split(";;"));
+    const QStringList nameFilters = QString::fromStdString(filters).split(";;", Qt::SkipEmptyParts);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+    // The name filters whose patterns are kExecutableFiles: entries come in pairs of
+    // description and patterns, in the order of the name filters.
+    QStringList executableFilters;
+    const QStringList entries = QString::fromStdString(request.filter).split('|');
+    for (int pair = 0; 2 * pair + 1 < entries.size() && pair < nameFilters.size(); ++pair)
+        if (entries[2 * pair + 1] == QLatin1String(kExecutableFiles))
+            executableFilters << nameFilters[pair];
+    if (!executableFilters.isEmpty()) {
+        // The entry reads as its description alone: "Programs (all executable files)".
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        auto* executables = new ExecutableFilesOnly(&dialog);
+        dialog.setProxyModel(executables);
+        auto choose = [executables, executableFilters](const QString& filter) {
+            executables->SetActive(executableFilters.contains(filter));
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, executables, choose);
+        choose(nameFilters.value(0));
+    }
     if (!request.fileName.empty())
         dialog.selectFile(QString::fromStdString(request.fileName));
+    else
+        dialog.setDirectory(QString::fromStdString(request.directory));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         m_path.clear();
         return IDCANCEL;

@@ -12,6 +12,10 @@ inline constexpr unsigned OFN_HIDEREADONLY = 0x4;
 inline constexpr unsigned OFN_PATHMUSTEXIST = 0x800;
 inline constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
 
+// The patterns of a filter entry that shows the files the user may run (and the directories),
+// whatever their names: "Programs (all executable files)|" + kExecutableFiles + "|".
+inline constexpr const char* kExecutableFiles = "<executable>";
+
 struct FileDialogRequest {
     bool open;
     std::string title;
@@ -19,6 +23,7 @@ struct FileDialogRequest {
     std::string fileName;
     std::string filter;  // "Text|*.txt|All Files *.*|*.*||"
     unsigned flags;
+    std::string directory;  // where the dialog starts: the home directory unless fileName says
 };
 
 // When set, every file dialog asks the responder instead of showing itself: a path is the
@@ -48,5 +53,6 @@ private:
     std::string m_path;
 };
 
-// Qt name filters from a "desc|patterns|...||" filter. "*.*" means every file.
+// Qt name filters from a "desc|patterns|...||" filter. "*.*" means every file, and so does
+// kExecutableFiles, which the dialog then narrows to the executable ones.
 std::string QtNameFilters(const std::string& filter);

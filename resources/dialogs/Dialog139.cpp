@@ -19,8 +19,8 @@ const ControlTemplate kControls[] = {
     {IDC_PROGRAM_HELP, K::PushButton, "Help", 119, 94, 50, 14},
     {IDC_PROGRAM_CANCEL, K::PushButton, "Cancel", 230, 94, 50, 14},
     {-1, K::Static,
-     "Tip: if commandline is a path with spaces, enclose path in quotes : \"c:\\program "
-     "files\\...\"",
+     "Tip: if commandline is a path with spaces, enclose path in quotes : \"/home/me/My "
+     "Documents/...\"",
      7, 120, 273, 24},
 };
 }  // namespace

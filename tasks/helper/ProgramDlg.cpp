@@ -66,8 +66,7 @@ void CProgramDlg::OnCmdLineBox() {
 }
 
 void CProgramDlg::OnBrowse() {
-    const std::optional<BrowsedFile> file =
-        BrowseFromForm("Executables *.exe,*.com|*.exe;*.com|Batch or All Files *.*|*.bat;*.*||");
+    const std::optional<BrowsedFile> file = BrowseFromForm(kProgramFilesFilter);
     if (!file) return;
     m_strPath = file->path;
     UpdateData(false);

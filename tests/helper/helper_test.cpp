@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -17,6 +19,7 @@
 #include "CommandLine.h"
 #include "HelperLauncher.h"
 #include "ProcessStart.h"
+#include "AlarmWindow.h"
 #include "ReminderWindow.h"
 #include "StoreTestSupport.h"
 #include "WaitFor.h"
@@ -306,6 +309,53 @@ TEST_F(HelperTest, TheTaskTitleIsNotHandedToTheStartedProgram) {
               "None");
     ASSERT_TRUE(WaitForFile(out));
     EXPECT_EQ(ReadAll(out), "unset");
+}
+
+// The alarm's window: "Stop alarm" ends a long sound at once; a sound that ends closes it; a
+// player that is missing or fails hands on to the next.
+TEST(AlarmWindow, StopAlarmEndsTheSoundAtOnce) {
+    AlarmPlayback window("Wake up: 120 seconds", {{"/nonexistent/pw-play"}, {"sleep", "120"}});
+    window.show();
+    window.Start();
+    QTimer::singleShot(0, &window, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(window.Player().state() == QProcess::Running, 10000);
+        EXPECT_EQ(window.windowTitle(), "Vantrell Alarm");
+        EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        auto* stop = window.findChild<QPushButton*>("stop");
+        ASSERT_TRUE(stop);
+        EXPECT_EQ(stop->text(), "Stop alarm");
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window.exec();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(window.Stopped());
+    EXPECT_FALSE(window.Played());
+    EXPECT_EQ(window.Player().state(), QProcess::NotRunning);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(AlarmWindow, ClosesWhenTheSoundEnds) {
+    struct Case {
+        std::vector<std::vector<std::string>> players;
+        bool played, anyStarted;
+    };
+    const Case cases[] = {
+        {{{"true"}}, true, true},
+        {{{"false"}, {"true"}}, true, true},
+        {{{"false"}}, false, true},
+        {{{"/nonexistent/aplay"}}, false, false},
+    };
+    for (const Case& c : cases) {
+        AlarmPlayback window("Alarm", c.players);
+        window.show();
+        window.Start();
+        window.exec();
+        EXPECT_EQ(window.Played(), c.played) << c.players.front().front();
+        EXPECT_EQ(window.AnyPlayerStarted(), c.anyStarted) << c.players.front().front();
+        EXPECT_FALSE(window.Stopped());
+    }
 }
 
 TEST(ReminderWindow, ShowsTheMessageOnTopAndClosesOnOk) {

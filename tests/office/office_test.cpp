@@ -493,23 +493,25 @@ class OfficeTest : public QObject {
         QTest::addColumn<QString>("programFilter");
         QTest::addColumn<QString>("documentFilter");
         const QString all = "|All Files *.*|*.*||";
+        // Programs are chosen among the files the user may run, whatever their names.
+        const QString programs = "Programs (all executable files)|<executable>" + all;
         QTest::newRow("Access") << "Access"
-                                << "MSAccess.exe *.exe|*.exe" + all
+                                << programs
                                 << "MSAccess Databases *.mdb|*.mdb" + all;
         QTest::newRow("Excel") << "Excel"
-                               << "Excel.exe *.exe|*.exe" + all
+                               << programs
                                << "MSExcel Files *.xls|*.xls" + all;
         QTest::newRow("Word") << "Word"
-                              << "WinWord.exe  *.exe|*.exe" + all
+                              << programs
                               << "MSWord Files  *.doc|*.doc" + all;
         QTest::newRow("PowerPoint")
             << "PowerPoint"
-            << "Powerpnt.exe  *.exe|*.exe" + all << "MSPowerPoint Files  *.ppt|*.ppt" + all;
+            << programs << "MSPowerPoint Files  *.ppt|*.ppt" + all;
         QTest::newRow("Lotus123") << "Lotus123"
-                                  << "123w.exe *.exe|*.exe" + all
+                                  << programs
                                   << "Lotus123 Files *.123|*.123" + all;
         QTest::newRow("WordPro") << "WordPro"
-                                 << "Wordpro.exe *.exe|*.exe" + all
+                                 << programs
                                  << "LotusWordpro Files *.lwp|*.lwp" + all;
     }
 

@@ -267,7 +267,7 @@ private slots:
         QFETCH(bool, box);
         CAdvArchiveDlg dlg;
         Run(dlg, [&](CDialog& d) {
-            QCOMPARE(d.windowTitle(), "Dialog");
+            QCOMPARE(d.windowTitle(), "Advanced Archive");
             QVERIFY(IsChecked(d, IDC_ARCHIVE_CREATE_DIR));
             QVERIFY(IsChecked(d, IDC_ARCHIVE_NAME_MONTH));
             QVERIFY(IsChecked(d, IDC_ARCHIVE_SUBDIR_MONTH));

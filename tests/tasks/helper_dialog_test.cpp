@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
 #include <QtTest>
 #include <memory>
 
@@ -172,8 +173,8 @@ class HelperDialogTest : public QObject {
         QCOMPARE(files.requests.size(), 2u);
         QCOMPARE(files.requests[0].title, "File Name");
         QCOMPARE(files.requests[0].defaultExt, ".Exe");
-        QCOMPARE(files.requests[0].filter,
-                 "Executables *.exe,*.com|*.exe;*.com|Batch or All Files *.*|*.bat;*.*||");
+        QCOMPARE(files.requests[0].filter, "Programs (all executable files)|<executable>|All Files *.*|*.*||");
+        QCOMPARE(files.requests[0].directory, QDir::homePath().toStdString());  // Browse starts at home
     }
 
     void programDocumentGoesToTheHelper() {

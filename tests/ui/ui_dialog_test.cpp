@@ -5,6 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -317,6 +322,59 @@ private slots:
         QCOMPARE(files.requests[0].defaultExt, ".Exe");
         QCOMPARE(files.requests[0].flags, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
         QVERIFY(files.requests[0].open);
+    }
+
+    // The real dialog: it starts in the home directory, and its "Programs" entry lists the
+    // directories and the files the user may run, whatever their names; "All Files" lists all.
+    void theProgramsFilterListsExecutableFiles()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        auto make = [&](const QString& name, QFile::Permissions permissions) {
+            QFile f(home.path() + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.close();
+            QVERIFY(f.setPermissions(permissions));
+        };
+        make("backup.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        make("libreoffice", QFile::ReadOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        make("notes.txt", QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(QDir(home.path()).mkdir("bin"));
+
+        QStringList programs, all, caption;
+        QString start;
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())));
+            auto* view = dialog->findChild<QListView*>("listView");
+            QVERIFY(view);
+            auto listed = [view] {
+                QStringList names;
+                for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+                    names << view->model()->index(i, 0, view->rootIndex()).data().toString();
+                names.sort();
+                return names;
+            };
+            start = dialog->directory().absolutePath();
+            caption = dialog->nameFilters();
+            QTRY_COMPARE(listed().size(), 3);
+            programs = listed();
+            dialog->selectNameFilter(dialog->nameFilters().value(1));
+            emit dialog->filterSelected(dialog->nameFilters().value(1));
+            QTRY_COMPARE(listed().size(), 4);
+            all = listed();
+            dialog->reject();
+        });
+        CFileDialog dlg(true, ".Exe", "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                        std::string("Programs (all executable files)|") + kExecutableFiles + "|All Files *.*|*.*||");
+        QCOMPARE(dlg.DoModal(), IDCANCEL);
+        qputenv("HOME", oldHome);
+        QCOMPARE(start, QDir(home.path()).absolutePath());
+        QCOMPARE(caption.value(0), "Programs (all executable files) (*)");
+        QCOMPARE(programs, (QStringList{"backup.sh", "bin", "libreoffice"}));
+        QCOMPARE(all, (QStringList{"backup.sh", "bin", "libreoffice", "notes.txt"}));
     }
 
     void fileFiltersForQt()

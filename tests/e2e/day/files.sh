@@ -28,17 +28,17 @@ files_make() {
   schedule_now program
   made "Stamp the time" "Executable"
 
-  open_menu "alt+r Down Return" '^Dialog$'                       # Archive > Advanced
-  focus_dialog '^Dialog$'
+  open_menu "alt+r Down Return" '^Advanced Archive$'                       # Archive > Advanced
+  focus_dialog '^Advanced Archive$'
   xdotool type --delay 5 "Archive the ledger"
   xdotool key Tab; xdotool type --delay 5 "$work/ledger.csv"      # source
-  press '^Dialog$' 100 118 246 253                                # Copy Files (enables the target)
-  press '^Dialog$' 99 74 246 253                                  # target directory
+  press '^Advanced Archive$' 100 118 246 253                                # Copy Files (enables the target)
+  press '^Advanced Archive$' 99 74 246 253                                  # target directory
   xdotool type --delay 5 "$work/out/dated"
-  press '^Dialog$' 40 157 246 253                                 # name: Current Date
-  press '^Dialog$' 40 196 246 253                                 # into a subdirectory (of the month)
+  press '^Advanced Archive$' 40 157 246 253                                 # name: Current Date
+  press '^Advanced Archive$' 40 196 246 253                                 # into a subdirectory (of the month)
   step advanced-archive
-  open_schedule press '^Dialog$' 32 240 246 253                   # Schedule
+  open_schedule press '^Advanced Archive$' 32 240 246 253                   # Schedule
   schedule_now dated
   made "Archive the ledger" "Adv Archive"
 }
