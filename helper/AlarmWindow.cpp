@@ -69,4 +69,4 @@ void AlarmPlayback::Stop() {
     Finish();
 }
 
-void AlarmPlayback::Finish() { done(m_played ? QDialog::Accepted : QDialog::Rejected); }
+void AlarmPlayback::Finish() { QDialog::done(m_played ? QDialog::Accepted : QDialog::Rejected); }

@@ -22,6 +22,8 @@ public:
     void Start();
     // Kills the player and closes the window.
     void Stop();
+    // Escape and the close box stop the sound too.
+    void reject() override { Stop(); }
 
     bool Played() const { return m_played; }
     bool Stopped() const { return m_stopped; }

@@ -89,7 +89,8 @@ xdotool key alt+y
 sleep 0.5
 step deleted
 
-# Edit the copy: a new title and target, Schedule, Apply; it runs again from now, into the new target.
+# Edit the copy: a new title and target, Schedule; the schedule dialog shows its own next run,
+# tomorrow: moved to now and applied, it runs again at once, into the new target.
 select_row "$copy_row"
 press '^Vantrell$' 134 244 283 253                               # Edit
 await_window '^Basic Archive$'
@@ -98,7 +99,7 @@ xdotool key ctrl+a; xdotool type --delay 5 "Copy notes daily"
 xdotool key Tab Tab Tab ctrl+a; xdotool type --delay 5 "$work/out/notes-daily.txt"   # target
 step edit
 open_schedule xdotool key Tab Tab Tab Tab Return                # Schedule
-schedule_now edit
+schedule_from_now edit
 sleep 0.5
 # A start that has passed may be told in a message box: acknowledge it.
 if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi

@@ -334,6 +334,18 @@ TEST(AlarmWindow, StopAlarmEndsTheSoundAtOnce) {
     EXPECT_FALSE(window.Played());
     EXPECT_EQ(window.Player().state(), QProcess::NotRunning);
     EXPECT_FALSE(window.isVisible());
+
+    // Escape (and the close box, which rejects the same way) stops it as well.
+    AlarmPlayback escaped("Wake up", {{"sleep", "120"}});
+    escaped.show();
+    escaped.Start();
+    QTimer::singleShot(0, &escaped, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(escaped.Player().state() == QProcess::Running, 10000);
+        QTest::keyClick(&escaped, Qt::Key_Escape);
+    });
+    escaped.exec();
+    EXPECT_TRUE(escaped.Stopped());
+    EXPECT_EQ(escaped.Player().state(), QProcess::NotRunning);
 }
 
 TEST(AlarmWindow, ClosesWhenTheSoundEnds) {

@@ -51,6 +51,28 @@ schedule_now() {
   xdotool key Tab Return
   sleep 0.5
 }
+# schedule_from_now WHAT: in the schedule dialog, sets the start to the current minute and
+# applies. An edit opens on the task's own schedule, whose next run may lie ahead.
+schedule_from_now() {
+  await_window '^Schedule$'
+  sleep 0.3
+  local month day year hour minute am_pm=240
+  read -r month day year hour minute <<<"$(date '+%-m %-d %Y %-H %-M')"
+  [ "$hour" -ge 12 ] && am_pm=271
+  [ "$hour" -gt 12 ] && hour=$((hour - 12))
+  # start_field X TEXT: the start row's field at X (template units), its text replaced.
+  start_field() { press '^Schedule$' "$1" 136 311 250; xdotool key ctrl+a; xdotool type --delay 5 "$2"; }
+  start_field 109 "$day"
+  xdotool key shift+Tab Home                                     # the month list, on Jan
+  for _ in $(seq $((month - 1))); do xdotool key Down; done
+  start_field 136 "$year"
+  start_field 189 "$hour"
+  start_field 214 "$minute"
+  press '^Schedule$' "$am_pm" 136 311 250                        # AM or PM
+  step "schedule-$1"
+  press '^Schedule$' 35 47 311 250                               # Apply
+  sleep 0.5
+}
 # A task starts in the minute its schedule dialog opens: keep clear of a minute's end.
 clear_of_minute_end() { while [ "$(date +%S)" -ge 45 ]; do sleep 1; done; }
 # open_schedule COMMAND...: runs COMMAND, the press of a task dialog's Schedule button, clear of

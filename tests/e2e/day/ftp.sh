@@ -76,7 +76,7 @@ ftp_again() {
   ftp_field 130 104 "~/photo-again.bin"                           # Local Path/File
   step ftp-edit
   open_schedule press '^FTP Parameters$' 32 231 260 245           # Schedule
-  schedule_now ftp-edit
+  schedule_from_now ftp-edit
   # A start that has passed may be told in a message box: acknowledge it.
   if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
   for _ in $(seq 900); do [ -f "$HOME/photo-again.bin" ] && break; sleep 0.1; done
