@@ -6,6 +6,7 @@
 #include "Help.h"
 #include "HelpContexts.h"
 #include "Menu.h"
+#include "RadioGroupKeys.h"
 #include "MessageBox.h"
 #include "SingleLineValidator.h"
 
@@ -557,36 +558,6 @@ void CDialog::WatchKeys(QWidget* control)
     control->installEventFilter(this);
     for (QWidget* part : control->findChildren<QWidget*>())
         part->installEventFilter(this);
-}
-
-// The arrow keys on a radio button move to the next (Down, Right) or previous (Up, Left)
-// enabled button of its group, round at the ends, and choose it, as a click does: the button
-// that has the focus is always the one that is checked.
-static bool MoveInRadioGroup(QWidget* from, int key)
-{
-    auto* radio = qobject_cast<QRadioButton*>(from);
-    if (!radio || !radio->group())
-        return false;
-    int step = 0;
-    if (key == Qt::Key_Down || key == Qt::Key_Right)
-        step = 1;
-    else if (key == Qt::Key_Up || key == Qt::Key_Left)
-        step = -1;
-    if (!step)
-        return false;
-    const QList<QAbstractButton*> buttons = radio->group()->buttons();
-    const int count = int(buttons.size());
-    const int at = int(buttons.indexOf(radio));
-    for (int i = 1; i < count; ++i) {
-        QAbstractButton* next = buttons[((at + step * i) % count + count) % count];
-        if (!next->isEnabled() || next->isHidden())
-            continue;
-        next->setFocus(Qt::TabFocusReason);
-        if (!next->isChecked())
-            next->click();
-        return true;
-    }
-    return true;
 }
 
 // from: the control that has the key (the focus), or nullptr.
