@@ -1,0 +1,40 @@
+#include "ProgramSettings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ProgramSettings {
+
+std::string Path()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    QString base;
+    if (config && *config == '/')  // relative values are ignored, as the base directory spec says
+        base = QString::fromLocal8Bit(config);
+    else
+        base = QDir::homePath() + "/.config";
+    return (base + "/vantrell/vantrell.conf").toStdString();
+}
+
+long Seconds(const char* key, long fallback, long minimum, long maximum)
+{
+    // A fresh reader each time: the file is small, and a changed value counts at the next run.
+    QSettings settings(QString::fromStdString(Path()), QSettings::IniFormat);
+    bool ok = false;
+    const long long value = settings.value(key).toLongLong(&ok);
+    // Nothing usable (not a number, zero or less) is the default, never a limit that would
+    // stop every run at once.
+    if (!ok || value < minimum)
+        return fallback;
+    return static_cast<long>(std::min<long long>(value, maximum));
+}
+
+long TransferLimitSeconds() { return Seconds(kTransferLimitKey, kDefaultTransferLimit); }
+
+long CommandLimitSeconds() { return Seconds(kCommandLimitKey, kDefaultCommandLimit); }
+
+}  // namespace ProgramSettings

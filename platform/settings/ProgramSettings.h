@@ -1,0 +1,26 @@
+// The program's own settings, apart from the task store: a Qt INI file at
+// ${XDG_CONFIG_HOME:-~/.config}/vantrell/vantrell.conf. Each getter gives its default when the
+// file, the key or a usable value is missing.
+#pragma once
+
+#include <string>
+
+namespace ProgramSettings {
+
+// The settings file's path.
+std::string Path();
+
+// A whole number of seconds under `key` ("group/name"): `fallback` when it is missing, not a
+// number or below `minimum`; at most `maximum`.
+long Seconds(const char* key, long fallback, long minimum = 1, long maximum = 7 * 24 * 3600);
+
+// The overall time a network transfer (an FTP get or put, a web download) may take, and a
+// server command (an FTP delete, rename, mkdir or rmdir), before the run is given up.
+inline constexpr const char* kTransferLimitKey = "network/transferLimitSeconds";
+inline constexpr const char* kCommandLimitKey = "network/commandLimitSeconds";
+inline constexpr long kDefaultTransferLimit = 2 * 3600;
+inline constexpr long kDefaultCommandLimit = 5 * 60;
+long TransferLimitSeconds();
+long CommandLimitSeconds();
+
+}  // namespace ProgramSettings
