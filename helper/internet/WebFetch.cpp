@@ -1,6 +1,7 @@
 #include "WebFetch.h"
 
 #include "PathRules.h"
+#include "RunLimits.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -48,21 +50,61 @@ std::string NameOf(const std::string& path)
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// Blocks as large as the FTP run takes: a quarter of the read calls of libcurl's 16 KiB.
+constexpr long kBufferBytes = 256 * 1024;
+// The download ends with an fsync before the rename; starting the write-back of every few MiB
+// as they arrive lets the disk work while the transfer goes on.
+constexpr off_t kWriteBackBytes = 8 << 20;
+
+// What the callbacks share with the run.
+struct Exchange {
+    int fd = -1;
+    int fileError = 0;  // errno of a failed write
+    off_t written = 0;
+    off_t flushed = 0;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    std::string abortReason;  // why the progress callback ended the run
+    long overallSeconds = 0;
+};
+
 size_t WriteToFd(char* data, size_t size, size_t count, void* user)
 {
-    const int fd = *static_cast<int*>(user);
+    auto* exchange = static_cast<Exchange*>(user);
     const size_t total = size * count;
     size_t done = 0;
     while (done < total) {
-        const ssize_t n = ::write(fd, data + done, total - done);
+        const ssize_t n = ::write(exchange->fd, data + done, total - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            exchange->fileError = errno;
             return 0;  // libcurl reports CURLE_WRITE_ERROR
         }
         done += size_t(n);
     }
+    exchange->written += static_cast<off_t>(total);
+    if (exchange->written - exchange->flushed >= kWriteBackBytes) {
+        ::sync_file_range(exchange->fd, exchange->flushed, exchange->written - exchange->flushed,
+                          SYNC_FILE_RANGE_WRITE);
+        exchange->flushed = exchange->written;
+    }
     return total;
+}
+
+// Called by libcurl about once a second, also while nothing arrives.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* exchange = static_cast<Exchange*>(user);
+    if (platform::RunCancelRequested()) {
+        exchange->abortReason = platform::kCancelledAtShutdown;
+        return 1;
+    }
+    if (std::chrono::steady_clock::now() >= exchange->deadline) {
+        exchange->abortReason = "the download did not finish within its time limit of " +
+                                platform::DurationText(exchange->overallSeconds) + ", and was stopped";
+        return 1;
+    }
+    return 0;
 }
 
 // The mode a new file gets from the umask, or the target's own mode when it exists already.
@@ -105,6 +147,8 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
     const bool viaProxy = params.httpProxy || params.socksProxy;
     if (viaProxy && params.proxyServer.empty())
         return {false, "no proxy server given for " + url};
+    if (platform::RunCancelRequested())
+        return {false, platform::kCancelledAtShutdown};
 
     TempFile temp;
     temp.path = DirectoryOf(target) + "/." + NameOf(target) + ".part-XXXXXX";
@@ -128,8 +172,20 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.maxRedirects);
     SetTransferBasics(c, limits.connectTimeoutSeconds, limits.stallSeconds);
+    Exchange exchange;
+    exchange.fd = temp.fd;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFd);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &temp.fd);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferBytes);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
+    if (limits.overallSeconds > 0) {
+        exchange.overallSeconds = limits.overallSeconds;
+        exchange.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.overallSeconds);
+        // The library's own timer, a little later, where the callback is not reached.
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.overallSeconds + 5);
+    }
     curl_easy_setopt(c, CURLOPT_USERAGENT, "vantrell-helper/1");
     if (params.httpProxy) {
         curl_easy_setopt(c, CURLOPT_PROXY, params.proxyServer.c_str());
@@ -153,7 +209,17 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
                             : params.socksProxy ? " through SOCKS proxy " + proxy
                                                 : std::string();
     if (result != CURLE_OK) {
-        const std::string why = *errorText ? errorText : curl_easy_strerror(result);
+        if (exchange.abortReason == platform::kCancelledAtShutdown)
+            return {false, exchange.abortReason};
+        std::string why = *errorText ? errorText : curl_easy_strerror(result);
+        if (!exchange.abortReason.empty())
+            why = exchange.abortReason;
+        else if (exchange.fileError == EFBIG)
+            return {false, "could not save " + url + via + " as " + target +
+                               ": file too large for the file-size limit; " + target + " left unchanged"};
+        else if (exchange.fileError)
+            return {false, "could not save " + url + via + " as " + target + ": " +
+                               ErrnoText(exchange.fileError) + "; " + target + " left unchanged"};
         return {false, "could not download " + url + via + ": " + why + "; " + target +
                            " left unchanged"};
     }

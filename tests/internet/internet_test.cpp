@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "HelperClasses.h"
 #include "HelperParams.h"
 #include "LoopbackServers.h"
+#include "RunLimits.h"
 #include "WebFetch.h"
 
 using namespace helper;
@@ -361,4 +364,100 @@ TEST_F(Download, WwwClassReportsInRunsLog)
     EXPECT_NE(log.find(" WWW Task: HTTP 404 from " + Url("/missing.html")), std::string::npos) << log;
     EXPECT_NE(log.find(" WWW Task: saved " + Url("/page.html")), std::string::npos) << log;
     EXPECT_NE(log.find(" WWW Task: cannot read " + Path("Programs/none.txt")), std::string::npos) << log;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs that must end before the server does: a body that trickles in, a shutdown, a file-size
+// limit. The helper program itself where its signals matter.
+
+TEST_F(Download, ATrickleEndsAtTheOverallLimitAndACancelWithinASecond)
+{
+    WriteFile(target, "old contents");
+    // Two bytes a second pass the stall limit for ever; the overall limit ends the run.
+    FetchLimits limits;
+    limits.overallSeconds = 3;
+    TransferOutcome out = FetchToFile(Direct("/trickle"), limits);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.text.find("did not finish within its time limit of 3 seconds"), std::string::npos)
+        << out.text;
+    ExpectUntouched();
+
+    // A shutdown gives the run up with its own words.
+    std::thread shutdown([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        platform::RequestRunCancel();
+    });
+    out = FetchToFile(Direct("/trickle"));
+    shutdown.join();
+    EXPECT_EQ(out.text, "cancelled at shutdown");
+    ExpectUntouched();
+    // And a run asked for after it does not start.
+    EXPECT_EQ(FetchToFile(Direct("/page.html")).text, "cancelled at shutdown");
+    platform::ResetRunCancelForTests();
+    ExpectUntouched();
+}
+
+class HelperProgram : public Download {
+protected:
+    void SetUp() override
+    {
+        Download::SetUp();
+        fs::create_directories(Path("Programs"));
+        WriteFile(target, "old contents");
+    }
+    // Starts vantrell-helper's www class on `path` through sh, with `shellPrefix` (ulimit, an
+    // environment) before it.
+    pid_t StartWww(const std::string& path, const std::string& shellPrefix = "")
+    {
+        WriteFile(Path("Programs/www.txt"), Url(path) + "\r\n" + target + "\r\nfalse\r\nfalse\r\n\r\n");
+        const std::string command = shellPrefix + " exec '" VANTRELL_HELPER "' -cp '" +
+                                    Path("Programs") + "' www '" + Path("Programs/www.txt") + "'";
+        pid_t pid = -1;
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        return pid;
+    }
+    static int Wait(pid_t pid)
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    }
+    std::string RunsLog() const { return ReadFile(Path("Programs/runs.log")); }
+};
+
+TEST_F(HelperProgram, AFileSizeLimitIsReportedNotFatal)
+{
+    WriteFile(Path("site/big.bin"), std::string(4 << 20, 'b'));
+    const int status = Wait(StartWww("/big.bin", "ulimit -f 64;"));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(RunsLog().find("file too large"), std::string::npos) << RunsLog();
+    ExpectUntouched();
+}
+
+TEST_F(HelperProgram, TheOverallLimitComesFromTheSettingsAndSigtermCancels)
+{
+    fs::create_directories(Path("config/vantrell"));
+    WriteFile(Path("config/vantrell/vantrell.conf"), "[network]\ntransferLimitSeconds=2\n");
+    int status = Wait(StartWww("/trickle", "XDG_CONFIG_HOME='" + Path("config") + "'"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(RunsLog().find("within its time limit of 2 seconds"), std::string::npos) << RunsLog();
+    ExpectUntouched();
+
+    // A logout's SIGTERM (or SIGHUP) in the middle of the trickle: recorded, nothing left behind.
+    for (int signal : {SIGTERM, SIGHUP}) {
+        fs::remove(Path("requests.log"));
+        const pid_t pid = StartWww("/trickle");
+        ASSERT_TRUE(loopback::WaitFor([&] { return ReadFile(Path("requests.log")).find("/trickle") != std::string::npos; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(pid, signal);
+        status = Wait(pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string log = RunsLog();
+        EXPECT_EQ(log.rfind("cancelled at shutdown"), log.size() - std::strlen("cancelled at shutdown\n")) << log;
+        ExpectUntouched();
+    }
 }

@@ -16,8 +16,9 @@ takes messages of any size (aiosmtpd's own limit is 32 MiB); the HTTP
 server is http.server serving DIR (HTTPS with --tls), logging "client-address request-line status" per
 request to LOGFILE, with extra paths: /redirect/N (N redirects before /page.html),
 /redirect-to/LOCATION (one redirect to LOCATION), /loop (a redirect to itself), /error500, /stall (headers and a few bytes,
-then nothing), /drop (a few bytes of a longer body, then the connection closes) and
-/chunked-drop (the same with a chunked body).
+then nothing), /drop (a few bytes of a longer body, then the connection closes),
+/chunked-drop (the same with a chunked body) and /trickle (a body of 10 GB, sent two bytes a
+second for at most five minutes).
 
 The hostile SMTP server logs every line it receives to LOGFILE, decoded logins as "LOGIN user
 password" and "ACCEPTED" for each message it took. refuse-tls offers STARTTLS and AUTH PLAIN and
@@ -161,6 +162,20 @@ def run_http(args):
                 self.end_headers()
                 self.wfile.write(b"10\r\nthe first chunk.\r\n")
                 self.wfile.flush()
+                self.close_connection = True
+                return
+            if self.path == "/trickle":
+                self.send_response(200)
+                self.send_header("Content-Length", str(10 * 1000 ** 3))
+                self.end_headers()
+                end = time.monotonic() + 300
+                try:
+                    while time.monotonic() < end:
+                        self.wfile.write(b"x")
+                        self.wfile.flush()
+                        time.sleep(0.5)
+                except OSError:
+                    pass
                 self.close_connection = True
                 return
             if self.path == "/stall":
