@@ -6,6 +6,7 @@
 #include "DataExchange.h"
 #include "FormChecks.h"
 #include "FtpRun.h"
+#include "ProgramSettings.h"
 #include "Help.h"
 #include "TaskDialogSupport.h"
 #include "HelpContexts.h"
@@ -110,8 +111,13 @@ void CFtpDlg::OnHelp()
 
 void CFtpDlg::RunTask()
 {
+    // The overall limits are the user's settings, read at each run.
+    FtpLimits limits;
+    limits.transferSeconds = ProgramSettings::TransferLimitSeconds();
+    limits.commandSeconds = ProgramSettings::CommandLimitSeconds();
     m_strRunResult = RunFtpTask({m_strServer, m_strRemoteFile, m_strLocalFile, m_strPort, m_strOperation,
-                                 m_strTransfer, m_strPrivate, m_strUserName, m_strPassword});
+                                 m_strTransfer, m_strPrivate, m_strUserName, m_strPassword},
+                                limits);
 }
 
 void CFtpDlg::WriteTaskColumns(TaskRow& row) const

@@ -1,12 +1,17 @@
 #include "FtpRun.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +21,7 @@
 
 #include "PasswordProtection.h"
 #include "PathRules.h"
+#include "RunLimits.h"
 #include "TaskTable.h"
 
 namespace {
@@ -103,11 +109,15 @@ struct FileDescriptor {
 
 // What the callbacks share with the run.
 struct Exchange {
+    CURL* curl = nullptr;
     std::string lastReply;  // the server's last reply line, without its line end
     int fd = -1;            // the local file being written or read
     int fileError = 0;      // errno of a failed local read or write
     off_t written = 0;      // bytes written to fd so far
     off_t flushed = 0;      // bytes of them whose write-back to the disk has been started
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    std::string pastDeadline;  // the result when the deadline passes
+    std::string abortReason;   // why a callback ended the run, when one did
 };
 
 // A get ends with an fsync before the rename. Starting the write-back of every few MiB as they
@@ -161,6 +171,81 @@ size_t OnUpload(char* buffer, size_t size, size_t count, void* user)
             return CURL_READFUNC_ABORT;
         }
     }
+}
+
+// Called by libcurl about once a second, also while nothing arrives: the run ends when the
+// program is shutting down or the run's overall limit has passed.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* exchange = static_cast<Exchange*>(user);
+    if (platform::RunCancelRequested()) {
+        exchange->abortReason = platform::kCancelledAtShutdown;
+        return 1;
+    }
+    if (std::chrono::steady_clock::now() >= exchange->deadline) {
+        exchange->abortReason = exchange->pastDeadline;
+        return 1;
+    }
+    return 0;
+}
+
+// The address of a socket's peer, IPv4-mapped IPv6 addresses as IPv4; empty when unknown.
+std::string PeerAddress(curl_socket_t socket)
+{
+    sockaddr_storage address {};
+    socklen_t size = sizeof address;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+    } else if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
+            ::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text);
+        else
+            ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+    }
+    return text;
+}
+
+// The same address in one spelling, so that two texts of it compare equal.
+std::string CanonicalAddress(const std::string& text)
+{
+    unsigned char bytes[sizeof(in6_addr)] = {};
+    char out[INET6_ADDRSTRLEN] = {};
+    if (::inet_pton(AF_INET, text.c_str(), bytes) == 1)
+        return ::inet_ntop(AF_INET, bytes, out, sizeof out) ? out : text;
+    if (::inet_pton(AF_INET6, text.c_str(), bytes) == 1) {
+        const auto* v6 = reinterpret_cast<const in6_addr*>(bytes);
+        if (IN6_IS_ADDR_V4MAPPED(v6))
+            return ::inet_ntop(AF_INET, bytes + 12, out, sizeof out) ? out : text;
+        return ::inet_ntop(AF_INET6, bytes, out, sizeof out) ? out : text;
+    }
+    return text;
+}
+
+// In active mode the server connects to a port of ours, and anyone who finds that port can
+// connect first and hand us a file of their own, or take the one we send. The data connection
+// is kept only when it comes from the address the control connection went to.
+int OnSocket(void* user, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose != CURLSOCKTYPE_ACCEPT)
+        return CURL_SOCKOPT_OK;
+    auto* exchange = static_cast<Exchange*>(user);
+    char* server = nullptr;
+    if (curl_easy_getinfo(exchange->curl, CURLINFO_PRIMARY_IP, &server) != CURLE_OK || !server || !*server) {
+        exchange->abortReason = "The data connection was refused: the server's address is not known.";
+        return CURL_SOCKOPT_ERROR;
+    }
+    const std::string peer = PeerAddress(socket);
+    if (peer.empty() || CanonicalAddress(peer) != CanonicalAddress(server)) {
+        exchange->abortReason = "The data connection came from " + (peer.empty() ? std::string("an unknown address") : peer) +
+                                ", not from the server " + server + "; it was refused.";
+        return CURL_SOCKOPT_ERROR;
+    }
+    return CURL_SOCKOPT_OK;
 }
 
 // The errors by which the server said no: its reply line says best what went wrong.
@@ -296,6 +381,14 @@ private:
                        server.substr(at + 1);
             return "The server name is not valid: " + server;
         }
+        // A bare IPv6 address ("::1", "fe80::1%eth0") goes into the URL in brackets, its zone
+        // escaped; a name or an IPv4 address has at most one colon (before a port).
+        if (server.front() != '[' && std::count(server.begin(), server.end(), ':') > 1) {
+            std::string bracketed = "[";
+            for (char c : server)
+                bracketed += c == '%' ? std::string("%25") : std::string(1, c);
+            server = bracketed + "]";
+        }
         m_base = "ftp://" + server + "/";
 
         const long port = LeadingNumber(StoredText(m_task.port));
@@ -333,6 +426,12 @@ private:
 
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnReplyLine);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_exchange);
+        m_exchange.curl = curl;
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_exchange);
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &m_exchange);
         return {};
     }
 
@@ -346,12 +445,32 @@ private:
         return url;
     }
 
+    // The whole run ends after `seconds`: the progress callback says why, and the library's own
+    // timer, a little later, stops it where the callback is not reached.
+    void LimitRun(bool transfer)
+    {
+        const long seconds = transfer ? m_limits.transferSeconds : m_limits.commandSeconds;
+        if (seconds <= 0)
+            return;
+        m_exchange.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        m_exchange.pastDeadline = FtpLimitText(transfer, seconds);
+        curl_easy_setopt(m_curl.get(), CURLOPT_TIMEOUT, seconds + 5);
+    }
+
     std::string Perform()
     {
         m_error[0] = '\0';
+        if (platform::RunCancelRequested())
+            return platform::kCancelledAtShutdown;
+        const auto started = std::chrono::steady_clock::now();
         const CURLcode code = curl_easy_perform(m_curl.get());
         if (code == CURLE_OK)
             return kFtpSuccess;
+        if (!m_exchange.abortReason.empty())
+            return Result(m_exchange.abortReason);
+        if (code == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= m_exchange.deadline &&
+            m_exchange.deadline > started)
+            return Result(m_exchange.pastDeadline);
         if (IsServerRefusal(code) && IsErrorReply(m_exchange.lastReply))
             return Result(m_exchange.lastReply);
         // The buffer keeps the library's first complaint of the run. An active data connection
@@ -380,6 +499,7 @@ private:
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_exchange);
+        LimitRun(true);
         std::string result = Perform();
         if (m_exchange.fileError)  // the local disk failed, not the server
             result = Result(SystemReason(m_exchange.fileError, local));
@@ -418,6 +538,7 @@ private:
         curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kBufferBytes);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnUpload);
         curl_easy_setopt(curl, CURLOPT_READDATA, &m_exchange);
+        LimitRun(true);
         const std::string result = Perform();
         if (m_exchange.fileError)
             return Result(SystemReason(m_exchange.fileError, local));
@@ -439,6 +560,7 @@ private:
         curl_easy_setopt(curl, CURLOPT_URL, m_base.c_str());
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl, CURLOPT_QUOTE, list.get());
+        LimitRun(false);
         return Perform();
     }
 
@@ -452,6 +574,12 @@ private:
 };
 
 }  // namespace
+
+std::string FtpLimitText(bool transfer, long seconds)
+{
+    return std::string(transfer ? "The transfer did not finish" : "The server did not carry out the command") +
+           " within its time limit of " + platform::DurationText(seconds) + ", and was stopped.";
+}
 
 void InitFtpLibrary()
 {

@@ -21,6 +21,11 @@ struct FtpTask {
 struct FtpLimits {
     long connectSeconds = 30;  // connecting and logging in
     long stallSeconds = 60;    // a transfer or reply that moves no byte for this long ends
+    // The whole run, from connecting to the last reply: a get or put, and the commands (delete,
+    // rename, mkdir, rmdir). A server that trickles a byte now and then passes the stall limit,
+    // never this one.
+    long transferSeconds = 2 * 3600;
+    long commandSeconds = 5 * 60;
     std::string caFile;        // certificates to trust for ftps://, besides the system's (tests)
 };
 
@@ -30,10 +35,15 @@ inline constexpr const char* kFtpSuccess = "No Error";
 inline constexpr const char* kFtpPasswordNotOpened =
     "The stored password could not be opened; edit the task and enter the password again.";
 
+// The text of a run that passed its overall limit of `seconds`.
+std::string FtpLimitText(bool transfer, long seconds);
+
 // Performs the task. Gives "No Error", or what went wrong: the server's reply line when it
 // refused (for example "550 No such file or directory."), else the library's message; never a
 // line end, never the password. A get writes a temporary file beside the local file and
-// renames it over the local file only once the whole file has arrived.
+// renames it over the local file only once the whole file has arrived. A run under way when
+// platform::RequestRunCancel() is called ends within about a second with "cancelled at
+// shutdown". In active mode the data connection is taken only from the server's own address.
 std::string RunFtpTask(const FtpTask& task, const FtpLimits& limits = {});
 
 // Sets libcurl up; call once on the UI thread before the first run (RunFtpTask does it too,

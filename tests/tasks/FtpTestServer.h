@@ -48,6 +48,9 @@ inline std::string MakeTempDir(const char* what)
 struct ServerOptions {
     std::string tlsCertFile;  // key and certificate in one PEM file: explicit FTPS only
     int bytesPerSecond = 0;   // slowed-down transfers
+    bool trickle = false;     // downloads at two bytes a second, one byte at a time
+    std::string host;         // the address to listen on; 127.0.0.1 when empty
+    std::string dataFrom;     // active data connections come from this address
 };
 
 class FtpTestServer {
@@ -69,6 +72,12 @@ public:
             args.insert(args.end(), {"--tls", options.tlsCertFile});
         if (options.bytesPerSecond > 0)
             args.insert(args.end(), {"--rate", std::to_string(options.bytesPerSecond)});
+        if (options.trickle)
+            args.push_back("--trickle");
+        if (!options.host.empty())
+            args.insert(args.end(), {"--host", options.host});
+        if (!options.dataFrom.empty())
+            args.insert(args.end(), {"--data-from", options.dataFrom});
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

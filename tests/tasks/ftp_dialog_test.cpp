@@ -4,6 +4,7 @@
 #include "FtpDlg.h"
 #include "FtpTestServer.h"
 #include "Help.h"
+#include "ProgramSettings.h"
 #include "ResourceIds.h"
 
 #include <QLineEdit>
@@ -173,6 +174,43 @@ private slots:
         QCOMPARE(boxes.shown[0].caption, std::string("Vantrell"));
         QVERIFY2(boxes.shown[1].text.starts_with("FTP Task failed: 550 "), boxes.shown[1].text.c_str());
         QCOMPARE(dlg.m_strResult, std::string());
+    }
+
+    void theRunTakesItsTimeLimitsFromTheSettingsFile()
+    {
+        // A server that never answers: the command limit of vantrell.conf ends the TEST run.
+        const std::string config = MakeTempDir("config");
+        std::filesystem::create_directories(config + "/vantrell");
+        WriteAll(config + "/vantrell/vantrell.conf", "[network]\ncommandLimitSeconds=1\n");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+        SilentPort silent;
+        CFtpDlg dlg;
+        dlg.m_strServer = "127.0.0.1";
+        dlg.m_strPort = std::to_string(silent.port);
+        dlg.m_strOperation = "4";
+        dlg.m_strRemoteFile = "never";
+        dlg.m_strPrivate = "false";
+        dlg.RunTask();
+        // What the file may hold: a value that is no usable limit gives the default. (Each
+        // text is of another length than the one before: Qt re-reads a settings file when its
+        // size or time changes, and these writes come within the same millisecond.)
+        const std::pair<const char*, long> values[] = {
+            {"", 300}, {"abc", 300}, {"-5", 300}, {"0", 300}, {"90", 90}, {"999999999", 7 * 24 * 3600}};
+        for (const auto& [text, seconds] : values) {
+            WriteAll(config + "/vantrell/vantrell.conf", std::string("[network]\ncommandLimitSeconds=") + text + "\n");
+            QCOMPARE(ProgramSettings::CommandLimitSeconds(), seconds);
+        }
+        std::filesystem::remove(config + "/vantrell/vantrell.conf");
+        QCOMPARE(ProgramSettings::TransferLimitSeconds(), 7200L);
+        QCOMPARE(ProgramSettings::Path(), config + "/vantrell/vantrell.conf");
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        std::filesystem::remove_all(config);
+        QCOMPARE(dlg.m_strRunResult,
+                 std::string("The server did not carry out the command within its time limit of 1 second, and was stopped."));
     }
 
     void helpOpensTheFtpTopic()

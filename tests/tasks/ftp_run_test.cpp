@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "FtpRun.h"
 #include "FtpTestServer.h"
 #include "PasswordProtection.h"
+#include "RunLimits.h"
 
 namespace fs = std::filesystem;
 using namespace ftp_test;
@@ -349,6 +351,97 @@ TEST(FtpOverTls, FtpsServersAreReachedThroughAuthTls)
     EXPECT_TRUE(plain.starts_with("5")) << plain;
     EXPECT_FALSE(fs::exists(server.userDir + "/untrusted"));
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FtpTimeouts, ATrickleAndASilentServerEndAtTheirOverallLimits)
+{
+    const std::string local = MakeTempDir("ftp-local");
+    ServerOptions trickling;
+    trickling.trickle = true;  // two bytes a second: never a stall
+    FtpTestServer server(trickling);
+    ASSERT_TRUE(server.Running());
+    WriteAll(server.anonDir + "/big.bin", std::string(1 << 20, 'b'));
+    WriteAll(local + "/big.bin", "before");
+    FtpLimits limits;
+    limits.transferSeconds = 3;
+    const FtpTask get{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false", "", ""};
+    EXPECT_EQ(RunFtpTask(get, limits), "The transfer did not finish within its time limit of 3 seconds, and was stopped.");
+    EXPECT_EQ(ReadAll(local + "/big.bin"), "before");
+    EXPECT_EQ(NamesIn(local), std::vector<std::string>{"big.bin"});
+
+    // A command has its own, shorter limit; a server that never answers reaches it.
+    SilentPort silent;
+    limits.commandSeconds = 2;
+    const FtpTask remove{"127.0.0.1", "x.txt", "", std::to_string(silent.port), "2", "1", "false", "", ""};
+    EXPECT_EQ(RunFtpTask(remove, limits), "The server did not carry out the command within its time limit of 2 seconds, and was stopped.");
+    fs::remove_all(local);
+}
+
+TEST(FtpShutdown, ARunUnderWayIsCancelledWithinASecond)
+{
+    const std::string local = MakeTempDir("ftp-local");
+    ServerOptions trickling;
+    trickling.trickle = true;
+    FtpTestServer server(trickling);
+    ASSERT_TRUE(server.Running());
+    WriteAll(server.anonDir + "/big.bin", std::string(1 << 20, 'b'));
+    const FtpTask get{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false", "", ""};
+    std::thread shutdown([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        platform::RequestRunCancel();
+    });
+    EXPECT_EQ(RunFtpTask(get), "cancelled at shutdown");
+    shutdown.join();
+    EXPECT_TRUE(NamesIn(local).empty());
+    // Nothing more starts once the program is on its way out.
+    const FtpTask mkdir{"127.0.0.1", "late", "", server.Port(), "4", "1", "false", "", ""};
+    EXPECT_EQ(RunFtpTask(mkdir), "cancelled at shutdown");
+    EXPECT_FALSE(fs::exists(server.anonDir + "/late"));
+    platform::ResetRunCancelForTests();
+    fs::remove_all(local);
+}
+
+TEST(FtpAddresses, ABareIpv6AddressIsBracketedAndItsDataComesFromIt)
+{
+    ServerOptions v6;
+    v6.host = "::1";
+    FtpTestServer server(v6);
+    ASSERT_TRUE(server.Running()) << "no FTP server on ::1 (no IPv6 loopback here?)";
+    const std::string local = MakeTempDir("ftp-local");
+    WriteAll(server.anonDir + "/six.txt", "over IPv6");
+    for (const std::string& name : {"::1", "[::1]", " ::1 ", "ftp://[::1]"}) {
+        const FtpTask get{name, "six.txt", local + "/six.txt", server.Port(), "0", "1", "false", "", ""};
+        EXPECT_EQ(RunFtpTask(get), "No Error") << name;
+        EXPECT_EQ(ReadAll(local + "/six.txt"), "over IPv6") << name;
+        fs::remove(local + "/six.txt");
+    }
+    fs::remove_all(local);
+}
+
+TEST(FtpAddresses, AnActiveDataConnectionFromAnotherAddressIsRefused)
+{
+    // The server's data connection comes from 127.0.0.2, its control connection is on
+    // 127.0.0.1: a third party that reached our port first.
+    ServerOptions elsewhere;
+    elsewhere.dataFrom = "127.0.0.2";
+    FtpTestServer server(elsewhere);
+    ASSERT_TRUE(server.Running());
+    const std::string local = MakeTempDir("ftp-local");
+    WriteAll(server.anonDir + "/forged.txt", "not from the server");
+    WriteAll(local + "/forged.txt", "before");
+    FtpTask get{"127.0.0.1", "forged.txt", local + "/forged.txt", server.Port(), "0", "1", "false", "", ""};
+    EXPECT_EQ(RunFtpTask(get), "The data connection came from 127.0.0.2, not from the server 127.0.0.1; it was refused.");
+    EXPECT_EQ(ReadAll(local + "/forged.txt"), "before");
+    EXPECT_EQ(NamesIn(local), std::vector<std::string>{"forged.txt"});
+    // A put hands nothing to it either.
+    WriteAll(local + "/report.txt", "private report");
+    get = {"127.0.0.1", "report.txt", local + "/report.txt", server.Port(), "1", "1", "false", "", ""};
+    EXPECT_NE(RunFtpTask(get), "No Error");
+    fs::remove_all(local);
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 """A real FTP server for the tests, on 127.0.0.1 and a port the system picks.
 
     ftp_server.py ANON_DIR USER_DIR USER PASSWORD [--tls CERTFILE] [--rate BYTES_PER_SECOND]
-                  [--record FILE] [--read-only NAME]
+                  [--record FILE] [--read-only NAME] [--trickle] [--host ADDRESS]
+                  [--data-from ADDRESS]
 
 Anonymous logins get ANON_DIR (writable; with --read-only its subdirectory NAME, made here,
 only readable); USER with PASSWORD gets USER_DIR. The port is
 printed on the first line of standard output once the server listens. With --tls the server
 offers AUTH TLS (explicit FTPS) and requires it for logins; with --rate transfers are slowed
 down to that many bytes a second; with --record every connection and login attempt is
-appended to FILE as a line ("connect", "login USER", "login failed USER").
+appended to FILE as a line ("connect", "login USER", "login failed USER"); with --trickle a
+download comes one byte at a time, two bytes a second (never a stall, never done); --host
+listens on another address (::1); --data-from makes the active data connections from that
+address instead of the server's own (a third party that reached the client's port first).
 """
 import argparse
 import logging
@@ -29,6 +33,9 @@ parser.add_argument("--tls")
 parser.add_argument("--rate", type=int)
 parser.add_argument("--record")
 parser.add_argument("--read-only")
+parser.add_argument("--trickle", action="store_true")
+parser.add_argument("--host", default="127.0.0.1")
+parser.add_argument("--data-from")
 args = parser.parse_args()
 
 logging.basicConfig(level=logging.WARNING)
@@ -72,6 +79,22 @@ if args.rate:
     dtp.write_limit = args.rate
     handler.dtp_handler = dtp
 
-server = FTPServer(("127.0.0.1", 0), handler)
+if args.trickle:
+    class TrickleDTPHandler(ThrottledDTPHandler):
+        ac_out_buffer_size = 1
+        read_limit = 2
+        write_limit = 2
+    handler.dtp_handler = TrickleDTPHandler
+
+if args.data_from:
+    from pyftpdlib.handlers import ActiveDTP
+
+    class ElsewhereActiveDTP(ActiveDTP):
+        def connect_af_unspecified(self, addr, source_address=None):
+            return super().connect_af_unspecified(addr, (args.data_from, 0))
+
+    handler.active_dtp = ElsewhereActiveDTP
+
+server = FTPServer((args.host, 0), handler)
 print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()
