@@ -44,6 +44,7 @@
 #include "Menu.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
+#include "RunLimits.h"
 #include "TerminationSignals.h"
 #include "RunsLog.h"
 #include "ScreenWake.h"
@@ -233,6 +234,8 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
     // is made, filled and destroyed here on the UI thread; only RunTask goes to the worker.
     RegisterRunner(type, [this, makeDialog = std::move(makeDialog)](const TaskRow& row,
                                                                     const std::string& workDir) {
+        // The program is ending: what is still due in this pass is not started.
+        if (platform::RunCancelRequested()) return std::string(platform::kCancelledAtShutdown);
         std::unique_ptr<CTaskDialog> dialog = makeDialog();
         dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
         dialog->LoadTaskColumns(row);
@@ -248,7 +251,8 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
         });
         // A helper's own outcome comes later.
         m_helperOutcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
-        if (!IsSuccessResult(row[TaskType], dialog->m_strRunResult))
+        if (!IsSuccessResult(row[TaskType], dialog->m_strRunResult) &&
+            dialog->m_strRunResult != platform::kCancelledAtShutdown)
             notify::NotifyFailedRun(row[TaskTitle], dialog->m_strRunResult, 0);
         return dialog->m_strRunResult;
     });
@@ -391,6 +395,14 @@ void CSchedulerDlg::StartUp() {
     WatchTerminationSignals();
     static const bool savesAtExit = std::atexit(SaveAtLostDisplay) == 0;
     if (savesAtExit) g_windowToSaveAtExit = this;
+    // The window is up before the start-up pass, so a slow run in it never keeps it away (a
+    // --hidden start goes to the tray at its first show as ever).
+    if (!m_bHideAtShow) {
+        FillTaskList();
+        UpdateData(false);
+        setWindowModality(Qt::WindowModal);
+        show();
+    }
     CheckTasks();
     SortTaskTable();
     FillTaskList();
@@ -566,7 +578,9 @@ void CSchedulerDlg::WatchTerminationSignals() {
 }
 
 void CSchedulerDlg::OnTerminationSignal() {
-    // A run under way finishes and is recorded first; its pass is short of a user's answer.
+    // A run under way is given up (a transfer within about a second) and recorded as cancelled,
+    // the rest of its pass is not started, and then the tasks are saved.
+    platform::RequestRunCancel();
     if (PassInProgress()) {
         QTimer::singleShot(200, this, [this] { OnTerminationSignal(); });
         return;
@@ -694,7 +708,7 @@ void CSchedulerDlg::WaitWakeDelay(int seconds) {
     // The window keeps painting and the clock ticking; user input waits until the run is over,
     // and the engine refuses a second pass meanwhile.
     const std::time_t start = std::time(nullptr);
-    WaitExcludingInput([&] { return std::time(nullptr) - start > seconds; });
+    WaitExcludingInput([&] { return std::time(nullptr) - start > seconds || platform::RunCancelRequested(); });
 }
 
 bool CSchedulerDlg::TableIsFree() const { return !PassInProgress(); }

@@ -40,6 +40,8 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
+    // A pass is running (the window shows during the start-up pass too).
+    bool IsBusy() const override { return PassInProgress(); }
     // The shutdown sequence; runs once, whichever way the window was closed. The window's own
     // ways (Exit, Escape, the close box) run it before the window goes.
     void OnDestroy();

@@ -53,6 +53,9 @@ public:
     // returns the code given to EndDialog (-1 if the dialog is already running).
     int DoModal();
     bool IsRunningModal() const { return m_running; }
+    // True while the dialog does work during which the user's keys and clicks are held (the main
+    // window's scheduler pass); the test driver waits for it to end, as that input does.
+    virtual bool IsBusy() const { return false; }
     // The innermost dialog whose DoModal is running, or nullptr.
     static CDialog* ActiveModal();
     // Every dialog whose DoModal is running, outermost first.

@@ -40,7 +40,7 @@ inline void PollForModal(int templateId, std::function<void(CDialog&)> step, std
                          std::shared_ptr<QElapsedTimer> clock, int timeoutMs)
 {
     CDialog* top = CDialog::ActiveModal();
-    if (top && top->TemplateId() == templateId && top->isVisible()) {
+    if (top && top->TemplateId() == templateId && top->isVisible() && !top->IsBusy()) {
         *ran = true;
         step(*top);
         if (QTest::currentTestFailed())

@@ -226,6 +226,24 @@ private slots:
         });
     }
 
+    void theWindowIsUpWithItsTasksBeforeTheStartUpPassRuns() {
+        // A slow run at start-up must not keep the window away.
+        WriteStore({Task("Upload", kTypeMessage, "Mon Mar 22 14:05:00 1999"),
+                    Task("Later", kTypeMessage, "Mon Mar 22 15:05:00 1999")});
+        CSchedulerDlg window;
+        bool visible = false;
+        int listed = 0;
+        window.RegisterRunner(kTypeMessage, [&](const TaskRow&, const std::string&) {
+            visible = window.isVisible();
+            listed = window.TaskList()->rowCount(QModelIndex());
+            return std::string("None");
+        });
+        RunWindow(window, [&](CSchedulerDlg&) {
+            QVERIFY(visible);
+            QVERIFY(listed >= 2);
+        });
+    }
+
     void startUpSummaryKeepsWhatItPassedOverWhenATickComesDuringItsRun() {
         // A task due at start-up whose run outlasts a tick of timer 1 (a slow upload, a long
         // wake delay): the tick finds the pass under way, and the summary still names the runs

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A stored FTP get due at start-up against a server that trickles two bytes a second: the window
+# shows while the get runs, and SIGTERM (then, started again, SIGHUP) ends the program within
+# 5 seconds, with the get recorded as "cancelled at shutdown", the store saved and no temporary
+# file left beside the local file.
+program=$1 tool=$2 screens=$3
+here=$(dirname "$0")
+source "$here/lib.sh"
+python=/usr/bin/python3
+mkdir -p "$screens"
+
+fail() {
+  echo "$1"
+  "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -8 || true
+  tail -n 20 "$work/app.log" 2>/dev/null || true
+  exit 1
+}
+
+ftp_root="$work/server"
+mkdir -p "$ftp_root/anon" "$ftp_root/kim" "$work/out"
+head -c 1048576 /dev/zero >"$ftp_root/anon/big.bin"
+"$python" "$here/../tasks/ftp_server.py" "$ftp_root/anon" "$ftp_root/kim" kim unused --trickle \
+  --record "$work/sessions.log" >"$work/ftp.port" 2>"$work/ftp.log" &
+ftp=$!
+trap 'kill "$ftp" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 100); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
+port=$(head -n 1 "$work/ftp.port")
+[ -n "$port" ] || fail "the FTP server did not start: $(cat "$work/ftp.log")"
+
+round=0
+for signal in TERM HUP; do
+  round=$((round + 1))
+  # Due in the minute the program starts: keep clear of a minute's end.
+  while [ "$(date +%S)" -ge 45 ]; do sleep 1; done
+  due=$(LC_ALL=C date '+%a %b %d %H:%M:00 %Y')
+  "$python" "$here/hand_store.py" "$work/plain-store" 0 \
+    --task "Slow get|FTP|On Schedule|$due|NotSet|1|Day|No Exceptions|127.0.0.1|big.bin|$work/out/big.bin|$port|0|1|false||"
+  "$tool" copy "$work/plain-store" "$store" >/dev/null || fail "the store could not be written"
+  : >"$work/sessions.log"
+
+  start_program "$program"
+  # The get is under way: the server has the connection, and bytes trickle in.
+  for _ in $(seq 100); do grep -q connect "$work/sessions.log" && break; sleep 0.1; done
+  grep -q connect "$work/sessions.log" || fail "the get did not reach the server"
+  sleep 1.5
+  import -window root "$screens/shutdown-during-run-$round.png"
+  started=$(date +%s%N)
+  kill -"$signal" "$app"
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+  ended=$(date +%s%N)
+  kill -0 "$app" 2>/dev/null && fail "SIG$signal during a run: the program still runs after 5 s"
+  status=0
+  wait "$app" || status=$?
+  app=
+  [ "$status" = 0 ] || fail "SIG$signal during a run: the program ended with status $status"
+  echo "SIG$signal during a trickling get: ended after $(((ended - started) / 1000000)) ms"
+
+  dump=$("$tool" dump "$store")
+  ran=$(grep -c "Ran FTP Task 'Slow get' : Error Message: cancelled at shutdown" <<<"$dump" || true)
+  [ "$ran" = 1 ] || fail "SIG$signal: the cancelled get is not in the log once ($ran)"
+  grep -A1 "Ran FTP Task 'Slow get'" <<<"$dump" | grep -q ' Vantrell Shut Down"' ||
+    fail "SIG$signal: no shut-down line after the cancelled run"
+  [ -z "$(ls -A "$work/out")" ] || fail "SIG$signal: left in the local directory: $(ls -A "$work/out")"
+done
+echo "e2e: SIGTERM and SIGHUP during a trickling FTP get ended the program within 5 s, saved"
