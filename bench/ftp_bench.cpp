@@ -2,7 +2,8 @@
 // through the FTP task's run, beside the curl command line doing the same against the same
 // server in the same run. Reports the time of each, the run's time against curl's (and against
 // curl followed by an fsync of its file, which the run's durable replace includes), and peak
-// memory: how much the run raised this process's peak, and the peak itself.
+// memory: how much the run raised this process's peak, and the peak itself. The two take turns
+// at going first, VANTRELL_BENCH_ROUNDS rounds (default 2), and the means are reported.
 //
 //   build/bench/ftp_bench
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,28 +127,51 @@ struct Transfer {
     std::vector<std::string> leftovers;  // removed after each round
 };
 
+int Rounds()
+{
+    const char* rounds = std::getenv("VANTRELL_BENCH_ROUNDS");
+    const int n = rounds ? std::atoi(rounds) : 2;
+    return n > 0 ? n : 2;
+}
+
+// The run and curl take turns at going first (the first one's write-back would otherwise slow
+// the second down), each after a sync that leaves the disk clean; the means over the rounds
+// are reported.
 void RunBeside(benchmark::State& state, const Transfer& transfer)
 {
     for (auto _ : state) {
-        const long before = PeakKiB(RUSAGE_SELF);
-        const auto start = std::chrono::steady_clock::now();
-        const std::string result = RunFtpTask(transfer.task);
-        const double run = Seconds(std::chrono::steady_clock::now() - start);
-        const long growth = PeakKiB(RUSAGE_SELF) - before;
-        if (result != kFtpSuccess) {
-            state.SkipWithError(("the run failed: " + result).c_str());
-            return;
+        double runTotal = 0, curlTotal = 0, syncTotal = 0;
+        long growth = 0;
+        for (int round = 0; round < Rounds(); ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                ::sync();
+                if ((turn == 0) == (round % 2 == 0)) {
+                    const long before = PeakKiB(RUSAGE_SELF);
+                    const auto start = std::chrono::steady_clock::now();
+                    const std::string result = RunFtpTask(transfer.task);
+                    runTotal += Seconds(std::chrono::steady_clock::now() - start);
+                    growth = std::max(growth, PeakKiB(RUSAGE_SELF) - before);
+                    if (result != kFtpSuccess) {
+                        state.SkipWithError(("the run failed: " + result).c_str());
+                        return;
+                    }
+                } else {
+                    const double curl = RunCurl(transfer.curl);
+                    if (curl < 0) {
+                        state.SkipWithError("curl failed");
+                        return;
+                    }
+                    curlTotal += curl;
+                    syncTotal += transfer.synced.empty() ? 0 : SyncSeconds(transfer.synced);
+                }
+            }
+            for (const std::string& path : transfer.leftovers)
+                fs::remove(path);
         }
-        const double curl = RunCurl(transfer.curl);
-        if (curl < 0) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-        const double sync = transfer.synced.empty() ? 0 : SyncSeconds(transfer.synced);
+        const double run = runTotal / Rounds();
         state.SetIterationTime(run);
-        Report(state, run, curl, growth, sync);
-        for (const std::string& path : transfer.leftovers)
-            fs::remove(path);
+        Report(state, run, curlTotal / Rounds(), growth, syncTotal / Rounds());
+        state.counters["rounds"] = Rounds();
     }
 }
 
