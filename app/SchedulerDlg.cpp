@@ -50,6 +50,7 @@
 #include "ScreenWake.h"
 #include "TaskListModel.h"
 #include "WakeInput.h"
+#include "WindowClock.h"
 #include "WorkerRun.h"
 
 namespace {
@@ -169,11 +170,7 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
     m_timer = new QTimer(this);
     m_timer->setInterval(kSchedulerTimerMs);
     connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, [this] {
-        if (m_clock) m_clock->setText(QTime::currentTime().toString("hh:mm:ss AP"));
-    });
+    m_windowClock = new WindowClock(this);
 
     OnCommand(IDC_TODAY, [this] { OnToday(); });
     OnCommand(IDC_CLEAR_LOG, [this] { OnClearLog(); });
@@ -240,7 +237,7 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
         dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
         dialog->LoadTaskColumns(row);
         const std::string programs = m_strBaseDir + "/Programs";
-        RunAwayFromUiThread([&] {
+        RunScheduledTask(row, [&] {
             dialog->RunTask();
             // What the result text cannot say (the reason of a failure) goes to the runs record,
             // so the activity log and the store keep their texts as they are.
@@ -316,14 +313,13 @@ void CSchedulerDlg::BindViews() {
     m_clock = GetDlgItemAs<QLabel>(IDC_CLOCK);
     if (m_clock) {
         m_clock->setAlignment(Qt::AlignCenter);
-        m_clock->setText(QTime::currentTime().toString("hh:mm:ss AP"));
+        m_clock->setText(WindowClock::TextAt(QTime::currentTime()));
     }
-    m_clockTimer->start();
+    m_windowClock->SetLabel(m_clock);
+    BindSystemMessages();
 }
 
-void CSchedulerDlg::DoDataExchange(CDataExchange& dx) {
-    DDX_Text(dx, IDC_SYSTEM_MESSAGES, m_strSystemMessages);
-}
+void CSchedulerDlg::DoDataExchange(CDataExchange& dx) { ExchangeSystemMessages(dx); }
 
 void CSchedulerDlg::DisableUnavailableCommands() {
     QMenuBar* menu = GetMenu();
@@ -415,9 +411,10 @@ void CSchedulerDlg::StartUp() {
         m_strSuspendAll = "No";
         state = "All Tasks will Run as per Task Status";
     }
-    m_strSystemMessages = "\n Welcome Back \n You have " + m_strTaskCount + " Scheduled Tasks" +
-                          "\n" + state + PassedOverSummaryText(TakePassedOverRuns()) +
-                          SealedPasswordsText(TakeSealedPasswords());
+    // The greeting and the count follow the table from here on (SystemMessages).
+    m_messages.SetStartUp(m_storeOutcome == StoreOutcome::New, state,
+                          PassedOverSummaryText(TakePassedOverRuns()) +
+                              SealedPasswordsText(TakeSealedPasswords()));
     UpdateData(false);
 }
 
@@ -547,7 +544,7 @@ bool CSchedulerDlg::ShutDown() {
     StopListeningForSecondStarts();
     CloseHelp();
     m_timer->stop();
-    m_clockTimer->stop();
+    m_windowClock->Stop();
     m_strLogEvent = "Shutdown";
     AddLogLine();
     SaveAtShutdown();
@@ -711,7 +708,11 @@ void CSchedulerDlg::WaitWakeDelay(int seconds) {
     WaitExcludingInput([&] { return std::time(nullptr) - start > seconds || platform::RunCancelRequested(); });
 }
 
-bool CSchedulerDlg::TableIsFree() const { return !PassInProgress(); }
+bool CSchedulerDlg::TableIsFree() const {
+    if (!PassInProgress()) return true;
+    if (m_runShown.active) SayWhyCommandWaits({});
+    return false;
+}
 
 int CSchedulerDlg::SelectedRow() const {
     if (!m_lstTasks || !m_lstTasks->selectionModel()) return 0;
@@ -725,7 +726,14 @@ int CSchedulerDlg::SelectedRow() const {
 void CSchedulerDlg::OnClearLog() {
     if (ShowMessageBox(this, "Select Yes to clear the activity log", "Clear Log?", MB_YESNO) != IDYES)
         return;
+    ClearLogNow();
+}
+
+void CSchedulerDlg::ClearLogNow() {
+    // A run under way logs its line when it ends: its event stays what the pass set.
+    const std::string event = m_strLogEvent;
     ClearLog();
+    m_strLogEvent = event;
     if (m_logModel) m_logModel->Reset();
     m_logLinesMeasured = 0;
     m_logWidest = 0;
@@ -818,9 +826,11 @@ void CSchedulerDlg::contextMenuEvent(QContextMenuEvent* event) {
                             under->metaObject() == &QWidget::staticMetaObject;
     const bool background = !under || clientArea || qobject_cast<QLabel*>(under);
     if (!background) return;
-    QMenu menu(this);
-    menu.addAction("&About Vantrell...", this, [this] { OnAbout(); });
-    menu.exec(event->globalPos());
+    // Not waiting in a loop of its own: a run may be under way (SchedulerDlgRun.cpp).
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction("&About Vantrell...", this, [this] { SendCommand(ID_HELP_ABOUT); });
+    menu->popup(event->globalPos());
 }
 
 void CSchedulerDlg::paintEvent(QPaintEvent* event) {

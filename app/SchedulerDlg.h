@@ -17,6 +17,7 @@
 #include "SaveListsDlg.h"
 #include "ScheduleDlg.h"
 #include "SchedulerEngine.h"
+#include "SystemMessages.h"
 #include "TaskKinds.h"
 
 class ActivityLogModel;
@@ -30,6 +31,7 @@ class QTableView;
 class QTimer;
 class QTreeView;
 class TaskListModel;
+class WindowClock;
 
 class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHost {
     Q_OBJECT
@@ -142,7 +144,19 @@ public:
     // Where the helper runs' outcomes arrive (HelperOutcomes.h).
     HelperOutcomes* Outcomes() const { return m_helperOutcomes; }
 
+    // A scheduled run of the task in `row` (SchedulerDlgRun.cpp): work goes to a worker thread
+    // while the window says which task runs and keeps taking input; the commands that cannot act
+    // meanwhile say so in a box.
+    void RunScheduledTask(const TaskRow& row, const std::function<void()>& work);
+    bool RunUnderWay() const { return m_runShown.active; }
+    // "FTP Task 'Nightly upload'" while a run is under way, else empty.
+    std::string RunningTaskText() const;
+    // The tray icon's tool tip: "Vantrell", and the run under way.
+    std::string TrayToolTip() const;
+    WindowClock* Clock() const { return m_windowClock; }
+
 protected:
+    bool BeforeCommand(int id) override;
     void setVisible(bool visible) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Minimised (where the platform paints minimised windows): the icon, centred.
@@ -207,10 +221,23 @@ private:
     void ApplyStartAtLogin(bool enabled);
     // False (with a message) when a pass is running: the table must not change under it.
     bool TableIsFree() const;
+    // Removes every log line and logs the clearing (after the user said Yes).
+    void ClearLogNow();
+    // The system-messages field: a scrolling view, and its text composed for the table.
+    void BindSystemMessages();
+    void ExchangeSystemMessages(CDataExchange& dx);
+    int ExpiredTaskCount() const;
+    void ShowRunState();
+    void SayWhyCommandWaits(const std::string& command) const;
 
     QIcon m_hIcon;
     QTimer* m_timer = nullptr;
-    QTimer* m_clockTimer = nullptr;
+    WindowClock* m_windowClock = nullptr;
+    SystemMessages m_messages;
+    struct RunShown {
+        bool active = false;
+        std::string type, title, since;
+    } m_runShown;
     TaskListModel* m_taskModel = nullptr;
     ActivityLogModel* m_logModel = nullptr;
     QTreeView* m_lstTasks = nullptr;

@@ -137,7 +137,7 @@ void CSchedulerDlg::HideInTray() {
                 });
     }
     m_trayIcon->setIcon(LoadAppIcon());
-    m_trayIcon->setToolTip("Vantrell");
+    m_trayIcon->setToolTip(QString::fromStdString(TrayToolTip()));
     m_trayIcon->show();
     m_bHiddenInTray = true;
     hide();  // timer 1 goes on: tasks run and the log grows while hidden

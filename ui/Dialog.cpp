@@ -373,6 +373,35 @@ int CDialog::DoModal()
     return m_result;
 }
 
+bool CDialog::OpenWithoutWaiting(std::function<void(int result)> ended)
+{
+    if (m_running)
+        return false;
+    CreateControls();
+    m_ended = false;
+    m_result = 0;
+    m_running = true;
+    m_endedWithoutWaiting = std::move(ended);
+    if (OnInitDialog() && !m_ended) {
+        for (const Item& item : m_items) {
+            QWidget* w = item.widget;
+            if (w->isEnabled() && !w->isHidden() && w->focusPolicy() == Qt::StrongFocus) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+    if (m_ended) {
+        EndDialog(m_result);
+        return true;
+    }
+    setWindowModality(Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
 bool CDialog::OnInitDialog()
 {
     UpdateData(false);
@@ -394,6 +423,11 @@ void CDialog::EndDialog(int result)
     m_ended = true;
     if (m_loop)
         m_loop->exit();
+    if (auto ended = std::exchange(m_endedWithoutWaiting, nullptr)) {
+        hide();
+        m_running = false;
+        ended(result);
+    }
 }
 
 void CDialog::done(int result)
@@ -510,8 +544,15 @@ void CDialog::OnCommand(int id, std::function<void()> handler)
     m_handlers[id] = std::move(handler);
 }
 
+bool CDialog::BeforeCommand(int)
+{
+    return true;
+}
+
 void CDialog::SendCommand(int id)
 {
+    if (!BeforeCommand(id))
+        return;
     if (auto it = m_handlers.find(id); it != m_handlers.end() && it->second) {
         it->second();
         return;

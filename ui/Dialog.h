@@ -56,6 +56,10 @@ public:
     // True while the dialog does work during which the user's keys and clicks are held (the main
     // window's scheduler pass); the test driver waits for it to end, as that input does.
     virtual bool IsBusy() const { return false; }
+    // Shows the dialog as DoModal does (controls afresh, OnInitDialog) but returns at once; when
+    // it ends, `ended` gets EndDialog's code. For a caller that must not wait in a loop of its
+    // own. False when the dialog is already running.
+    bool OpenWithoutWaiting(std::function<void(int result)> ended);
     // The innermost dialog whose DoModal is running, or nullptr.
     static CDialog* ActiveModal();
     // Every dialog whose DoModal is running, outermost first.
@@ -108,6 +112,9 @@ public slots:
     void done(int result) override;  // same as EndDialog
 
 protected:
+    // Asked before every command is carried out (SendCommand); false drops it. The dialog may
+    // say why itself.
+    virtual bool BeforeCommand(int id);
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -141,6 +148,7 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     int m_defaultButtonId = 0;
     QEventLoop* m_loop = nullptr;
+    std::function<void(int)> m_endedWithoutWaiting;
     bool m_running = false;
     bool m_ended = false;
     int m_result = 0;

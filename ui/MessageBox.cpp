@@ -52,6 +52,19 @@ QMessageBox::Icon IconOf(unsigned type)
     }
 }
 
+int& OkBoxesWithoutWaiting()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// Set while the window's thread shows a box that a worker thread asked for.
+bool& AskedByWorker()
+{
+    static bool asked = false;
+    return asked;
+}
+
 }  // namespace
 
 std::string AfxGetAppName()
@@ -87,8 +100,16 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     // A task run on a worker thread may ask for a box: it is shown by the UI thread.
     if (!OnUiThread()) {
         int answer = IDOK;
-        RunOnUiThread([&] { answer = ShowMessageBox(parent, text, caption, type, named); });
+        RunOnUiThread([&] {
+            const bool outer = std::exchange(AskedByWorker(), true);
+            answer = ShowMessageBox(parent, text, caption, type, named);
+            AskedByWorker() = outer;
+        });
         return answer;
+    }
+    if (OkBoxesWithoutWaiting() > 0 && !AskedByWorker() && named.empty() && (type & 0xF) == MB_OK) {
+        ShowMessageBoxWithoutWaiting(text, caption, type);
+        return IDOK;
     }
     const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type, named};
     if (Responder())
@@ -141,6 +162,43 @@ void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& ca
         box->addButton(b.button);
     box->setWindowModality(Qt::NonModal);
     box->show();
+}
+
+void AskWithoutWaiting(const std::string& text, const std::string& caption, unsigned type,
+                       std::function<void(int answer)> answered)
+{
+    const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type, {}};
+    if (Responder()) {
+        const int answer = Responder()(request);
+        if (answered)
+            answered(answer);
+        return;
+    }
+    auto* box = new QMessageBox(IconOf(type), QString::fromUtf8(request.caption), QString::fromUtf8(text),
+                                QMessageBox::NoButton, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    const std::vector<ButtonChoice> buttons = ButtonsOf(type);
+    for (const ButtonChoice& b : buttons)
+        box->addButton(b.button);
+    box->setDefaultButton(buttons.front().button);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, type, answered] {
+        int answer = MessageBoxCancelResult(type);
+        for (const ButtonChoice& b : buttons)
+            if (box->clickedButton() == box->button(b.button))
+                answer = b.result;
+        if (answered)
+            answered(answer);
+    });
+    box->show();
+}
+
+void SetOkBoxesWithoutWaiting(bool on)
+{
+    OkBoxesWithoutWaiting() += on ? 1 : -1;
+    if (OkBoxesWithoutWaiting() < 0)
+        OkBoxesWithoutWaiting() = 0;
 }
 
 int AfxMessageBox(const std::string& text, unsigned type)

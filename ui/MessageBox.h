@@ -44,5 +44,16 @@ int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
 void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& caption = {},
                                   unsigned type = MB_OK);
 
+// A box whose answer goes to `answered` once the user gives it (closing it gives the cancel
+// answer); the caller goes on at once. For the window's thread.
+void AskWithoutWaiting(const std::string& text, const std::string& caption, unsigned type,
+                       std::function<void(int answer)> answered);
+
+// While on, the window's thread is not to wait in an OK box (a task runs meanwhile and the window
+// takes input): a box of type MB_OK asked on that thread is shown without waiting and gives IDOK
+// at once. A box a task run asks from its worker thread still waits for the user, as the run
+// needs its answer. Nests: each true needs its false.
+void SetOkBoxesWithoutWaiting(bool on);
+
 // The answer a box of this type gives when it is closed without a choice (Escape, close box).
 int MessageBoxCancelResult(unsigned type);

@@ -16,7 +16,8 @@ namespace {
 // condition at once instead of at the next tick.
 class InputExcludingWait {
 public:
-    explicit InputExcludingWait(int tickMs)
+    explicit InputExcludingWait(int tickMs, bool takeInput = false)
+        : m_flags(takeInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents)
     {
         m_tick.setInterval(tickMs);
         QObject::connect(&m_tick, &QTimer::timeout, &m_loop, &QEventLoop::quit);
@@ -28,13 +29,14 @@ public:
         // A nested wait (a pass started by a timer while a Test runs) returns to this loop,
         // which then finds its own condition again.
         while (!done())
-            m_loop.exec(QEventLoop::ExcludeUserInputEvents);
+            m_loop.exec(m_flags);
         m_tick.stop();
     }
 
     void Wake() { QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection); }
 
 private:
+    QEventLoop::ProcessEventsFlags m_flags;
     QEventLoop m_loop;
     QTimer m_tick;
 };
@@ -58,7 +60,9 @@ void WaitExcludingInput(const std::function<bool()>& done, int tickMs)
     wait.Until(done);
 }
 
-void RunAwayFromUiThread(const std::function<void()>& work)
+namespace {
+
+void RunAway(const std::function<void()>& work, bool takeInput)
 {
     if (!QCoreApplication::instance() || !OnUiThread()) {
         work();
@@ -68,7 +72,7 @@ void RunAwayFromUiThread(const std::function<void()>& work)
     std::exception_ptr failure;
     // The worker only ever posts to the wait, and is joined before the wait goes away, so a
     // wake-up still queued is dropped with it.
-    InputExcludingWait wait(100);
+    InputExcludingWait wait(100, takeInput);
     std::thread worker([&] {
         try {
             work();
@@ -82,6 +86,18 @@ void RunAwayFromUiThread(const std::function<void()>& work)
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void RunAwayFromUiThread(const std::function<void()>& work)
+{
+    RunAway(work, false);
+}
+
+void RunAwayFromUiThreadTakingInput(const std::function<void()>& work)
+{
+    RunAway(work, true);
 }
 
 void RunOnUiThread(const std::function<void()>& fn)

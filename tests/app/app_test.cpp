@@ -462,7 +462,11 @@ private slots:
             QVERIFY(checkedDuringRun);
             QVERIFY(SlowStandIn::ranOn != uiThread);
             QTRY_VERIFY(SlowStandIn::postedOn == uiThread);
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Halfway"});
+            // The task's own question, then the box that says why Delete waits.
+            QCOMPARE(boxes.Texts().size(), std::size_t(2));
+            QCOMPARE(boxes.Texts()[0], std::string("Halfway"));
+            QVERIFY(boxes.Texts()[1].find("\"Delete\" can be used when the run has finished") !=
+                    std::string::npos);
             // One run, logged once, with the result the worker left.
             QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
                                    [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
@@ -785,7 +789,7 @@ private slots:
             const QPoint global = w.GetDlgItem(IDC_TODAY)->parentWidget()->mapToGlobal(background);
             QContextMenuEvent onWindow(QContextMenuEvent::Mouse, w.mapFromGlobal(global), global);
             QApplication::sendEvent(&w, &onWindow);
-            QCOMPARE(popups.size(), std::size_t(1));
+            QTRY_COMPARE(popups.size(), std::size_t(1));
             QCOMPARE(boxes.shown.size(), std::size_t(1));
         });
     }
