@@ -224,8 +224,8 @@ bool CSchedulerDlg::BeforeCommand(int id) {
 
 void CSchedulerDlg::SayWhyCommandWaits(const std::string& command) const {
     const std::string what = command.empty() ? "This command" : "\"" + command + "\"";
-    ShowMessageBoxWithoutWaiting("Vantrell is running " + RunningTaskText() + " (since " +
-                                     m_runShown.since + "). " + what +
-                                     " can be used when the run has finished.",
-                                 {}, MB_OK | MB_ICONINFORMATION);
+    // An OK box does not wait while the run is under way (see RunScheduledTask).
+    AfxMessageBox("Vantrell is running " + RunningTaskText() + " (since " + m_runShown.since + "). " +
+                      what + " can be used when the run has finished.",
+                  MB_OK | MB_ICONINFORMATION);
 }

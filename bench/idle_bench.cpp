@@ -1,12 +1,14 @@
 // The program's cost at rest: the real Vantrell started with a full store of 99 tasks (none due
 // for years) on an X server of its own, left alone for a while, and measured from /proc: CPU time
 // (the run time of all its threads) and wake-ups (voluntary and involuntary context switches
-// of all its threads), both scaled to one hour. Three states of the window: hidden in a tray
-// (started with --hidden, a trayer tray host running), minimised, and shown.
+// of all its threads), both scaled to one hour. Two states of the window: hidden in a tray
+// (started with --hidden, a trayer tray host running), and shown. (Minimised is not measured:
+// Xvfb has no window manager to iconify a window.)
 //
-// Needs Xvfb and trayer (xdotool for the minimised state). VANTRELL_IDLE_BENCH_SECONDS sets the
-// measured time (60 by default); the program has a few seconds to settle before it.
-// VANTRELL_IDLE_BENCH_PROGRAM runs another build of the program instead of this tree's.
+// Needs Xvfb and trayer. VANTRELL_IDLE_BENCH_SECONDS sets the measured time (60 by default);
+// VANTRELL_IDLE_BENCH_SETTLE the seconds the program runs before it (7 by default; more than
+// 30 leaves out the first scheduler pass, which refills the list once). VANTRELL_IDLE_BENCH_PROGRAM
+// runs another build of the program instead of this tree's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -34,10 +36,10 @@ std::string g_base;
 std::string g_display;
 pid_t g_xvfb = -1;
 
-int MeasuredSeconds() {
-    const char* text = std::getenv("VANTRELL_IDLE_BENCH_SECONDS");
+int SecondsFrom(const char* variable, int otherwise) {
+    const char* text = std::getenv(variable);
     const int seconds = text ? std::atoi(text) : 0;
-    return seconds > 0 ? seconds : 60;
+    return seconds > 0 ? seconds : otherwise;
 }
 
 void WriteFullStore(const std::string& path) {
@@ -102,14 +104,6 @@ void Stop(pid_t pid, int sig = SIGTERM) {
     waitpid(pid, nullptr, 0);
 }
 
-// Runs a command to its end; true when it ended with 0.
-bool RunToEnd(const std::vector<std::string>& argv) {
-    const pid_t pid = Spawn(argv, g_base, g_base + "/tools.log");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 struct Cost {
     double cpuSeconds = 0;
     long long switches = 0;
@@ -134,7 +128,7 @@ Cost CostOf(pid_t pid) {
     return cost;
 }
 
-enum WindowState { kHidden = 0, kMinimised = 1, kShown = 2 };
+enum WindowState { kHidden = 0, kShown = 1 };
 
 void BM_IdleWithNinetyNineTasks(benchmark::State& state) {
     const auto mode = static_cast<WindowState>(state.range(0));
@@ -152,14 +146,9 @@ void BM_IdleWithNinetyNineTasks(benchmark::State& state) {
     std::vector<std::string> argv = {program && *program ? program : VANTRELL_PROGRAM};
     if (mode == kHidden) argv.push_back("--hidden");
     const pid_t app = Spawn(argv, programs, g_base + "/app.log");
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    if (mode == kMinimised &&
-        !RunToEnd({"sh", "-c",
-                   "xdotool search --sync --onlyvisible --name '^Vantrell$' windowminimize --sync"}))
-        state.SkipWithError("the window could not be minimised (xdotool)");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::seconds(SecondsFrom("VANTRELL_IDLE_BENCH_SETTLE", 7)));
 
-    const int seconds = MeasuredSeconds();
+    const int seconds = SecondsFrom("VANTRELL_IDLE_BENCH_SECONDS", 60);
     Cost before, after;
     for (auto _ : state) {
         before = CostOf(app);
@@ -182,9 +171,8 @@ void BM_IdleWithNinetyNineTasks(benchmark::State& state) {
         static_cast<double>(after.switches - before.switches) * perHour;
 }
 BENCHMARK(BM_IdleWithNinetyNineTasks)
-    ->ArgName("hidden0_minimised1_shown2")
+    ->ArgName("hidden0_shown1")
     ->Arg(kHidden)
-    ->Arg(kMinimised)
     ->Arg(kShown)
     ->Iterations(1)
     ->UseManualTime()

@@ -65,6 +65,8 @@ bool& AskedByWorker()
     return asked;
 }
 
+void ShowWithoutWaiting(const std::string& text, const std::string& caption, unsigned type, bool answer);
+
 }  // namespace
 
 std::string AfxGetAppName()
@@ -108,7 +110,7 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
         return answer;
     }
     if (OkBoxesWithoutWaiting() > 0 && !AskedByWorker() && named.empty() && (type & 0xF) == MB_OK) {
-        ShowMessageBoxWithoutWaiting(text, caption, type);
+        ShowWithoutWaiting(text, caption, type, true);
         return IDOK;
     }
     const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type, named};
@@ -147,7 +149,11 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     return MessageBoxCancelResult(type);
 }
 
-void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& caption, unsigned type)
+namespace {
+
+// The box of ShowMessageBoxWithoutWaiting; `answer` says that it answers what the user just did,
+// so it takes the keyboard as a waiting box would.
+void ShowWithoutWaiting(const std::string& text, const std::string& caption, unsigned type, bool answer)
 {
     const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type, {}};
     if (Responder()) {
@@ -162,6 +168,17 @@ void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& ca
         box->addButton(b.button);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    if (answer) {
+        box->raise();
+        box->activateWindow();
+    }
+}
+
+}  // namespace
+
+void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& caption, unsigned type)
+{
+    ShowWithoutWaiting(text, caption, type, false);
 }
 
 void AskWithoutWaiting(const std::string& text, const std::string& caption, unsigned type,
@@ -192,6 +209,8 @@ void AskWithoutWaiting(const std::string& text, const std::string& caption, unsi
             answered(answer);
     });
     box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 void SetOkBoxesWithoutWaiting(bool on)
