@@ -4,8 +4,8 @@
 // so the task count follows every change of the table. It scrolls when it holds more lines than
 // it can show.
 //
-// A scheduled run goes on a worker thread while the window keeps taking input: it says which
-// task runs (first line of the system messages, the tray icon's tool tip, a busy cursor), its
+// A scheduled run goes on a worker thread; once it has taken a second, the window takes input
+// again and says which task runs (first line of the system messages, the tray icon's tool tip, a busy cursor), its
 // menus open, and the commands that change no task act without holding the run up (Help,
 // About, the exports, the log). Every other command says in a box why it waits. Nothing that
 // input starts meanwhile may wait in a loop of its own, since the pass goes on only once it has
@@ -88,6 +88,9 @@ std::string CommandName(const CSchedulerDlg& window, int id) {
     return text.trimmed().toStdString();
 }
 
+// A run that lasts longer than this is shown and lets the window take input.
+constexpr int kShowRunAfterMs = 1000;
+
 }  // namespace
 
 // ---- the system-messages field ----
@@ -158,23 +161,29 @@ void CSchedulerDlg::RunScheduledTask(const TaskRow& row, const std::function<voi
     for (CDialog* d : CDialog::RunningModal())
         if (d != this) held.push_back(d);
     HoldInputFrom guard(std::move(held));
+    const std::string since = QTime::currentTime().toString("hh:mm:ss AP").toStdString();
 
-    m_runShown = {true, row[TaskType], row[TaskTitle],
-                  QTime::currentTime().toString("hh:mm:ss AP").toStdString()};
     struct End {
         CSchedulerDlg& window;
         HoldInputFrom& guard;
+        bool shown = false;
         ~End() {
+            if (!shown) return;
             qApp->removeEventFilter(&guard);
             SetOkBoxesWithoutWaiting(false);
             window.m_runShown = {};
             window.ShowRunState();
         }
     } end{*this, guard};
-    ShowRunState();
-    qApp->installEventFilter(&guard);
-    SetOkBoxesWithoutWaiting(true);
-    RunAwayFromUiThreadTakingInput(work);
+    // Most runs are over in a moment: they go by as before, with input given meanwhile handled
+    // right after them. A run that takes longer is shown, and the window takes input.
+    RunAwayFromUiThreadTakingInput(work, kShowRunAfterMs, [&] {
+        m_runShown = {true, row[TaskType], row[TaskTitle], since};
+        end.shown = true;
+        ShowRunState();
+        qApp->installEventFilter(&guard);
+        SetOkBoxesWithoutWaiting(true);
+    });
 }
 
 bool CSchedulerDlg::BeforeCommand(int id) {

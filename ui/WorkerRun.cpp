@@ -1,6 +1,7 @@
 #include "WorkerRun.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -16,27 +17,46 @@ namespace {
 // condition at once instead of at the next tick.
 class InputExcludingWait {
 public:
-    explicit InputExcludingWait(int tickMs, bool takeInput = false)
-        : m_flags(takeInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents)
+    explicit InputExcludingWait(int tickMs) { Init(tickMs); }
+    // Takes user input once afterMs have passed, calling takingInput first.
+    InputExcludingWait(int tickMs, int afterMs, std::function<void()> takingInput)
+        : m_takeInputAfterMs(afterMs), m_takingInput(std::move(takingInput))
     {
-        m_tick.setInterval(tickMs);
-        QObject::connect(&m_tick, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        Init(tickMs);
     }
 
     void Until(const std::function<bool()>& done)
     {
+        QElapsedTimer waited;
+        waited.start();
         m_tick.start();
         // A nested wait (a pass started by a timer while a Test runs) returns to this loop,
         // which then finds its own condition again.
-        while (!done())
+        while (!done()) {
+            if (m_flags != QEventLoop::AllEvents && m_takeInputAfterMs >= 0 &&
+                waited.elapsed() >= m_takeInputAfterMs) {
+                m_flags = QEventLoop::AllEvents;
+                if (m_takingInput)
+                    m_takingInput();
+                continue;
+            }
             m_loop.exec(m_flags);
+        }
         m_tick.stop();
     }
 
     void Wake() { QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection); }
 
 private:
-    QEventLoop::ProcessEventsFlags m_flags;
+    void Init(int tickMs)
+    {
+        m_tick.setInterval(tickMs);
+        QObject::connect(&m_tick, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+    }
+
+    QEventLoop::ProcessEventsFlags m_flags = QEventLoop::ExcludeUserInputEvents;
+    int m_takeInputAfterMs = -1;
+    std::function<void()> m_takingInput;
     QEventLoop m_loop;
     QTimer m_tick;
 };
@@ -62,7 +82,8 @@ void WaitExcludingInput(const std::function<bool()>& done, int tickMs)
 
 namespace {
 
-void RunAway(const std::function<void()>& work, bool takeInput)
+void RunAway(const std::function<void()>& work, int takeInputAfterMs,
+             const std::function<void()>& takingInput)
 {
     if (!QCoreApplication::instance() || !OnUiThread()) {
         work();
@@ -72,7 +93,7 @@ void RunAway(const std::function<void()>& work, bool takeInput)
     std::exception_ptr failure;
     // The worker only ever posts to the wait, and is joined before the wait goes away, so a
     // wake-up still queued is dropped with it.
-    InputExcludingWait wait(100, takeInput);
+    InputExcludingWait wait(100, takeInputAfterMs, takingInput);
     std::thread worker([&] {
         try {
             work();
@@ -92,12 +113,13 @@ void RunAway(const std::function<void()>& work, bool takeInput)
 
 void RunAwayFromUiThread(const std::function<void()>& work)
 {
-    RunAway(work, false);
+    RunAway(work, -1, {});
 }
 
-void RunAwayFromUiThreadTakingInput(const std::function<void()>& work)
+void RunAwayFromUiThreadTakingInput(const std::function<void()>& work, int afterMs,
+                                    const std::function<void()>& takingInput)
 {
-    RunAway(work, true);
+    RunAway(work, afterMs < 0 ? 0 : afterMs, takingInput);
 }
 
 void RunOnUiThread(const std::function<void()>& fn)

@@ -35,11 +35,14 @@ bool OnUiThread();
 // than the UI thread, or before a QApplication exists, it runs work right there. An exception
 // that leaves work is thrown again here, on the caller's thread.
 void RunAwayFromUiThread(const std::function<void()>& work);
-// The same, except that user input is handled meanwhile: the caller keeps what must not be
-// used during the work from acting (the main window during a scheduled run). Whatever the input
-// starts must not wait in an event loop of its own (a modal dialog), or the caller goes on only
-// after it has ended.
-void RunAwayFromUiThreadTakingInput(const std::function<void()>& work);
+// The same, except that once the work has taken `afterMs` milliseconds, user input is handled
+// too: `takingInput` is called on the UI thread right before. Input given earlier reaches the
+// windows then, or after a shorter work has ended, as with RunAwayFromUiThread. The caller keeps
+// what must not be used during the work from acting (the main window during a scheduled run).
+// Whatever the input starts must not wait in an event loop of its own (a modal dialog), or the
+// caller goes on only after it has ended.
+void RunAwayFromUiThreadTakingInput(const std::function<void()>& work, int afterMs,
+                                    const std::function<void()>& takingInput);
 
 // The input-excluding wait alone, until done() gives true; done is asked on the UI thread at
 // least every tickMs milliseconds. The wake delay before a run waits this way.

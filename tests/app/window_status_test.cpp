@@ -233,10 +233,10 @@ private slots:
             bool checked = false;
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-                if (!HeldRun::started || checked) return;
+                // A run is shown once it has taken a second.
+                if (!HeldRun::started || !w.RunUnderWay() || checked) return;
                 checked = true;
                 watch.stop();
-                QVERIFY(w.RunUnderWay());
                 // Which task runs: the first line of the system messages and the tray's tip.
                 QVERIFY2(w.m_strSystemMessages.starts_with("\n Running Message Task 'Long upload' since "),
                          w.m_strSystemMessages.c_str());
@@ -330,7 +330,7 @@ private slots:
                 w.SetClock([] { return kNow + 60; });
                 QTimer watch;
                 QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-                    if (!HeldRun::started || HeldRun::release) return;
+                    if (!HeldRun::started || !w.RunUnderWay() || HeldRun::release) return;
                     watch.stop();
                     auto* cancel = d.GetDlgItem(IDCANCEL);
                     QTest::mouseClick(cancel, Qt::LeftButton);

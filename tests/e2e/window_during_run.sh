@@ -29,8 +29,9 @@ for _ in $(seq 100); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
 port=$(head -n 1 "$work/ftp.port")
 [ -n "$port" ] || fail "the FTP server did not start: $(cat "$work/ftp.log")"
 
-# The get is due at the next minute, so a pass of the running window makes it; the five daily
-# tasks were due three days ago.
+# The get is due at the next minute, so a pass of the running window makes it (kept clear of a
+# minute's end, so the start-up pass does not); the five daily tasks were due three days ago.
+while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
 due=$(LC_ALL=C date -d '+1 minute' '+%a %b %d %H:%M:00 %Y')
 away=$(LC_ALL=C date -d '-3 days -10 minutes' '+%a %b %d %H:%M:00 %Y')
 tasks=()
