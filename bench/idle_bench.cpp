@@ -6,9 +6,10 @@
 // Xvfb has no window manager to iconify a window.)
 //
 // Needs Xvfb and trayer. VANTRELL_IDLE_BENCH_SECONDS sets the measured time (60 by default);
-// VANTRELL_IDLE_BENCH_SETTLE the seconds the program runs before it (7 by default; more than
-// 30 leaves out the first scheduler pass, which refills the list once). VANTRELL_IDLE_BENCH_PROGRAM
-// runs another build of the program instead of this tree's.
+// VANTRELL_IDLE_BENCH_SETTLE the seconds the program runs before it (35 by default, past the
+// first timer pass: that pass re-sorts and refills the list once after start-up, a few
+// milliseconds that a one-minute sample would count sixty times over an hour; set 7 to see it).
+// VANTRELL_IDLE_BENCH_PROGRAM runs another build of the program instead of this tree's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -146,7 +147,7 @@ void BM_IdleWithNinetyNineTasks(benchmark::State& state) {
     std::vector<std::string> argv = {program && *program ? program : VANTRELL_PROGRAM};
     if (mode == kHidden) argv.push_back("--hidden");
     const pid_t app = Spawn(argv, programs, g_base + "/app.log");
-    std::this_thread::sleep_for(std::chrono::seconds(SecondsFrom("VANTRELL_IDLE_BENCH_SETTLE", 7)));
+    std::this_thread::sleep_for(std::chrono::seconds(SecondsFrom("VANTRELL_IDLE_BENCH_SETTLE", 35)));
 
     const int seconds = SecondsFrom("VANTRELL_IDLE_BENCH_SECONDS", 60);
     Cost before, after;
