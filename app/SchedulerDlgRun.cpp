@@ -189,7 +189,8 @@ void CSchedulerDlg::RunScheduledTask(const TaskRow& row, const std::function<voi
 bool CSchedulerDlg::BeforeCommand(int id) {
     if (!m_runShown.active) return true;
     switch (id) {
-        // Closing the window follows the shutdown sequence's own rules for a run under way.
+        // Enter opens Edit, which says itself why it waits (TableIsFree). Closing the window
+        // follows the shutdown sequence's own rules for a run under way.
         case IDOK:
         case IDCANCEL:
         case ID_OPTIONS_EXIT:

@@ -2,6 +2,7 @@
 // change of the table, the greeting of a first start), what it says and allows while a scheduled
 // run is under way, and the clock that only ticks while the window can be seen.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
@@ -176,8 +177,9 @@ private slots:
             QCOMPARE(w.m_taskTable.cell(1, TaskStatus), std::string(kStatusExpired));
             QCOMPARE(countLine(), std::string(" You have 2 Scheduled Tasks, 1 expired"));
 
-            // Delete (Daily is row 2 after the sort).
+            // Delete (Daily is row 2 after the sort), answering its question Yes.
             SelectIndex(w, IDC_TASK_LIST, 1);
+            boxes.Answer(IDYES);
             Click(w, IDC_DELETE);
             QCOMPARE(w.m_nTaskCount, 2);
             QCOMPARE(countLine(), std::string(" You have 1 Scheduled Tasks, 1 expired"));
@@ -303,9 +305,11 @@ private slots:
             QTRY_VERIFY(!w.findChild<CAboutDlg*>());
             SelectIndex(w, IDC_TASK_LIST, 0);
             boxes.shown.clear();
+            boxes.Answer(IDYES);
             Click(w, IDC_DELETE);
             QCOMPARE(w.m_nTaskCount, 1);
-            QVERIFY(boxes.shown.empty());
+            QCOMPARE(boxes.shown.size(), std::size_t(1));  // the question, no box that says it waits
+            QVERIFY2(boxes.shown[0].text.starts_with("Delete the task '"), boxes.shown[0].text.c_str());
             CloseHelp();
         });
         SetHelpFilePath({});
@@ -364,8 +368,17 @@ private slots:
             QTRY_VERIFY(!clock->IsTicking());
             w.showNormal();
             QTRY_VERIFY(clock->IsTicking());
-            const QString shown = QString::fromStdString(w.GetDlgItemText(IDC_CLOCK));
-            QCOMPARE(shown, WindowClock::TextAt(QTime::fromString(shown, "hh:mm:ss AP")));
+            // Each second once, none left out.
+            std::vector<QTime> seen;
+            QElapsedTimer watched;
+            watched.start();
+            while (watched.elapsed() < 3300) {
+                const QTime shown = QTime::fromString(QString::fromStdString(w.GetDlgItemText(IDC_CLOCK)), "hh:mm:ss AP");
+                if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+                QTest::qWait(20);
+            }
+            QVERIFY(seen.size() >= 3);
+            for (std::size_t i = 1; i < seen.size(); ++i) QCOMPARE(seen[i - 1].secsTo(seen[i]), 1);
         });
     }
 };
