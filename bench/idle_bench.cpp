@@ -207,8 +207,12 @@ bool StartXvfb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "/tmp/vantrell-idle-bench-XXXXXX";
-    g_base = mkdtemp(pattern);
+    std::string pattern = (fs::temp_directory_path() / "vantrell-idle-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "idle_bench: no temporary directory\n");
+        return 1;
+    }
+    g_base = pattern;
     for (const char* dir : {"/home", "/config", "/run"}) fs::create_directories(g_base + dir);
     fs::permissions(g_base + "/run", fs::perms::owner_all);
     if (!StartXvfb()) {
