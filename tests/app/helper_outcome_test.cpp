@@ -161,7 +161,13 @@ private slots:
         for (pid_t pid : m_started) kill(pid, SIGKILL);
         m_started.clear();
         fs::current_path(m_oldDir);
-        fs::remove_all(m_base);
+        // A helper that a Test started may still be taking its temporary file away.
+        std::error_code error;
+        for (int i = 0; i < 50; ++i) {
+            fs::remove_all(m_base, error);
+            if (!error) break;
+            QTest::qWait(100);
+        }
     }
 
     // A 404 adds one failure line, in the log's own form and saved with it; the download that
