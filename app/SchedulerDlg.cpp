@@ -590,14 +590,26 @@ void CSchedulerDlg::OnTerminationSignal() {
 }
 
 void CSchedulerDlg::OnOK() {
+    if (CloseAfterThePass([this] { OnOK(); })) return;
     // Saved while the window is still up, so a failed save can be put right before it goes.
     ShutDown();
     CDialog::OnOK();
 }
 
 void CSchedulerDlg::OnCancel() {
+    if (CloseAfterThePass([this] { OnCancel(); })) return;
     ShutDown();
     CDialog::OnCancel();
+}
+
+bool CSchedulerDlg::CloseAfterThePass(std::function<void()> close) {
+    // A close during a pass gives up the run under way (recorded as cancelled at shutdown) and
+    // starts none of the rest, as a termination signal does; the window closes once the pass
+    // has ended, so that every run it made is in the log that is saved.
+    if (!PassInProgress()) return false;
+    platform::RequestRunCancel();
+    QTimer::singleShot(200, this, std::move(close));
+    return true;
 }
 
 void CSchedulerDlg::OnDestroy() { ShutDown(); }

@@ -49,6 +49,9 @@ public:
     void OnDestroy();
     void OnOK() override;
     void OnCancel() override;
+    // During a pass: cancels the run under way, calls `close` again once the pass has ended and
+    // gives true; false when no pass is running.
+    bool CloseAfterThePass(std::function<void()> close);
 
     void OnTimer();
     void OnToday();

@@ -28,7 +28,7 @@ echo "old" >"$ftp_root/anon/old.txt"
 echo "rename me" >"$ftp_root/anon/a.txt"
 head -c 1048576 /dev/urandom >"$work/report.bin"
 "$python" "$here/../tasks/ftp_server.py" "$ftp_root/anon" "$ftp_root/kim" kim "$password" \
-  >"$work/ftp.port" 2>"$work/ftp.log" &
+  --record "$work/sessions.log" >"$work/ftp.port" 2>"$work/ftp.log" &
 ftp=$!
 trap 'kill "$ftp" 2>/dev/null || true; cleanup' EXIT
 for _ in $(seq 100); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
@@ -58,8 +58,12 @@ anon() { printf '127.0.0.1|%s|%s|%s|%s|%s|false||' "$1" "$2" "$port" "$3" "$4"; 
 "$tool" copy "$work/plain-store" "$store" >/dev/null || fail "the store could not be written"
 rm -f "$work/plain-store"
 
-# The start-up pass runs the due tasks before the window shows.
+# The start-up pass runs the due tasks once the window shows; a close before it ends would give
+# up the run under way. The wrong password's refused login is the server's last word, and the
+# refused connection after it takes no time.
 start_program "$program"
+for _ in $(seq 600); do grep -q "login failed" "$work/sessions.log" 2>/dev/null && break; sleep 0.1; done
+sleep 2
 import -window root "$screens/ftp-tasks-ran.png"
 close_program
 
