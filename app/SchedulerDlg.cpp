@@ -126,26 +126,30 @@ private:
 // too many to measure at every start: a large batch measures its longest lines by bytes, from
 // the longest down, until no shorter line could be wider even in the font's widest characters
 // (or 256 lines have been measured).
-int WidestLine(const std::vector<std::string>& lines, std::size_t from, const QFontMetrics& fm) {
-    auto width = [&](std::size_t i) {
-        return fm.horizontalAdvance(QString::fromStdString(lines[i]));
+int WidestLine(const ActivityLogLines& lines, std::size_t from, const QFontMetrics& fm) {
+    auto width = [&](std::string_view line) {
+        return fm.horizontalAdvance(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     };
     int widest = 0;
     const std::size_t count = lines.size() > from ? lines.size() - from : 0;
     if (count <= 256) {
-        for (std::size_t i = from; i < lines.size(); ++i) widest = std::max(widest, width(i));
+        for (auto line = lines.At(from); line != lines.end(); ++line)
+            widest = std::max(widest, width(line.View()));
         return widest;
     }
+    // One walk over the lines for their lengths; the log reaches a line by number only by
+    // walking from a mark.
+    std::vector<std::size_t> sizes;
+    sizes.reserve(count);
+    for (auto line = lines.At(from); line != lines.end(); ++line) sizes.push_back(line.View().size());
     std::vector<std::size_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = from + i;
-    const auto longer = [&](std::size_t a, std::size_t b) {
-        return lines[a].size() > lines[b].size();
-    };
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    const auto longer = [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; };
     std::partial_sort(order.begin(), order.begin() + 256, order.end(), longer);
     const long long widestChar = std::max(1, fm.maxWidth());
     for (std::size_t k = 0; k < 256; ++k) {
-        if (static_cast<long long>(lines[order[k]].size()) * widestChar <= widest) break;
-        widest = std::max(widest, width(order[k]));
+        if (static_cast<long long>(sizes[order[k]]) * widestChar <= widest) break;
+        widest = std::max(widest, width(lines.View(from + order[k])));
     }
     return widest;
 }

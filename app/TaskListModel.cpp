@@ -85,7 +85,8 @@ QVariant ActivityLogModel::data(const QModelIndex& index, int role) const {
     if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
         index.row() >= m_shown)
         return {};
-    return QString::fromStdString(m_lines[static_cast<std::size_t>(index.row())]);
+    const std::string_view line = m_lines.View(static_cast<std::size_t>(index.row()));
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 void ActivityLogModel::Reset() {

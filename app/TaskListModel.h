@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ActivityLogLines.h"
 #include "TaskListText.h"
 #include "TaskTable.h"
 
@@ -44,7 +45,7 @@ class ActivityLogModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    explicit ActivityLogModel(const std::vector<std::string>& lines, QObject* parent = nullptr)
+    explicit ActivityLogModel(const ActivityLogLines& lines, QObject* parent = nullptr)
         : QAbstractListModel(parent), m_lines(lines) {}
 
     // Brings the view up to date with the lines: appended lines are inserted, anything else
@@ -57,6 +58,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    const std::vector<std::string>& m_lines;
+    const ActivityLogLines& m_lines;
     int m_shown = 0;
 };

@@ -33,7 +33,6 @@ void FillFullStore(SchedulerEngine& engine) {
         row[Param8] = "password" + std::to_string(i);
         engine.AppendTaskRow(row);
     }
-    engine.m_logLines.reserve(100000);
     for (int i = 0; i < 100000; ++i) {
         engine.m_logLines.push_back("Mon, 03/22/1999, 02:05 PM : Ran FTP Task 'Nightly upload " +
                                     std::to_string(i % 99) + "' : Error Message: No Error");
@@ -61,7 +60,7 @@ void BM_LoadStore(benchmark::State& state) {
         SchedulerEngine engine;
         if (engine.LoadStoreFile(path).outcome != StoreOutcome::Loaded)
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(engine.m_logLines.data());
+        benchmark::DoNotOptimize(engine.m_logLines.size());
     }
 }
 BENCHMARK(BM_LoadStore)->Unit(benchmark::kMillisecond);

@@ -87,11 +87,7 @@ void SchedulerEngine::TakeContents(StoreContents&& read) {
     m_strRowSeparator = read.rowSeparator;
     m_strLogCount = read.logCount;
     m_nLogCount = static_cast<int>(read.logLines.size());
-    if (m_logLines.empty())
-        m_logLines.swap(read.logLines);
-    else
-        m_logLines.insert(m_logLines.end(), std::make_move_iterator(read.logLines.begin()),
-                          std::make_move_iterator(read.logLines.end()));
+    m_logLines.Append(std::move(read.logLines));
     m_remembered = read.remembered;
     m_strWakeDelay = BoundedWakeDelay(read.wakeDelay);
     m_host->LogChanged();
@@ -131,20 +127,28 @@ StoreSaveResult SchedulerEngine::SaveStoreFile(const std::string& path) {
         }
         password = *protectedForm;
     }
-    // The log is lent to the image for the moment it is written, not copied: it may be large.
+    // The log is lent to the contents for the moment they are written, not copied, and the
+    // file is written in pieces as they are made: a save needs little memory beyond the log's.
     out.logLines.swap(m_logLines);
-    std::string image;
-    try {
-        image = SerializeStore(out);
-    } catch (const std::bad_alloc&) {
-        out.logLines.swap(m_logLines);
-        StoreSaveResult failed;
-        failed.ok = false;
-        failed.message = path + ": not saved, there is not enough memory to build the file";
-        return failed;
+    struct GiveBack {
+        ActivityLogLines& from;
+        ActivityLogLines& to;
+        ~GiveBack() { from.swap(to); }
+    } giveBack{out.logLines, m_logLines};
+    bool outOfMemory = false;
+    StoreSaveResult saved = WriteFileDurably(path, [&](const BytePieceSink& put) {
+        try {
+            return SerializeStoreInPieces(out, put);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            return false;
+        }
+    });
+    if (outOfMemory) {
+        saved.ok = false;
+        saved.message = path + ": not saved, there is not enough memory to build the file";
     }
-    out.logLines.swap(m_logLines);
-    return WriteFileDurably(path, image);
+    return saved;
 }
 
 void SchedulerEngine::SetTaskCount(int count) {

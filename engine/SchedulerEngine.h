@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ActivityLogLines.h"
 #include "DateTime.h"
 #include "StoreFile.h"
 #include "TaskTable.h"
@@ -99,7 +100,7 @@ public:
     int m_nTaskCount = 0;
     int m_nCurrentRow = 0;
     int m_nLogCount = 0;
-    std::vector<std::string> m_logLines;  // the activity log, oldest first
+    ActivityLogLines m_logLines;  // the activity log, oldest first
     std::string m_strFormatTag;
     RememberedValues m_remembered;
     std::string m_strWakeDelay;

@@ -16,10 +16,6 @@
 
 namespace {
 
-void AppendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -49,6 +45,30 @@ public:
     const std::string& failReason() const { return m_failed; }
     std::size_t left() const { return m_bytes.size() - m_pos; }
     bool atEnd() const { return m_pos == m_bytes.size(); }
+
+    std::size_t pos() const { return m_pos; }
+    void Seek(std::size_t pos) { m_pos = pos; }
+
+    // Checks one StoreString and steps over it; `plain` tells whether it is 8-bit text whose
+    // length has its shortest form, so that its bytes can stand as they are in a log.
+    template <class Describe>
+    bool Skip(bool& plain, Describe describe) {
+        if (!ok()) return false;
+        const std::size_t start = m_pos;
+        std::uint64_t length = 0;
+        bool wide = false;
+        if (!ReadLength(length, wide))
+            return Fail(start, "expected the length of " + describe() + ", found the end of the file");
+        const std::uint64_t byteCount = wide ? length * 2 : length;
+        if (byteCount > left()) {
+            return Fail(start, "expected " + describe() + " of " + std::to_string(byteCount) +
+                                   " bytes, but only " + std::to_string(left()) + " remain");
+        }
+        const std::size_t prefix = m_pos - start;
+        plain = !wide && prefix == (length < 0xFF ? 1u : length < 0xFFFE ? 3u : 7u);
+        m_pos += static_cast<std::size_t>(byteCount);
+        return true;
+    }
 
     // Reads one StoreString; `what` names the value for the error report.
     bool Read(std::string& out, const char* what) {
@@ -184,21 +204,45 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-void AppendStoreString(std::string& out, const std::string& text) {
-    std::uint64_t length = text.size();
-    if (length < 0xFF) {
-        AppendLittleEndian(out, length, 1);
-    } else if (length < 0xFFFE) {
-        out.push_back(static_cast<char>(0xFF));
-        AppendLittleEndian(out, length, 2);
-    } else {
-        out.append("\xFF\xFF\xFF", 3);
-        AppendLittleEndian(out, length, 4);
+namespace {
+
+// Where the activity log's lines lie in a store image, as its reader found them.
+struct LogSection {
+    std::size_t begin = 0, end = 0;  // the complete lines
+    std::size_t lines = 0;
+    std::size_t lastPos = 0;
+    bool plain = true;  // every line can stand in the log as it stands in the file
+    std::vector<std::uint64_t> marks;
+};
+
+// The log's lines from the image: its own bytes where every line can stay as it is (the image
+// itself when `own` lets it go), else each line read into the log's form.
+ActivityLogLines LogLinesOf(const std::string& bytes, std::string* own, LogSection& section) {
+    ActivityLogLines log;
+    if (section.lines == 0) return log;
+    if (section.plain && own) {
+        log.AdoptStored(std::move(*own), section.begin, section.end, section.lines,
+                        std::move(section.marks), section.lastPos);
+        return log;
     }
-    out += text;
+    if (section.plain) {
+        for (std::uint64_t& mark : section.marks) mark -= section.begin;
+        log.AdoptStored(bytes.substr(section.begin, section.end - section.begin), 0,
+                        section.end - section.begin, section.lines, std::move(section.marks),
+                        section.lastPos - section.begin);
+        return log;
+    }
+    StoreReader again(bytes);
+    again.Seek(section.begin);
+    log.ReserveBytes(section.end - section.begin);
+    std::string line;
+    for (std::size_t i = 0; i < section.lines && again.Read(line, "a line"); ++i) log.push_back(line);
+    return log;
 }
 
-StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreContents* salvage) {
+// `own`, when given, is `bytes` itself, which the log may then keep as its buffer.
+StoreLoadResult ParseImage(const std::string& bytes, std::string* own, StoreContents& out,
+                           StoreContents* salvage) {
     StoreLoadResult result;
     if (bytes.empty()) return result;  // a new installation
 
@@ -219,14 +263,22 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreCo
                     [&] { return "the separator after row " + std::to_string(row); });
     }
     reader.Read(read.logCount, "the activity-log count");
+    LogSection section;
     if (reader.ok()) {
-        // Lines are added as they are read: a count that the file cannot back, however large,
-        // costs nothing beyond the lines really there.
+        // Lines are taken as they are found: a count that the file cannot back, however
+        // large, costs nothing beyond the lines really there.
         const long long count = DecimalValue(read.logCount);
+        section.begin = section.end = reader.pos();
         for (long long i = 0; i < count && reader.ok(); ++i) {
-            std::string line;
-            if (reader.Read(line, [&] { return "activity-log line " + std::to_string(i + 1); }))
-                read.logLines.push_back(std::move(line));
+            const std::size_t at = reader.pos();
+            bool plain = true;
+            if (!reader.Skip(plain, [&] { return "activity-log line " + std::to_string(i + 1); }))
+                break;
+            if (section.lines % ActivityLogLines::kMarkEvery == 0) section.marks.push_back(at);
+            section.lastPos = at;
+            section.end = reader.pos();
+            section.plain = section.plain && plain;
+            ++section.lines;
         }
     }
     RememberedValues& r = read.remembered;
@@ -242,6 +294,7 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreCo
 
     if (reader.ok() && reader.atEnd()) {
         result.outcome = StoreOutcome::Loaded;
+        read.logLines = LogLinesOf(bytes, own, section);
         out = std::move(read);
         return result;
     }
@@ -263,6 +316,7 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreCo
         read.taskCount = std::to_string(tasks);
         if (read.formatTag.empty()) read.formatTag = kFormatTag;
         if (!wakeDelayRead) read.wakeDelay = "1";
+        read.logLines = LogLinesOf(bytes, own, section);
         read.logCount = std::to_string(read.logLines.size());
         result.salvaged = true;
         result.tasksRecovered = tasks;
@@ -272,34 +326,22 @@ StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreCo
     return result;
 }
 
+}  // namespace
+
+StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out, StoreContents* salvage) {
+    return ParseImage(bytes, nullptr, out, salvage);
+}
+
+StoreLoadResult ParseStore(std::string&& bytes, StoreContents& out, StoreContents* salvage) {
+    return ParseImage(bytes, &bytes, out, salvage);
+}
+
 std::string SalvageSummary(const StoreLoadResult& result) {
     const auto counted = [](std::uint64_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
     };
     return counted(static_cast<std::uint64_t>(result.tasksRecovered), "task") + " and " +
            counted(result.logLinesRecovered, "activity-log line");
-}
-
-std::string SerializeStore(const StoreContents& c) {
-    std::string out;
-    std::size_t estimate = 64 + 30000 + c.logLines.size() * 64;
-    out.reserve(estimate);
-    AppendStoreString(out, c.formatTag);
-    AppendStoreString(out, c.taskCount);
-    AppendStoreString(out, c.suspendAll);
-    for (const TaskRow& row : c.table.rows) {
-        for (const std::string& cell : row) AppendStoreString(out, cell);
-        AppendStoreString(out, c.rowSeparator);
-    }
-    AppendStoreString(out, c.logCount);
-    for (const std::string& line : c.logLines) AppendStoreString(out, line);
-    const RememberedValues& r = c.remembered;
-    for (const std::string* value : {&r.accessPath, &r.excelPath, &r.wordPath, &r.powerPointPath,
-                                     &r.lotus123Path, &r.wordProPath, &r.mailServer,
-                                     &r.proxyServer, &c.wakeDelay}) {
-        AppendStoreString(out, *value);
-    }
-    return out;
 }
 
 StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out, StoreContents* salvage) {
@@ -323,8 +365,11 @@ StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out, Store
     if (!S_ISREG(info.st_mode))
         return refuse(std::string("it is ") + FileKind(info.st_mode) + ", not a regular file");
     try {
+        // The activity log keeps these bytes as its own: the room beyond the file takes the
+        // lines of the next weeks without moving the log.
         std::string bytes;
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        const auto size = static_cast<std::size_t>(info.st_size);
+        bytes.reserve(size + size / 32 + 4096);
         char buffer[64 * 1024];
         for (;;) {
             const ssize_t n = read(fd.get(), buffer, sizeof buffer);
@@ -335,7 +380,7 @@ StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out, Store
             }
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
-        StoreLoadResult parsed = ParseStore(bytes, out, salvage);
+        StoreLoadResult parsed = ParseStore(std::move(bytes), out, salvage);
         parsed.file = path;
         parsed.exists = true;
         if (parsed.outcome == StoreOutcome::Damaged) {
@@ -378,7 +423,7 @@ std::string OctalMode(mode_t mode) {
     return text;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
@@ -439,6 +484,10 @@ std::string StoreSaveBlocker(const std::string& requested) {
 }
 
 StoreSaveResult WriteFileDurably(const std::string& requested, const std::string& bytes) {
+    return WriteFileDurably(requested, [&bytes](const BytePieceSink& put) { return put(bytes); });
+}
+
+StoreSaveResult WriteFileDurably(const std::string& requested, const BytePieceSource& produce) {
     StoreSaveResult result;
     auto fail = [&](const std::string& step, int error) {
         result.ok = false;
@@ -465,7 +514,13 @@ StoreSaveResult WriteFileDurably(const std::string& requested, const std::string
             // Only an administrator may give a file away; a user can at least keep the group.
             if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) errno = 0;
         }
-        if (!WriteAll(fd, bytes)) return errno;
+        int writeError = 0;
+        const bool written = produce([&](std::string_view piece) {
+            if (WriteAll(fd, piece)) return true;
+            writeError = errno;
+            return false;
+        });
+        if (!written) return writeError ? writeError : EIO;
         if (fsync(fd) != 0) return errno;
         return 0;
     };

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ActivityLogLines.h"
 #include "TaskTable.h"
 
 inline constexpr const char* kFormatTag = "VantrellWin10";
@@ -30,13 +33,18 @@ struct StoreContents {
     TaskTable table;
     std::string rowSeparator;  // the last one read; never checked
     std::string logCount;
-    std::vector<std::string> logLines;
+    ActivityLogLines logLines;
     RememberedValues remembered;
     std::string wakeDelay;
 };
 
 // Appends one value in its length-prefixed form (1, 3 or 7 length bytes).
-void AppendStoreString(std::string& out, const std::string& text);
+void AppendStoreString(std::string& out, std::string_view text);
+
+// Takes a file's bytes piece by piece, in order; false stops the writing.
+using BytePieceSink = std::function<bool(std::string_view piece)>;
+// Gives all of a file's bytes to a sink; false when the sink refused a piece.
+using BytePieceSource = std::function<bool(const BytePieceSink& put)>;
 
 enum class StoreOutcome { New, Loaded, Damaged };
 
@@ -68,9 +76,17 @@ std::string SalvageSummary(const StoreLoadResult& result);
 // a new store holds (format tag, wake delay "1").
 StoreLoadResult ParseStore(const std::string& bytes, StoreContents& out,
                            StoreContents* salvage = nullptr);
+// The same, letting the activity log keep the image as its buffer (no copy of the lines).
+StoreLoadResult ParseStore(std::string&& bytes, StoreContents& out,
+                           StoreContents* salvage = nullptr);
 // Serialises contents exactly in file order (no "NoData" fill, no password protection: the
 // engine does both before calling this).
 std::string SerializeStore(const StoreContents& contents);
+// The same bytes in pieces of about a mebibyte (a long value whole), so that a save of a big log
+// needs little memory beyond the log itself; false when `put` refused a piece.
+bool SerializeStoreInPieces(const StoreContents& contents, const BytePieceSink& put);
+// The size of the serialised contents.
+std::uint64_t SerializedStoreSize(const StoreContents& contents);
 
 // Reads and parses a file. A missing or empty file is a new installation; a path that is not a
 // regular file (directory, FIFO, device) is refused without blocking or reading from it.
@@ -89,6 +105,8 @@ std::string StoreDirectoryBlocker(const std::string& path);
 // fsync of the directory. The file keeps its mode and owner; a new one is 0600. A read-only
 // file or directory is a failure, and on every failure the old file stays as it was.
 StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes);
+// The same for bytes made while they are written.
+StoreSaveResult WriteFileDurably(const std::string& path, const BytePieceSource& produce);
 // Removes the named temporaries that saves of this store left behind when they were killed;
 // only call it while holding the store's lock. Returns how many went.
 int RemoveStaleStoreTemporaries(const std::string& storePath);
