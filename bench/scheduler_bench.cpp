@@ -1,7 +1,7 @@
 // Scheduler pass timings: catch-up of 99 tasks that repeat every minute and were last due ten
-// years ago (fast and step by step), of 99 monthly and yearly tasks from the year 1, an ordinary
-// pass, and the sort. New York time, so the
-// catch-up crosses twenty clock changes.
+// years ago (fast and step by step), of 99 monthly and yearly tasks and of 99 tasks every 36
+// minutes from the year 1, an ordinary pass, and the sort. New York time, so the catch-up
+// crosses twenty clock changes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -104,6 +104,27 @@ BENCHMARK(BM_CatchUp99MonthlyTasksFromYear1)->Unit(benchmark::kMillisecond);
 
 void BM_CatchUp99YearlyTasksFromYear1(benchmark::State& state) { CatchUpFromYear1(state, "Year"); }
 BENCHMARK(BM_CatchUp99YearlyTasksFromYear1)->Unit(benchmark::kMillisecond);
+
+// 99 tasks every 36 minutes from the year 1 that end at a time, at a text that gives no time
+// (a hand-made store), or at a time long past: about 29 million steps each.
+void BM_CatchUp99TasksEvery36MinutesFromYear1(benchmark::State& state) {
+    static const char* const ends[] = {"Fri Dec 31 23:59:00 2100", "not a date",
+                                       "Sat Jan 01 00:00:00 2000"};
+    const char* end = ends[state.range(0)];
+    state.SetLabel(std::string("end ") + end);
+    TimeCatchUp(state, true, [end](SchedulerEngine& engine) {
+        for (int i = 0; i < 99; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "Mon Jan %02d %02d:%02d:00 1", i % 28 + 1, i % 24, i % 60);
+            TaskRow row = Task(text, "36", "Minute");
+            row[ExceptOn] = "0";
+            row[EndOn] = "1";
+            row[EndTime] = end;
+            engine.AppendTaskRow(row);
+        }
+    });
+}
+BENCHMARK(BM_CatchUp99TasksEvery36MinutesFromYear1)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A host that neither wakes nor waits.
 class QuietHost : public SchedulerHost {

@@ -160,15 +160,20 @@ std::optional<SchedulerEngine::SkippedSteps> SchedulerEngine::SkipCalendarSteps(
     return SkippedSteps{target->second, low, 0, 0, text};
 }
 
-void SchedulerEngine::CountPassedRun(bool nextSkipped, const TimeValue& nextRun, WouldDo& would,
+TimeValue SchedulerEngine::EndOfRuns() const {
+    const TaskRow& task = m_taskTable[m_nCurrentRow];
+    return task[EndOn] == "1" ? TimeValueOfText(task[EndTime]) : TimeValue();
+}
+
+void SchedulerEngine::CountPassedRun(bool nextSkipped, const TimeValue& nextRun,
+                                     const TimeValue& end, WouldDo& would,
                                      std::int64_t& runs) const {
     if (would == WouldDo::Nothing) return;
     if (would == WouldDo::Run) {
         ++runs;
-        // A due pass expires a task that runs once, or whose end comes before its next run.
-        const TaskRow& task = m_taskTable[m_nCurrentRow];
-        if (task[RunMode] == "1" ||
-            (task[EndOn] == "1" && IsEarlier(TimeValueOfText(task[EndTime]), nextRun))) {
+        // A due pass expires a task that runs once, or whose end comes before its next run
+        // (an end that gives no time never does).
+        if (m_taskTable[m_nCurrentRow][RunMode] == "1" || IsEarlier(end, nextRun)) {
             would = WouldDo::Nothing;
             return;
         }
@@ -177,12 +182,28 @@ void SchedulerEngine::CountPassedRun(bool nextSkipped, const TimeValue& nextRun,
 }
 
 void SchedulerEngine::CountSkippedRuns(const SkippedSteps& skip, std::time_t start,
-                                       WouldDo& would, std::int64_t& runs) const {
+                                       const TimeValue& end, WouldDo& would,
+                                       std::int64_t& runs) const {
     if (would == WouldDo::Nothing || skip.steps < 1) return;
     const TaskRow& task = m_taskTable[m_nCurrentRow];
     const bool exceptions = task[ExceptOn] == "1";
-    const TimeValue end = task[EndOn] == "1" ? TimeValueOfText(task[EndTime]) : TimeValue();
-    const bool mayExpire = task[RunMode] == "1" || (task[EndOn] == "1" && !(end && *end >= skip.target));
+    const bool endsInside = IsEarlier(end, TimeValue(skip.target));
+    if (task[RunMode] != "1" && endsInside && skip.stepSeconds > 0 && *end >= start) {
+        // The steps up to the end cannot expire the task: they are counted in one go, and
+        // only the steps after it one by one, up to the run that expires it.
+        const std::int64_t before = (*end - start) / skip.stepSeconds;
+        if (before >= 2) {
+            const auto endStep = static_cast<std::time_t>(start + before * skip.stepSeconds);
+            SkippedSteps head = skip, tail = skip;
+            head.steps = before;
+            head.target = endStep;
+            tail.steps = skip.steps - before;
+            CountSkippedRuns(head, start, end, would, runs);
+            CountSkippedRuns(tail, endStep, end, would, runs);
+            return;
+        }
+    }
+    const bool mayExpire = task[RunMode] == "1" || endsInside;
 
     // Step k of the stretch (1..steps; step 0 is `start`): its time value and whether the
     // exceptions skip a run there.
@@ -205,7 +226,7 @@ void SchedulerEngine::CountSkippedRuns(const SkippedSteps& skip, std::time_t sta
 
     if (mayExpire) {
         for (std::int64_t k = 1; k <= skip.steps && would != WouldDo::Nothing; ++k)
-            CountPassedRun(skippedAt(k), timeAt(k), would, runs);
+            CountPassedRun(skippedAt(k), timeAt(k), end, would, runs);
         return;
     }
     // Nothing expires the task inside the stretch: the run at `start` counts when it would
@@ -245,12 +266,14 @@ void SchedulerEngine::CatchUpTask(std::time_t now) {
     else if (task[TaskStatus] == kStatusSkipNextRun)
         would = WouldDo::Skip;
     std::int64_t runs = 0;
+    // Read once: a catch-up from the year 1 takes millions of steps.
+    const TimeValue end = EndOfRuns();
     while (next && *next < now) {
         if (m_bFastCatchUp) {
             std::optional<SkippedSteps> skipped = SkipRegularSteps(*next, now);
             if (!skipped) skipped = SkipCalendarSteps(*next, now);
             if (skipped) {
-                CountSkippedRuns(*skipped, *next, would, runs);
+                CountSkippedRuns(*skipped, *next, end, would, runs);
                 next = skipped->target;
             }
         }
@@ -270,7 +293,7 @@ void SchedulerEngine::CatchUpTask(std::time_t now) {
             if (would == WouldDo::Run) ++runs;  // a due pass would have run it this once
             break;
         }
-        CountPassedRun(task[TaskStatus] == kStatusSkipNextRun, moved, would, runs);
+        CountPassedRun(task[TaskStatus] == kStatusSkipNextRun, moved, end, would, runs);
         next = moved;
     }
     if (runs > 0) m_passedOver.push_back({task[TaskTitle], runs});

@@ -203,12 +203,16 @@ private:
     std::optional<SkippedSteps> SkipCalendarSteps(std::time_t start, std::time_t now);
     // Counts into `runs` the runs at the first `skip.steps` of the stretch (the first at
     // `start`), as the due passes would have judged them, and moves `would` on.
-    void CountSkippedRuns(const SkippedSteps& skip, std::time_t start, WouldDo& would,
-                          std::int64_t& runs) const;
+    // `end` is the task's end of runs (EndOfRuns).
+    void CountSkippedRuns(const SkippedSteps& skip, std::time_t start, const TimeValue& end,
+                          WouldDo& would, std::int64_t& runs) const;
     // One passed-over run: counted when it would have run; `would` becomes what the run after
     // it (at `nextRun`, whose status is `nextSkipped`) would have been.
-    void CountPassedRun(bool nextSkipped, const TimeValue& nextRun, WouldDo& would,
-                        std::int64_t& runs) const;
+    void CountPassedRun(bool nextSkipped, const TimeValue& nextRun, const TimeValue& end,
+                        WouldDo& would, std::int64_t& runs) const;
+    // The time after which row m_nCurrentRow runs no more: its end time when it has one that
+    // gives a time, else none.
+    TimeValue EndOfRuns() const;
 
     std::vector<PassedOverRuns> m_passedOver;
 

@@ -112,6 +112,8 @@ void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count)
         if (ends) {
             s.endOn = "1";
             s.endTime = DateTimeTextAt(At(s.nextRun) + (now - At(s.nextRun)) / pick(1, 4));
+            // Some end texts give no time (a damaged or hand-made row).
+            if (pick(0, 3) == 0) s.endTime = pick(0, 1) ? "NoData" : "Mon Jan 01 00:00:00 abcd";
         }
 
         const Outcome stepwise = CatchUp(s, now, false);
@@ -180,6 +182,25 @@ TEST(FastCatchUp, PassedOverRunsFollowStatusExceptionsAndEnd) {
     engine.AppendTaskRow(RowOf(hourly));
     engine.CheckTasks();
     EXPECT_TRUE(engine.TakePassedOverRuns().empty());
+}
+
+// Every 36 minutes from the year 1 (a hand-made store) with an end that gives no time, one long
+// past, one to come and none: the catch-up of ten years gives the step-by-step result.
+TEST(FastCatchUp, FromTheYearOneWhateverTheEnd) {
+    ScopedTimeZone zone("UTC");
+    const std::time_t now = At("Mon Jan 01 00:00:00 11") + 7 * 60;
+    for (const char* end : {"NoData", "", "Mon Jan 01 00:00:00 abcd", "Sat Jan 01 00:00:00 6",
+                            "Fri Dec 31 23:59:00 2100"}) {
+        for (const char* codes : {"", "13"}) {
+            SCOPED_TRACE(std::string(end) + " except '" + codes + "'");
+            Schedule s{.every = "36", .unit = "Minute", .exceptOn = *codes ? "1" : "0",
+                       .codes = codes, .endOn = "1", .endTime = end};
+            s.nextRun = "Mon Jan 01 00:00:00 1";
+            const Outcome fast = CatchUp(s, now, true);
+            EXPECT_EQ(fast, CatchUp(s, now, false));
+            EXPECT_GT(fast.passedOver, 0);
+        }
+    }
 }
 
 TEST(FastCatchUp, SummaryNamesEachTaskWithItsCount) {
