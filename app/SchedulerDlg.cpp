@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,7 @@
 #include "InstanceChannel.h"
 #include "Menu.h"
 #include "MessageBox.h"
+#include "PassTimer.h"
 #include "ResourceIds.h"
 #include "RunLimits.h"
 #include "TerminationSignals.h"
@@ -55,7 +57,6 @@
 
 namespace {
 
-constexpr int kSchedulerTimerMs = 30000;
 constexpr const char* kTableFullMessage =
     "Vantrell holds at most 99 tasks. Please delete a task before you create a new one.";
 constexpr const char* kSelectHint = "Please use a 'Mouse Click' on the 'Task Title' to select a Task";
@@ -171,9 +172,8 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
     setWindowIcon(m_hIcon);
     SetHost(this);
 
-    m_timer = new QTimer(this);
-    m_timer->setInterval(kSchedulerTimerMs);
-    connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    m_timer = new PassTimer(this);
+    connect(m_timer, &PassTimer::timeout, this, [this] { OnTimer(); });
     m_windowClock = new WindowClock(this);
 
     OnCommand(IDC_TODAY, [this] { OnToday(); });
@@ -720,8 +720,13 @@ void CSchedulerDlg::WakeComputer() {
 void CSchedulerDlg::WaitWakeDelay(int seconds) {
     // The window keeps painting and the clock ticking; user input waits until the run is over,
     // and the engine refuses a second pass meanwhile.
-    const std::time_t start = std::time(nullptr);
-    WaitExcludingInput([&] { return std::time(nullptr) - start > seconds || platform::RunCancelRequested(); });
+    // Measured on the monotonic clock to the millisecond; 0 is no wait at all. A shutdown's
+    // cancel ends it.
+    if (seconds <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    WaitExcludingInput([&] {
+        return std::chrono::steady_clock::now() >= until || platform::RunCancelRequested();
+    }, 10);
 }
 
 bool CSchedulerDlg::TableIsFree() const {

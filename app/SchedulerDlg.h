@@ -14,6 +14,7 @@
 #include "ComputerConfigDlg.h"
 #include "Dialog.h"
 #include "InstanceLock.h"
+#include "PassTimer.h"
 #include "SaveListsDlg.h"
 #include "ScheduleDlg.h"
 #include "SchedulerEngine.h"
@@ -133,8 +134,8 @@ public:
     StoreOutcome m_storeOutcome = StoreOutcome::New;
     std::string m_strDamagedStoreKept;
 
-    // Timer 1 (30 s), exposed so tests can drive the ticks themselves.
-    QTimer* SchedulerTimer() const { return m_timer; }
+    // Timer 1 (second 0 and 30 of each minute), exposed so tests can drive the ticks themselves.
+    PassTimer* SchedulerTimer() const { return m_timer; }
     TaskListModel* TaskList() const { return m_taskModel; }
     ActivityLogModel* ActivityLog() const { return m_logModel; }
     // The scheduler's runner of a type: a fresh dialog from makeDialog, its LoadTaskColumns, then
@@ -234,7 +235,7 @@ private:
     void SayWhyCommandWaits(const std::string& command) const;
 
     QIcon m_hIcon;
-    QTimer* m_timer = nullptr;
+    PassTimer* m_timer = nullptr;
     WindowClock* m_windowClock = nullptr;
     SystemMessages m_messages;
     struct RunShown {

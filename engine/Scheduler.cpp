@@ -314,8 +314,12 @@ void SchedulerEngine::CheckTasks() {
     m_bPassInProgress = true;
     struct PassEnd {
         bool& inProgress;
-        ~PassEnd() { inProgress = false; }
-    } passEnd{m_bPassInProgress};
+        std::optional<std::int64_t>& wokenAt;
+        ~PassEnd() {
+            inProgress = false;
+            wokenAt.reset();
+        }
+    } passEnd{m_bPassInProgress, m_wokenAt};
 
     const std::time_t now = CurrentMinute();
     const std::time_t startClock = m_clock();
@@ -438,9 +442,17 @@ bool SchedulerEngine::RegisterRunner(const std::string& type, TaskRunner runner)
 
 void SchedulerEngine::RunDueTask() {
     const int row = m_nCurrentRow;
-    m_host->WakeComputer();
-    m_nWakeDelay = DecimalValue(m_strWakeDelay);
-    m_host->WaitWakeDelay(m_nWakeDelay);
+    // One wake and one wait serve every run of the pass that starts soon after: the screen is
+    // awake by then. A run that follows a long one (an upload of minutes) may find it asleep
+    // again, and wakes it afresh.
+    constexpr std::int64_t kScreenStaysAwakeSeconds = 60;
+    if (!m_bPassInProgress) m_wokenAt.reset();  // a run outside a pass wakes for itself
+    if (!m_wokenAt || m_awakeClock() - *m_wokenAt > kScreenStaysAwakeSeconds) {
+        m_host->WakeComputer();
+        m_nWakeDelay = DecimalValue(m_strWakeDelay);
+        m_host->WaitWakeDelay(m_nWakeDelay);
+        m_wokenAt = m_awakeClock();
+    }
     // The host may have handled window events while waiting; the run stays on its row.
     m_nCurrentRow = row;
     const TaskRow task = m_taskTable[row];

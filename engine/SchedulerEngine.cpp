@@ -1,8 +1,8 @@
 #include "SchedulerEngine.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "PasswordProtection.h"
 
@@ -24,8 +24,11 @@ std::string BoundedWakeDelay(const std::string& stored) {
 }  // namespace
 
 void SchedulerHost::WaitWakeDelay(int seconds) {
-    const std::time_t start = std::time(nullptr);
-    while (std::time(nullptr) - start <= seconds) usleep(50 * 1000);
+    // Measured on the monotonic clock to the millisecond: setting the time cannot stretch or
+    // cut the wait, and 0 is no wait at all.
+    if (seconds <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::this_thread::sleep_until(until);
 }
 
 SchedulerEngine::SchedulerEngine() : m_host(&m_noHost) {}

@@ -29,7 +29,7 @@ public:
     virtual void LogChanged() {}
     // Wake the computer and its screen before a run.
     virtual void WakeComputer() {}
-    // Wait until more than `seconds` whole seconds have passed; a window keeps painting here.
+    // Wait `seconds` on a monotonic clock (0: return at once); a window keeps painting here.
     virtual void WaitWakeDelay(int seconds);
 };
 
@@ -142,7 +142,9 @@ public:
     // loop spun during the wake delay or a run may deliver a timer tick). A run due in a minute
     // that went by while the previous pass was running is made by the pass right after it.
     void CheckTasks();
-    // Wakes, waits the wake delay and runs the task in row m_nCurrentRow through its runner.
+    // Runs the task in row m_nCurrentRow through its runner; before the first run of a pass
+    // (and before one that follows more than a minute after the wake) it wakes the computer
+    // and waits the wake delay.
     void RunDueTask();
     // Appends the line for m_strLogEvent to the activity log.
     void AddLogLine();
@@ -237,4 +239,6 @@ private:
     std::map<std::string, TaskRunner> m_runners;
     bool m_bPassInProgress = false;
     bool m_bFastCatchUp = true;
+    // When this pass woke the computer (awake-clock seconds), if it did.
+    std::optional<std::int64_t> m_wokenAt;
 };

@@ -1,0 +1,125 @@
+// Timer 1: armed for the next second 0 or 30 of the wall clock after each expiry.
+#include "PassTimer.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+
+#ifdef __linux__
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
+
+#include "PassClock.h"
+
+namespace {
+
+std::int64_t RealWallMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+}  // namespace
+
+PassTimer::PassTimer(QObject* parent) : QObject(parent), m_wallMs(RealWallMs) {
+#ifdef __linux__
+    m_fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_fd >= 0) {
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        m_notifier->setEnabled(false);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            std::uint64_t expiries = 0;
+            const ssize_t n = read(m_fd, &expiries, sizeof expiries);
+            // ECANCELED: the clock was set (or the computer resumed), and the timer with it.
+            if (n < 0 && errno == ECANCELED) {
+                if (m_active) Arm();
+                return;
+            }
+            if (n == static_cast<ssize_t>(sizeof expiries)) Expired();
+        });
+    }
+#endif
+}
+
+PassTimer::~PassTimer() {
+#ifdef __linux__
+    if (m_fd >= 0) {
+        delete m_notifier;
+        close(m_fd);
+    }
+#endif
+}
+
+int PassTimer::interval() const { return static_cast<int>(kPassPeriodMs); }
+
+void PassTimer::SetWallClock(std::function<std::int64_t()> wallMs) {
+    m_wallIsReal = !wallMs;
+    m_wallMs = wallMs ? std::move(wallMs) : std::function<std::int64_t()>(RealWallMs);
+    if (m_active) Arm();
+}
+
+void PassTimer::start() {
+    m_active = true;
+    Arm();
+}
+
+void PassTimer::stop() {
+    m_active = false;
+#ifdef __linux__
+    if (m_fd >= 0) {
+        const itimerspec off{};
+        timerfd_settime(m_fd, 0, &off, nullptr);
+        m_notifier->setEnabled(false);
+    }
+#endif
+    if (m_fallback) m_fallback->stop();
+}
+
+bool PassTimer::ArmRealTime(std::int64_t wait) {
+#ifdef __linux__
+    if (m_fd < 0) return false;
+    // At the real-time instant of the pass: the wall clock's own, or for a clock of a test the
+    // same distance from the real now. A clock set meanwhile cancels the arming: the next try
+    // reads it afresh.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::int64_t at = m_wallIsReal ? m_nextAt : RealWallMs() + wait;
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(at / 1000);
+        when.it_value.tv_nsec = static_cast<long>(at % 1000) * 1000000L;
+        if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0) {
+            m_notifier->setEnabled(true);
+            return true;
+        }
+        if (errno != ECANCELED) return false;
+        const std::int64_t wall = m_wallMs();
+        wait = MillisecondsToNextPass(wall);
+        m_nextAt = wall + wait;
+    }
+#else
+    (void)wait;
+#endif
+    return false;
+}
+
+void PassTimer::Arm() {
+    const std::int64_t wall = m_wallMs();
+    const std::int64_t wait = MillisecondsToNextPass(wall);
+    m_nextAt = wall + wait;
+    if (ArmRealTime(wait)) return;
+    if (!m_fallback) {
+        m_fallback = new QTimer(this);
+        m_fallback->setSingleShot(true);
+        m_fallback->setTimerType(Qt::PreciseTimer);
+        connect(m_fallback, &QTimer::timeout, this, [this] { Expired(); });
+    }
+    m_fallback->start(static_cast<int>(wait));
+}
+
+void PassTimer::Expired() {
+    if (!m_active) return;
+    // Armed again once the pass is over, from the wall clock as it is then: a pass that ran past
+    // the next second 0 or 30 is followed by the one after, and the phase stays put.
+    const QPointer<PassTimer> self(this);
+    emit timeout();
+    if (self && m_active) Arm();
+}
