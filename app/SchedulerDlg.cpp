@@ -32,6 +32,7 @@
 #include <fstream>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #include "AboutDlg.h"
 #include "AppIcon.h"
@@ -637,10 +638,22 @@ void CSchedulerDlg::FillTaskList() {
         const ListScroll scroll = TaskListScroll();
         m_taskModel->Refill(m_taskTable, m_nTaskCount);
         RestoreSelection();
-        FitTaskColumns();
+        // Measuring every text of the list takes milliseconds: during a pass, whose every run
+        // refills the list, the columns are fitted once when it is over, not before each run.
+        if (PassInProgress())
+            m_columnsFitPending = true;
+        else
+            FitTaskColumns();
         RestoreTaskListScroll(scroll);
     }
     UpdateData(false);
+}
+
+void CSchedulerDlg::PassEnded() {
+    if (!std::exchange(m_columnsFitPending, false) || !m_taskModel) return;
+    const ListScroll scroll = TaskListScroll();
+    FitTaskColumns();
+    RestoreTaskListScroll(scroll);
 }
 
 void CSchedulerDlg::RememberSelection() {

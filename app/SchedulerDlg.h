@@ -125,6 +125,7 @@ public:
     void LogChanged() override;
     void WakeComputer() override;
     void WaitWakeDelay(int seconds) override;
+    void PassEnded() override;
 
     std::string m_strSystemMessages;
     CScheduleDlg m_dlgSchedule;
@@ -184,6 +185,7 @@ private:
     void RestoreTaskListScroll(const ListScroll& scroll);
     // Every column of the task list as wide as its widest text or its heading.
     void FitTaskColumns();
+    bool m_columnsFitPending = false;
     // The log's sideways extent: at least 1000 pixels, and as wide as its widest line.
     void FitLogWidth();
     // After the pass of a creation or edit flow: the row that holds the new task, with its mark

@@ -313,13 +313,13 @@ void SchedulerEngine::CheckTasks() {
     if (m_bPassInProgress) return;
     m_bPassInProgress = true;
     struct PassEnd {
-        bool& inProgress;
-        std::optional<std::int64_t>& wokenAt;
+        SchedulerEngine& engine;
         ~PassEnd() {
-            inProgress = false;
-            wokenAt.reset();
+            engine.m_bPassInProgress = false;
+            engine.m_wokenAt.reset();
+            engine.m_host->PassEnded();
         }
-    } passEnd{m_bPassInProgress, m_wokenAt};
+    } passEnd{*this};
 
     const std::time_t now = CurrentMinute();
     const std::time_t startClock = m_clock();

@@ -31,6 +31,8 @@ public:
     virtual void WakeComputer() {}
     // Wait `seconds` on a monotonic clock (0: return at once); a window keeps painting here.
     virtual void WaitWakeDelay(int seconds);
+    // A pass is over (work put off while it ran may be done now).
+    virtual void PassEnded() {}
 };
 
 // The wake delay in whole seconds is kept within this range, also when a store holds more.
