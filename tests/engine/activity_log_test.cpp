@@ -34,7 +34,9 @@ void ExpectLines(const ActivityLogLines& log, const std::vector<std::string>& li
         ASSERT_EQ(log.View(i), lines[i]) << i;
         ASSERT_EQ(log.At(i).View(), lines[i]) << i;
     }
-    if (!lines.empty()) EXPECT_EQ(log.back(), lines.back());
+    if (!lines.empty()) {
+        EXPECT_EQ(log.back(), lines.back());
+    }
     EXPECT_TRUE(log == lines);
 }
 
