@@ -20,6 +20,14 @@ std::string Path()
     return (base + "/vantrell/vantrell.conf").toStdString();
 }
 
+double Number(const char* key, double fallback)
+{
+    const QSettings settings(QString::fromStdString(Path()), QSettings::IniFormat);
+    bool ok = false;
+    const double value = settings.value(key).toDouble(&ok);
+    return ok ? value : fallback;
+}
+
 long Seconds(const char* key, long fallback, long minimum, long maximum)
 {
     // A fresh reader each time: the file is small, and a changed value counts at the next run.

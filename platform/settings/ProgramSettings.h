@@ -10,6 +10,9 @@ namespace ProgramSettings {
 // The settings file's path.
 std::string Path();
 
+// A number under `key` ("group/name"), or `fallback` when it is missing or not a number.
+double Number(const char* key, double fallback);
+
 // A whole number of seconds under `key` ("group/name"): `fallback` when it is missing, not a
 // number or below `minimum`; at most `maximum`.
 long Seconds(const char* key, long fallback, long minimum = 1, long maximum = 7 * 24 * 3600);
