@@ -94,3 +94,5 @@ struct DialogTemplate {
 
 // The template with this resource id, or nullptr.
 const DialogTemplate* FindDialogTemplate(int id);
+// Every template, in resource id order.
+std::span<const DialogTemplate* const> AllDialogTemplates();

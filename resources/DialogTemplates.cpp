@@ -52,3 +52,8 @@ const DialogTemplate* FindDialogTemplate(int id)
             return t;
     return nullptr;
 }
+
+std::span<const DialogTemplate* const> AllDialogTemplates()
+{
+    return kDialogTemplates;
+}

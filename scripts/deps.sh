@@ -13,7 +13,7 @@ PACKAGES=(
   dbus-daemon python3-dbus python3-gi
   alsa-utils xdg-utils libglib2.0-bin
   python3-croniter python3-yaml systemd
-  lintian appstream dpkg-dev weston qt6-wayland
+  lintian appstream dpkg-dev weston qt6-wayland at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "Dialog.h"
 
+#include "AccessibleNaming.h"
 #include "DataExchange.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
@@ -139,7 +140,7 @@ void CDialog::CreateControls()
     setWindowTitle(QString::fromUtf8(m_template->caption));
     const QFont font = DialogFont(*m_template);
     setFont(font);
-    const DialogBaseUnits units = MeasureBaseUnits(font);
+    const DialogBaseUnits units = DialogUnitsFor(*m_template, font);
     const QSize client = MapDialogRect(QRect(0, 0, m_template->width, m_template->height), units).size();
 
     int menuHeight = 0;
@@ -171,6 +172,7 @@ void CDialog::CreateControls()
     std::vector<QWidget*> groupBoxes;
     for (const ControlTemplate& c : m_template->controls) {
         QWidget* w = CreateControl(c);
+        NameControl(*m_template, c, w);
         QRect r = MapDialogRect(QRect(c.x, c.y, c.w, c.h), units);
         if (c.kind == ControlKind::ComboBox) {
             // The template's height is that of the open list; the closed box is one line.
@@ -467,6 +469,8 @@ QWidget* CDialog::ReplaceDlgItem(int id, QWidget* replacement)
         replacement->setGeometry(old->geometry());
         replacement->setEnabled(old->isEnabled());
         replacement->setVisible(!old->isHidden());
+        if (replacement->accessibleName().isEmpty())
+            replacement->setAccessibleName(old->accessibleName());
         if (old->focusPolicy() != Qt::NoFocus && replacement->focusPolicy() != Qt::NoFocus) {
             replacement->setFocusPolicy(old->focusPolicy());
             QWidget::setTabOrder(old, replacement);

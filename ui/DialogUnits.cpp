@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <memory>
 
 namespace {
 // a * b / c rounded to the nearest integer, halves away from zero.
@@ -32,10 +37,86 @@ QRect MapDialogRect(const QRect& du, DialogBaseUnits units)
     return {left, top, right - left, bottom - top};
 }
 
-QFont DialogFont(const DialogTemplate& t)
+QFont DialogFont(const DialogTemplate&)
 {
-    QFont font = QApplication::font();
-    if (t.fontPointSize > 0)
-        font.setPointSize(t.fontPointSize);
-    return font;
+    return QApplication::font();
+}
+
+namespace {
+
+QString Shown(const char* text)
+{
+    QString s = QString::fromUtf8(text ? text : "");
+    return s.remove(QLatin1Char('&'));
+}
+
+// The pixels that a control's text needs across, beyond the text itself; 0 for kinds whose text
+// is not drawn as one line.
+int WidthBesideText(ControlKind kind, const QStyle* style)
+{
+    switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton:
+        return 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
+                    style->pixelMetric(QStyle::PM_DefaultFrameWidth)) + 2;
+    case ControlKind::GroupBox:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+bool IsLabel(ControlKind kind)
+{
+    return kind == ControlKind::Static || kind == ControlKind::CenteredStatic ||
+           kind == ControlKind::RightStatic;
+}
+
+// True when every control's text fits its rectangle at these units.
+bool TextsFit(const DialogTemplate& t, const QFont& font, const QStyle* style,
+              DialogBaseUnits units)
+{
+    const QFontMetrics fm(font);
+    for (const ControlTemplate& c : t.controls) {
+        const QString text = Shown(c.text);
+        if (text.isEmpty())
+            continue;
+        const QRect r = MapDialogRect(QRect(c.x, c.y, c.w, c.h), units);
+        if (IsLabel(c.kind)) {
+            // Word-wrapped: every word on a line of its own at most, all lines inside.
+            const QRect needed = fm.boundingRect(QRect(0, 0, r.width(), 1 << 20),
+                                                 Qt::TextWordWrap | Qt::AlignLeft, text);
+            if (needed.width() > r.width() || needed.height() > r.height())
+                return false;
+        } else if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
+            // The box and its spacing are the style's: ask a button of the kind.
+            std::unique_ptr<QAbstractButton> probe;
+            if (c.kind == ControlKind::CheckBox)
+                probe = std::make_unique<QCheckBox>(text);
+            else
+                probe = std::make_unique<QRadioButton>(text);
+            probe->setFont(font);
+            if (probe->sizeHint().width() > r.width())
+                return false;
+        } else if (const int beside = WidthBesideText(c.kind, style)) {
+            if (fm.horizontalAdvance(text) + beside > r.width() || fm.height() > r.height() + 2)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+DialogBaseUnits DialogUnitsFor(const DialogTemplate& t, const QFont& font)
+{
+    const DialogBaseUnits measured = MeasureBaseUnits(font);
+    const QStyle* style = QApplication::style();
+    // Wider first (that also gives wrapped labels more room per line), then taller; a template
+    // whose texts never fit keeps the measured units.
+    for (int y = measured.y; y <= 2 * measured.y; ++y)
+        for (int x = measured.x; x <= 2 * measured.x; ++x)
+            if (TextsFit(t, font, style, {x, y}))
+                return {x, y};
+    return measured;
 }

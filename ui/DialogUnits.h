@@ -20,6 +20,11 @@ DialogBaseUnits MeasureBaseUnits(const QFont& font);
 // nearest pixel), so adjacent controls stay adjacent.
 QRect MapDialogRect(const QRect& dialogUnits, DialogBaseUnits units);
 
-// The font a template's dialog is laid out with: the application font (the template's own font
-// is not available here) at the template's point size.
+// The font a template's dialog is laid out with: the desktop's font at the desktop's size (the
+// application font, which follows the desktop's settings), so that every dialog scales with it.
 QFont DialogFont(const DialogTemplate& t);
+
+// The base units a template's dialog is laid out in, in `font`: those of the font, widened (and
+// made taller) until every control's text fits its rectangle. The templates were drawn for one
+// font; another font's letters keep other proportions to its average width.
+DialogBaseUnits DialogUnitsFor(const DialogTemplate& t, const QFont& font);

@@ -677,7 +677,7 @@ private slots:
         RunWindow(window, [](CSchedulerDlg& w) {
             const QSize minimum = w.minimumSize();
             QCOMPARE(w.size(), minimum);
-            const DialogBaseUnits units = MeasureBaseUnits(DialogFont(w.Template()));
+            const DialogBaseUnits units = DialogUnitsFor(w.Template(), DialogFont(w.Template()));
             QCOMPARE(minimum.width(), MapDialogRect(QRect(0, 0, 283, 253), units).width());
             QVERIFY(w.maximumSize().width() > 4000);
 

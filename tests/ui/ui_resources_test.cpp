@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(dlg.windowTitle(), "Vantrell");
         QVERIFY(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-        const DialogBaseUnits units = MeasureBaseUnits(DialogFont(*t));
+        const DialogBaseUnits units = DialogUnitsFor(*t, DialogFont(*t));
         QVERIFY(units.x > 0 && units.y > units.x);
         auto* list = dlg.GetDlgItemAs<QTreeWidget>(IDC_TASK_LIST);
         QVERIFY(list);
