@@ -54,6 +54,7 @@
 #include "TaskListModel.h"
 #include "WakeInput.h"
 #include "WindowClock.h"
+#include "WindowPlacement.h"
 #include "WorkerRun.h"
 
 namespace {
@@ -398,8 +399,10 @@ void CSchedulerDlg::StartUp() {
     if (savesAtExit) g_windowToSaveAtExit = this;
     // The window is up before the start-up pass, so a slow run in it never keeps it away (a
     // --hidden start goes to the tray at its first show as ever).
+    FillTaskList();
+    FitTaskColumns();
+    PlaceMainWindow(*this, m_lstTasks, m_lstLog);
     if (!m_bHideAtShow) {
-        FillTaskList();
         UpdateData(false);
         setWindowModality(Qt::WindowModal);
         show();
@@ -546,6 +549,7 @@ bool CSchedulerDlg::SaveCopyElsewhere() {
 bool CSchedulerDlg::ShutDown() {
     if (m_destroyed || !m_started) return true;  // never started: nothing to save
     m_destroyed = true;
+    RememberMainWindow(*this);
     StopListeningForSecondStarts();
     CloseHelp();
     m_timer->stop();

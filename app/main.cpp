@@ -3,6 +3,7 @@
 
 #include "Afx.h"
 #include "SchedulerApp.h"
+#include "WindowPlacement.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // The program ends when its main window's modal run ends, also while that window is hidden
     // in the tray and a message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    EnableMainWindowPlacement();
     CSchedulerApp app;
     app.m_bStartHidden = QApplication::arguments().contains("--hidden");
     app.InitInstance();

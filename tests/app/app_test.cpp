@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTableView>
 #include <QWheelEvent>
 #include <QSignalSpy>
@@ -39,6 +41,7 @@
 #include "Menu.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "WindowPlacement.h"
 #include "TaskListModel.h"
 #include "WorkerRun.h"
 
@@ -163,6 +166,41 @@ private slots:
     void cleanup() {
         fs::current_path(m_oldDir);
         fs::remove_all(m_base);
+    }
+
+    // On its first start the window shows every column of the task list and ten log lines; the
+    // size the user gives it is the size of the next start, kept in the program's settings.
+    void theWindowOpensLargeEnoughAndRemembersItsSize() {
+        setenv("XDG_CONFIG_HOME", (m_base + "/config").c_str(), 1);
+        EnableMainWindowPlacement();
+        WriteStore({Task("A title of thirty characters!!", kTypeBasicArchive, "Mon Mar 22 15:00:00 1999")});
+        QSize chosen;
+        {
+            CSchedulerDlg window;
+            RunWindow(window, [&](CSchedulerDlg& w) {
+                auto* list = w.findChild<QTreeView*>("taskList");
+                auto* log = w.findChild<QTableView*>("activityLog");
+                QVERIFY(list && log);
+                int columns = 0;
+                for (int i = 0; i < 7; ++i) columns += list->header()->sectionSize(i);
+                // Unless the screen is too small for it (the offscreen one is 800 x 600).
+                const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
+                QVERIFY2(columns <= list->viewport()->width() || w.width() >= room.width(),
+                         qPrintable(QString("%1 in %2").arg(columns).arg(list->viewport()->width())));
+                QVERIFY(log->viewport()->height() >= 10 * log->verticalHeader()->defaultSectionSize() ||
+                        w.height() >= room.height());
+                QVERIFY(w.width() > w.minimumWidth());
+                chosen = w.minimumSize() + QSize(37, 23);
+                w.resize(chosen);
+            });
+        }
+        QVERIFY(fs::exists(m_base + "/config/vantrell/vantrell.conf"));
+        {
+            CSchedulerDlg window;
+            RunWindow(window, [&](CSchedulerDlg& w) { QCOMPARE(w.size(), chosen); });
+        }
+        EnableMainWindowPlacement(false);
+        unsetenv("XDG_CONFIG_HOME");
     }
 
     void startUpShowsTheStoreAndLogsTheStart() {

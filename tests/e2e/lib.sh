@@ -24,6 +24,8 @@ programs="$work/Vantrell/Programs"
 store="$programs/Archive.txt"
 mkdir -p "$programs"
 export VANTRELL_KEY_FILE="$work/store.key"
+# The program's own settings (the window's remembered place among them) stay in the test's files.
+export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$work/config}"
 
 # start_program BINARY: starts it in the Programs directory and waits for its window.
 start_program() {
