@@ -18,7 +18,7 @@ fi
 source "$here/lib.sh"
 installed=
 remove_package() { [ -n "$installed" ] && $SUDO apt-get remove -y vantrell >"$work/remove.log" 2>&1; installed=; }
-trap 'remove_package; kill "${tray:-}" 2>/dev/null || true; cleanup' EXIT
+trap 'remove_package; cleanup' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 deb=$(bash "$src/scripts/package.sh" 2>"$work/package.log" | tail -n 1)
@@ -42,8 +42,7 @@ export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.c
 data="$XDG_DATA_HOME/vantrell"
 mkdir -p "$data/Programs"
 echo "packaged run" >"$work/source.txt"
-start_tray_host
-trap 'remove_package; kill "${tray:-}" 2>/dev/null || true; cleanup' EXIT
+# No tray host is needed: without one, --hidden keeps the window on the screen, as it should.
 while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
 due=$(LC_ALL=C date '+%a %b %d %H:%M:00 %Y')
 python3 "$here/hand_store.py" "$data/Programs/Archive.txt" 0 \
