@@ -587,10 +587,7 @@ void CSchedulerDlg::OnTerminationSignal() {
     // A run under way is given up (a transfer within about a second) and recorded as cancelled,
     // the rest of its pass is not started, and then the tasks are saved.
     platform::RequestRunCancel();
-    if (PassInProgress()) {
-        QTimer::singleShot(200, this, [this] { OnTerminationSignal(); });
-        return;
-    }
+    if (CloseAfterThePass([this] { OnTerminationSignal(); })) return;
     // Saved as at a close; a second signal while a failed save asks what to do ends at once.
     // The program then ends here, so no dialog left open carries on after the save.
     ShutDown();
@@ -612,9 +609,9 @@ void CSchedulerDlg::OnCancel() {
 }
 
 bool CSchedulerDlg::CloseAfterThePass(std::function<void()> close) {
-    // A close during a pass gives up the run under way (recorded as cancelled at shutdown) and
-    // starts none of the rest, as a termination signal does; the window closes once the pass
-    // has ended, so that every run it made is in the log that is saved.
+    // A close (a termination signal, Escape, Exit, the close box) during a pass gives up the run
+    // under way (recorded as cancelled at shutdown) and starts none of the rest; the window
+    // closes once the pass has ended, so that every run it made is in the log that is saved.
     if (!PassInProgress()) return false;
     platform::RequestRunCancel();
     QTimer::singleShot(200, this, std::move(close));

@@ -25,6 +25,13 @@ enum class ControlKind {
     DateTime,        // date/time picker
 };
 
+// The three kinds of label.
+constexpr bool IsLabelKind(ControlKind kind)
+{
+    return kind == ControlKind::Static || kind == ControlKind::CenteredStatic ||
+           kind == ControlKind::RightStatic;
+}
+
 // Style bits; the defaults of each kind (tab stop, focus) come from the kind itself.
 enum ControlStyle : unsigned {
     StyleNone = 0,

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "HelperOutcomes.h"
+#include "RunsLog.h"
 #include "ScheduleExport.h"
 #include "SchedulerDlg.h"
 #include "TaskKinds.h"
@@ -46,9 +47,13 @@ std::string RunStored(const TaskRow& row, const std::string& workDir, HelperOutc
     dialog->LoadTaskColumns(row);
     dialog->RunTask();
     if (outcomes) outcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
-    if (!dialog->m_strRunReason.empty())
-        std::cerr << row[TaskType] << " '" << row[TaskTitle] << "': " << dialog->m_strRunReason
-                  << "\n";
+    // What the result text cannot say goes to the runs record, as in the program's own runs.
+    if (!dialog->m_strRunReason.empty()) {
+        const std::string source = platform::RunsLogSource(row[TaskType], row[TaskTitle]);
+        std::cerr << source << ": " << dialog->m_strRunReason << "\n";
+        const std::string why = platform::AppendRunsLog(workDir, source, dialog->m_strRunReason);
+        if (!why.empty()) std::cerr << why << "\n";
+    }
     return dialog->m_strRunResult;
 }
 

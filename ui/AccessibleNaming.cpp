@@ -11,12 +11,6 @@
 
 namespace {
 
-bool IsLabel(ControlKind kind)
-{
-    return kind == ControlKind::Static || kind == ControlKind::CenteredStatic ||
-           kind == ControlKind::RightStatic;
-}
-
 bool IsField(ControlKind kind)
 {
     switch (kind) {
@@ -71,7 +65,7 @@ QString LabelBeside(const DialogTemplate& t, const ControlTemplate& c)
     QString left, above;
     int leftGap = kReach + 1, aboveGap = kReach + 1;
     for (const ControlTemplate& l : t.controls) {
-        if (!IsLabel(l.kind))
+        if (!IsLabelKind(l.kind))
             continue;
         const QString name = AsName(l.text);
         if (!HasLetter(name))

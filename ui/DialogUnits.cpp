@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include <memory>
+#include <vector>
 
 namespace {
 // a * b / c rounded to the nearest integer, halves away from zero.
@@ -66,28 +67,25 @@ int WidthBesideText(ControlKind kind, const QStyle* style)
     }
 }
 
-bool IsLabel(ControlKind kind)
-{
-    return kind == ControlKind::Static || kind == ControlKind::CenteredStatic ||
-           kind == ControlKind::RightStatic;
-}
+// What one control's text needs: across (for one-line texts, whatever the units), or the
+// text itself for a word-wrapped label, whose lines depend on its width.
+struct TextNeed {
+    QRect dialogUnits;
+    int width = 0;
+    QString wrapped;
+};
 
-// True when every control's text fits its rectangle at these units.
-bool TextsFit(const DialogTemplate& t, const QFont& font, const QStyle* style,
-              DialogBaseUnits units)
+std::vector<TextNeed> TextNeeds(const DialogTemplate& t, const QFont& font, const QStyle* style)
 {
     const QFontMetrics fm(font);
+    std::vector<TextNeed> needs;
     for (const ControlTemplate& c : t.controls) {
         const QString text = Shown(c.text);
         if (text.isEmpty())
             continue;
-        const QRect r = MapDialogRect(QRect(c.x, c.y, c.w, c.h), units);
-        if (IsLabel(c.kind)) {
-            // Word-wrapped: every word on a line of its own at most, all lines inside.
-            const QRect needed = fm.boundingRect(QRect(0, 0, r.width(), 1 << 20),
-                                                 Qt::TextWordWrap | Qt::AlignLeft, text);
-            if (needed.width() > r.width() || needed.height() > r.height())
-                return false;
+        TextNeed need{QRect(c.x, c.y, c.w, c.h)};
+        if (IsLabelKind(c.kind)) {
+            need.wrapped = text;
         } else if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
             // The box and its spacing are the style's: ask a button of the kind.
             std::unique_ptr<QAbstractButton> probe;
@@ -96,12 +94,32 @@ bool TextsFit(const DialogTemplate& t, const QFont& font, const QStyle* style,
             else
                 probe = std::make_unique<QRadioButton>(text);
             probe->setFont(font);
-            if (probe->sizeHint().width() > r.width())
-                return false;
+            need.width = probe->sizeHint().width();
         } else if (const int beside = WidthBesideText(c.kind, style)) {
-            if (fm.horizontalAdvance(text) + beside > r.width() || fm.height() > r.height() + 2)
-                return false;
+            need.width = fm.horizontalAdvance(text) + beside;
+        } else {
+            continue;
         }
+        needs.push_back(need);
+    }
+    return needs;
+}
+
+// True when every text fits its control's rectangle at these units.
+bool TextsFit(const std::vector<TextNeed>& needs, const QFontMetrics& fm, DialogBaseUnits units)
+{
+    for (const TextNeed& need : needs) {
+        const QRect r = MapDialogRect(need.dialogUnits, units);
+        if (need.wrapped.isEmpty()) {
+            if (need.width > r.width() || fm.height() > r.height() + 2)
+                return false;
+            continue;
+        }
+        // Word-wrapped: every word on a line of its own at most, all lines inside.
+        const QRect needed = fm.boundingRect(QRect(0, 0, r.width(), 1 << 20),
+                                             Qt::TextWordWrap | Qt::AlignLeft, need.wrapped);
+        if (needed.width() > r.width() || needed.height() > r.height())
+            return false;
     }
     return true;
 }
@@ -111,12 +129,13 @@ bool TextsFit(const DialogTemplate& t, const QFont& font, const QStyle* style,
 DialogBaseUnits DialogUnitsFor(const DialogTemplate& t, const QFont& font)
 {
     const DialogBaseUnits measured = MeasureBaseUnits(font);
-    const QStyle* style = QApplication::style();
+    const std::vector<TextNeed> needs = TextNeeds(t, font, QApplication::style());
+    const QFontMetrics fm(font);
     // Wider first (that also gives wrapped labels more room per line), then taller; a template
     // whose texts never fit keeps the measured units.
     for (int y = measured.y; y <= 2 * measured.y; ++y)
         for (int x = measured.x; x <= 2 * measured.x; ++x)
-            if (TextsFit(t, font, style, {x, y}))
+            if (TextsFit(needs, fm, {x, y}))
                 return {x, y};
     return measured;
 }

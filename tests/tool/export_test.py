@@ -310,6 +310,8 @@ def case_run_task(work):
             "Unreachable|FTP|On Schedule|%s|NotSet|1|Day|No Exceptions|"
             "127.0.0.1|report.bin|%s|%d|0|1|false||" % (due, got + ".2", refused),
             "Remind me|Message|On Schedule|%s|NotSet|1|Day|No Exceptions|Hello" % due,
+            "Copy missing|Basic Archive|On Schedule|%s|NotSet|1|Day|No Exceptions|0|%s|%s|0"
+            % (due, os.path.join(work, "missing.txt"), os.path.join(work, "copy.txt")),
         ])
         env_display = dict(ENV)
         env_display.pop("DISPLAY", None)
@@ -323,6 +325,14 @@ def case_run_task(work):
                               text=True, env=env_display, timeout=120)
         if done.returncode != 1:
             fail("a failed FTP run exits %d: %s" % (done.returncode, done.stdout))
+
+        # A failure's reason goes to runs.log, as in the program's own runs.
+        done = subprocess.run([TOOL, "run-task", store, "Copy missing"], capture_output=True,
+                              text=True, env=env_display, timeout=60)
+        runs_log = os.path.join(programs, "runs.log")
+        if done.returncode != 1 or not os.path.exists(runs_log) or \
+                "Basic Archive Task 'Copy missing'" not in open(runs_log).read():
+            fail("a failed copy headless: %d %s" % (done.returncode, done.stderr))
         done = subprocess.run([TOOL, "run-task", store, "Remind me"], capture_output=True,
                               text=True, env=env_display, timeout=60)
         if done.returncode != 1 or "needs the desktop" not in done.stderr:
