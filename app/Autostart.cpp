@@ -232,7 +232,8 @@ std::string AutostartEntryText(const std::string& launcher, const std::string& p
         "Type=Application\n"
         "Name=Vantrell\n"
         "Comment=Run your tasks on schedule, hidden in the system tray\n"
-        "Exec=" + command + " --hidden\n";
+        "Exec=" +
+        command + " --hidden\n";
     if (launcher.empty()) text += "Path=" + EntryValue(workDir) + "\n";
     text +=
         "Icon=vantrell\n"

@@ -24,24 +24,27 @@ void HelperOutcomes::Watch(int fd, const std::string& kind, const std::string& t
     auto* watch = new HelperReportWatch(this);
     ++m_pending;
     const double limit = HelperReportLimitMinutes(kind);
-    watch->Start(fd, limit, [this, watch, kind, title, limit](const platform::HelperReport& report) {
-        --m_pending;
-        watch->deleteLater();
-        using State = platform::HelperReport::State;
-        if (report.state == State::Succeeded) return;
-        if (report.state == State::Failed) {
-            AddFailureLine(kind, title, report.text);
-            return;
-        }
-        const std::string why = MissingReportText(report, limit);
-        AddFailureLine(kind, title, why);
-        notify::NotifyFailedRun(title.empty() ? platform::RunsLogSource(kind, title) : title, why, 0);
-    });
+    watch->Start(fd, limit,
+                 [this, watch, kind, title, limit](const platform::HelperReport& report) {
+                     --m_pending;
+                     watch->deleteLater();
+                     using State = platform::HelperReport::State;
+                     if (report.state == State::Succeeded) return;
+                     if (report.state == State::Failed) {
+                         AddFailureLine(kind, title, report.text);
+                         return;
+                     }
+                     const std::string why = MissingReportText(report, limit);
+                     AddFailureLine(kind, title, why);
+                     notify::NotifyFailedRun(
+                         title.empty() ? platform::RunsLogSource(kind, title) : title, why, 0);
+                 });
 }
 
 void HelperOutcomes::AddFailureLine(const std::string& kind, const std::string& title,
                                     const std::string& why) {
-    std::string line = LogStampText(m_engine.CurrentMinute()) + platform::RunsLogSource(kind, title) +
+    std::string line = LogStampText(m_engine.CurrentMinute()) +
+                       platform::RunsLogSource(kind, title) +
                        " failed: " + (why.empty() ? std::string("no reason given") : why);
     m_engine.m_strLogLine = line;
     m_engine.m_logLines.push_back(std::move(line));

@@ -19,7 +19,7 @@ class SchedulerHost;
 class HelperOutcomes : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // The lines go into the engine's log; the host hears of each. Applies the limit settings.
     HelperOutcomes(SchedulerEngine& engine, SchedulerHost& host, QObject* parent);
 
@@ -31,7 +31,7 @@ public:
     // Runs whose outcome has not arrived yet.
     int Pending() const { return m_pending; }
 
-private:
+  private:
     void AddFailureLine(const std::string& kind, const std::string& title, const std::string& why);
 
     SchedulerEngine& m_engine;

@@ -31,7 +31,9 @@ ExportWriteResult WriteInPlace(const std::string& path, const std::string& targe
     if (fd < 0) return Failed(path, errno);
     struct Closer {
         int fd;
-        ~Closer() { if (fd >= 0) close(fd); }
+        ~Closer() {
+            if (fd >= 0) close(fd);
+        }
     } closer{fd};
     struct stat info {};
     if (fstat(fd, &info) != 0) return Failed(path, errno);
@@ -47,8 +49,8 @@ ExportWriteResult WriteInPlace(const std::string& path, const std::string& targe
     const std::string damaged = "writing over the file failed, it may be incomplete";
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = pwrite(fd, bytes.data() + written, bytes.size() - written,
-                                 static_cast<off_t>(written));
+        const ssize_t n =
+            pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) continue;
             return FailedStep(path, damaged, errno);

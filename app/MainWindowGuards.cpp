@@ -4,7 +4,6 @@
 // scrolled where the user left it.
 #include <QScrollBar>
 #include <QTreeView>
-
 #include <cstdlib>
 
 #include "MessageBox.h"

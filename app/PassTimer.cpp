@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <cerrno>
 
 #ifdef __linux__
@@ -86,7 +85,8 @@ bool PassTimer::ArmRealTime(std::int64_t wait) {
         itimerspec when{};
         when.it_value.tv_sec = static_cast<time_t>(at / 1000);
         when.it_value.tv_nsec = static_cast<long>(at % 1000) * 1000000L;
-        if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0) {
+        if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) ==
+            0) {
             m_notifier->setEnabled(true);
             return true;
         }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <cstdint>
 #include <functional>
 
@@ -15,7 +14,7 @@ class QTimer;
 class PassTimer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit PassTimer(QObject* parent = nullptr);
     ~PassTimer() override;
 
@@ -31,10 +30,10 @@ public:
     // real-time timer is then armed at the same distance from now).
     void SetWallClock(std::function<std::int64_t()> wallMs);
 
-signals:
+  signals:
     void timeout();
 
-private:
+  private:
     void Arm();
     // Arms the timerfd `wait` ms ahead; false where there is none or it cannot be armed.
     bool ArmRealTime(std::int64_t wait);

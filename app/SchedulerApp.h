@@ -3,7 +3,7 @@
 #pragma once
 
 class CSchedulerApp {
-public:
+  public:
     // Runs the main window until it closes, then its shutdown. Always false: nothing runs after.
     bool InitInstance();
     // The program's exit status: non-zero when the window could not start on its store.
@@ -12,6 +12,6 @@ public:
     // --hidden: the window starts hidden in the system tray.
     bool m_bStartHidden = false;
 
-private:
+  private:
     int m_nExitCode = 0;
 };

@@ -1,13 +1,12 @@
 #include "SchedulerDlg.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableView>
-#include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -17,10 +16,10 @@
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTime>
 #include <QTimer>
 #include <QTreeView>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -48,10 +47,10 @@
 #include "PassTimer.h"
 #include "ResourceIds.h"
 #include "RunLimits.h"
-#include "TerminationSignals.h"
 #include "RunsLog.h"
 #include "ScreenWake.h"
 #include "TaskListModel.h"
+#include "TerminationSignals.h"
 #include "WakeInput.h"
 #include "WindowClock.h"
 #include "WindowPlacement.h"
@@ -61,7 +60,8 @@ namespace {
 
 constexpr const char* kTableFullMessage =
     "Vantrell holds at most 99 tasks. Please delete a task before you create a new one.";
-constexpr const char* kSelectHint = "Please use a 'Mouse Click' on the 'Task Title' to select a Task";
+constexpr const char* kSelectHint =
+    "Please use a 'Mouse Click' on the 'Task Title' to select a Task";
 // Where an installed program finds the command that removes it (see app/CMakeLists.txt).
 constexpr const char* kUninstallCommandFile = VANTRELL_DATA_FROM_BIN "/vantrell/uninstall-command";
 constexpr const char* kNotInstalledMessage =
@@ -84,11 +84,11 @@ std::string SealedPasswordsText(const std::vector<SealedPassword>& sealed) {
 
 // Reports clicks on the list's empty space too, which the view itself does not.
 class ClickWatcher : public QObject {
-public:
+  public:
     ClickWatcher(QObject* parent, std::function<void()> onClick)
         : QObject(parent), m_onClick(std::move(onClick)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -98,16 +98,16 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     std::function<void()> m_onClick;
 };
 
 // Shift with the ordinary wheel scrolls sideways, as most desktop programs do.
 class ShiftWheelSideways : public QObject {
-public:
+  public:
     ShiftWheelSideways(QObject* parent, QScrollBar* bar) : QObject(parent), m_bar(bar) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Wheel) {
             auto* wheel = static_cast<QWheelEvent*>(event);
@@ -121,7 +121,7 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     QScrollBar* m_bar;
 };
 
@@ -131,7 +131,8 @@ private:
 // (or 256 lines have been measured).
 int WidestLine(const ActivityLogLines& lines, std::size_t from, const QFontMetrics& fm) {
     auto width = [&](std::string_view line) {
-        return fm.horizontalAdvance(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        return fm.horizontalAdvance(
+            QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     };
     int widest = 0;
     const std::size_t count = lines.size() > from ? lines.size() - from : 0;
@@ -144,7 +145,8 @@ int WidestLine(const ActivityLogLines& lines, std::size_t from, const QFontMetri
     // walking from a mark.
     std::vector<std::size_t> sizes;
     sizes.reserve(count);
-    for (auto line = lines.At(from); line != lines.end(); ++line) sizes.push_back(line.View().size());
+    for (auto line = lines.At(from); line != lines.end(); ++line)
+        sizes.push_back(line.View().size());
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
     const auto longer = [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; };
@@ -159,7 +161,7 @@ int WidestLine(const ActivityLogLines& lines, std::size_t from, const QFontMetri
 
 std::string LocalStamp() {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
@@ -216,10 +218,14 @@ bool CSchedulerDlg::IsSuccessResult(const std::string& type, const std::string& 
     // helper started (the helper reports its own failures).
     static const std::map<std::string, std::string> success = {
         {kTypeFtp, "No Error"},
-        {kTypeBasicArchive, "No Error Detected"}, {kTypeAdvArchive, "No Error Detected"},
-        {kTypeAccess, "No Error Detected"},       {kTypeExcel, "No Error Detected"},
-        {kTypeWord, "No Error Detected"},         {kTypePowerPoint, "No Error Detected"},
-        {kTypeLotus123, "No Error Detected"},     {kTypeLotusWord, "No Error Detected"},
+        {kTypeBasicArchive, "No Error Detected"},
+        {kTypeAdvArchive, "No Error Detected"},
+        {kTypeAccess, "No Error Detected"},
+        {kTypeExcel, "No Error Detected"},
+        {kTypeWord, "No Error Detected"},
+        {kTypePowerPoint, "No Error Detected"},
+        {kTypeLotus123, "No Error Detected"},
+        {kTypeLotusWord, "No Error Detected"},
     };
     const auto kind = success.find(type);
     const std::string& expected = kind == success.end() ? std::string("None") : kind->second;
@@ -249,7 +255,8 @@ void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
             // so the activity log and the store keep their texts as they are.
             if (dialog->m_strRunReason.empty()) return;
             const std::string why = platform::AppendRunsLog(
-                programs, platform::RunsLogSource(row[TaskType], row[TaskTitle]), dialog->m_strRunReason);
+                programs, platform::RunsLogSource(row[TaskType], row[TaskTitle]),
+                dialog->m_strRunReason);
             if (!why.empty()) std::fprintf(stderr, "Vantrell: %s\n", why.c_str());
         });
         // A helper's own outcome comes later.
@@ -420,9 +427,9 @@ void CSchedulerDlg::StartUp() {
         state = "All Tasks will Run as per Task Status";
     }
     // The greeting and the count follow the table from here on (SystemMessages).
-    m_messages.SetStartUp(m_storeOutcome == StoreOutcome::New, state,
-                          PassedOverSummaryText(TakePassedOverRuns()) +
-                              SealedPasswordsText(TakeSealedPasswords()));
+    m_messages.SetStartUp(
+        m_storeOutcome == StoreOutcome::New, state,
+        PassedOverSummaryText(TakePassedOverRuns()) + SealedPasswordsText(TakeSealedPasswords()));
     UpdateData(false);
 }
 
@@ -432,8 +439,8 @@ std::string CSchedulerDlg::LockFailureText() const {
                ", but it does not answer.";
     // Without the lock a second program could run every task twice: the program does not
     // start, and says what to mend.
-    return "Vantrell cannot lock its task store " + StorePath() + ": the lock file " +
-           StorePath() + ".lock cannot be used: " + std::strerror(m_storeLock.Error()) + ".";
+    return "Vantrell cannot lock its task store " + StorePath() + ": the lock file " + StorePath() +
+           ".lock cannot be used: " + std::strerror(m_storeLock.Error()) + ".";
 }
 
 void CSchedulerDlg::HandleStoreLoad(const StoreLoadResult& result) {
@@ -453,8 +460,8 @@ void CSchedulerDlg::HandleStoreLoad(const StoreLoadResult& result) {
         SetTaskCount(0);
         m_strWakeDelay = "1";
     }
-    std::string message = "Vantrell could not read its task store " + m_strStorePath + "\n" +
-                          result.message + "\n\n";
+    std::string message =
+        "Vantrell could not read its task store " + m_strStorePath + "\n" + result.message + "\n\n";
     std::string why;
     if (MoveDamagedStoreAside(&why)) {
         message += "The file was kept as " + m_strDamagedStoreKept + ".";
@@ -519,7 +526,9 @@ void CSchedulerDlg::SaveAtShutdown() {
                 "\n\nRetry, save a copy elsewhere, or quit without saving? Quitting without "
                 "saving loses every change since the last save.",
             {}, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
-            {{IDRETRY, "Retry"}, {IDIGNORE, "Save a copy elsewhere..."}, {IDABORT, "Quit without saving"}});
+            {{IDRETRY, "Retry"},
+             {IDIGNORE, "Save a copy elsewhere..."},
+             {IDABORT, "Quit without saving"}});
         if (answer == IDABORT) return;
         if (answer == IDIGNORE && SaveCopyElsewhere()) return;
     }
@@ -533,14 +542,16 @@ bool CSchedulerDlg::SaveCopyElsewhere() {
     const std::string path = dialog.GetPathName();
     if (m_storeOutcome == StoreOutcome::Damaged && m_strDamagedStoreKept.empty() &&
         ResolveStorePath(path) == ResolveStorePath(m_strStorePath)) {
-        AfxMessageBox("That is the damaged task store, which Vantrell does not save over. "
-                      "Please choose another file.",
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            "That is the damaged task store, which Vantrell does not save over. "
+            "Please choose another file.",
+            MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     const StoreSaveResult saved = SaveStoreFile(path);
     if (!saved.ok) {
-        AfxMessageBox("Vantrell could not save the copy.\n" + saved.message, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox("Vantrell could not save the copy.\n" + saved.message,
+                      MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;
@@ -570,7 +581,8 @@ void CSchedulerDlg::SaveAtLostDisplay() {
     window->m_strLogEvent = "Shutdown";
     window->AddLogLine();
     const std::string failure = window->TrySave();
-    if (!failure.empty()) std::fprintf(stderr, "Vantrell could not save its tasks: %s\n", failure.c_str());
+    if (!failure.empty())
+        std::fprintf(stderr, "Vantrell could not save its tasks: %s\n", failure.c_str());
 }
 
 void CSchedulerDlg::WatchTerminationSignals() {
@@ -693,7 +705,8 @@ void CSchedulerDlg::FitTaskColumns() {
     for (int column = 0; column < kListColumns; ++column) {
         int width = header->sectionSizeHint(column);
         for (int item = 0; item < m_taskModel->rowCount(); ++item)
-            width = std::max(width, delegate->sizeHint(option, m_taskModel->index(item, column)).width());
+            width = std::max(width,
+                             delegate->sizeHint(option, m_taskModel->index(item, column)).width());
         header->resizeSection(column, width);
     }
 }
@@ -738,9 +751,9 @@ void CSchedulerDlg::WaitWakeDelay(int seconds) {
     // cancel ends it.
     if (seconds <= 0) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    WaitExcludingInput([&] {
-        return std::chrono::steady_clock::now() >= until || platform::RunCancelRequested();
-    }, 10);
+    WaitExcludingInput(
+        [&] { return std::chrono::steady_clock::now() >= until || platform::RunCancelRequested(); },
+        10);
 }
 
 bool CSchedulerDlg::TableIsFree() const {
@@ -759,7 +772,8 @@ int CSchedulerDlg::SelectedRow() const {
 }
 
 void CSchedulerDlg::OnClearLog() {
-    if (ShowMessageBox(this, "Select Yes to clear the activity log", "Clear Log?", MB_YESNO) != IDYES)
+    if (ShowMessageBox(this, "Select Yes to clear the activity log", "Clear Log?", MB_YESNO) !=
+        IDYES)
         return;
     ClearLogNow();
 }
@@ -857,8 +871,8 @@ void CSchedulerDlg::contextMenuEvent(QContextMenuEvent* event) {
     // click in the task list gives the list's hint alone.
     QWidget* under = childAt(event->pos());
     // The client area is the plain widget that carries the controls.
-    const bool clientArea = under && under->parentWidget() == this &&
-                            under->metaObject() == &QWidget::staticMetaObject;
+    const bool clientArea =
+        under && under->parentWidget() == this && under->metaObject() == &QWidget::staticMetaObject;
     const bool background = !under || clientArea || qobject_cast<QLabel*>(under);
     if (!background) return;
     // Not waiting in a loop of its own: a run may be under way (SchedulerDlgRun.cpp).

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <QIcon>
-
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +36,7 @@ class WindowClock;
 class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHost {
     Q_OBJECT
 
-public:
+  public:
     explicit CSchedulerDlg(QWidget* parent = nullptr);
     ~CSchedulerDlg() override;
 
@@ -160,14 +159,14 @@ public:
     std::string TrayToolTip() const;
     WindowClock* Clock() const { return m_windowClock; }
 
-protected:
+  protected:
     bool BeforeCommand(int id) override;
     void setVisible(bool visible) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Minimised (where the platform paints minimised windows): the icon, centred.
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void BindViews();
     // The selected task, remembered when the user selects it and selected again after every
     // refill while it still exists (by its identity, wherever the sort put it).

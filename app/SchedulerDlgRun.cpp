@@ -5,9 +5,9 @@
 // it can show.
 //
 // A scheduled run goes on a worker thread; once it has taken a second, the window takes input
-// again and says which task runs (first line of the system messages, the tray icon's tool tip, a busy cursor), its
-// menus open, and the commands that change no task act without holding the run up (Help,
-// About, the exports, the log). Every other command says in a box why it waits. Nothing that
+// again and says which task runs (first line of the system messages, the tray icon's tool tip, a
+// busy cursor), its menus open, and the commands that change no task act without holding the run up
+// (Help, About, the exports, the log). Every other command says in a box why it waits. Nothing that
 // input starts meanwhile may wait in a loop of its own, since the pass goes on only once it has
 // returned: boxes and dialogs opened during the run do not wait, and dialogs that were open
 // when the run began (a task dialog the user is filling in) take no input until it has ended.
@@ -19,7 +19,6 @@
 #include <QSystemTrayIcon>
 #include <QTextOption>
 #include <QTime>
-
 #include <algorithm>
 #include <vector>
 
@@ -61,10 +60,10 @@ bool IsUserInput(QEvent::Type type) {
 // the main window): their buttons would start loops of their own (Test, Browse) or change what
 // the pass works on.
 class HoldInputFrom : public QObject {
-public:
+  public:
     explicit HoldInputFrom(std::vector<CDialog*> held) : m_held(std::move(held)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!IsUserInput(event->type())) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -73,7 +72,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     std::vector<CDialog*> m_held;
 };
 
@@ -83,7 +82,8 @@ std::string CommandName(const CSchedulerDlg& window, int id) {
     if (QMenuBar* menu = window.GetMenu())
         if (QAction* action = FindMenuAction(*menu, id)) text = action->text();
     if (text.isEmpty())
-        if (auto* button = qobject_cast<QAbstractButton*>(window.GetDlgItem(id))) text = button->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(window.GetDlgItem(id)))
+            text = button->text();
     text.remove('&');
     return text.trimmed().toStdString();
 }
@@ -142,8 +142,9 @@ std::string CSchedulerDlg::TrayToolTip() const {
 }
 
 void CSchedulerDlg::ShowRunState() {
-    m_messages.SetRunning(m_runShown.active ? "Running " + RunningTaskText() + " since " + m_runShown.since
-                                            : std::string());
+    m_messages.SetRunning(m_runShown.active
+                              ? "Running " + RunningTaskText() + " since " + m_runShown.since
+                              : std::string());
     UpdateData(false);
     if (m_trayIcon) m_trayIcon->setToolTip(QString::fromStdString(TrayToolTip()));
     if (m_runShown.active)
@@ -235,7 +236,7 @@ bool CSchedulerDlg::BeforeCommand(int id) {
 void CSchedulerDlg::SayWhyCommandWaits(const std::string& command) const {
     const std::string what = command.empty() ? "This command" : "\"" + command + "\"";
     // An OK box does not wait while the run is under way (see RunScheduledTask).
-    AfxMessageBox("Vantrell is running " + RunningTaskText() + " (since " + m_runShown.since + "). " +
-                      what + " can be used when the run has finished.",
+    AfxMessageBox("Vantrell is running " + RunningTaskText() + " (since " + m_runShown.since +
+                      "). " + what + " can be used when the run has finished.",
                   MB_OK | MB_ICONINFORMATION);
 }

@@ -1,7 +1,8 @@
 // The parts of the system-messages text, and the text they make.
 #include "SystemMessages.h"
 
-void SystemMessages::SetStartUp(bool firstStart, const std::string& state, const std::string& notes) {
+void SystemMessages::SetStartUp(bool firstStart, const std::string& state,
+                                const std::string& notes) {
     m_bCounted = true;
     m_greeting = firstStart ? "\n Welcome to Vantrell " : "\n Welcome Back ";
     m_state = state;

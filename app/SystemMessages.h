@@ -7,7 +7,7 @@
 #include <string>
 
 class SystemMessages {
-public:
+  public:
     // The start-up text. `firstStart`: the store did not exist before, so there is nobody to
     // welcome back.
     void SetStartUp(bool firstStart, const std::string& state, const std::string& notes);
@@ -29,7 +29,7 @@ public:
     // The count line: " You have N Scheduled Tasks", and ", M expired" when some are.
     static std::string CountLine(int scheduled, int expired);
 
-private:
+  private:
     bool m_bCounted = false;  // the greeting and count are shown (from start-up until a Replace)
     std::string m_greeting;
     std::string m_state;

@@ -4,14 +4,14 @@
 
 namespace {
 
-const char* const kHeadings[kListColumns] = {"Task Title", "Task Type",  "Task Status", "Next Run",
+const char* const kHeadings[kListColumns] = {"Task Title",   "Task Type", "Task Status", "Next Run",
                                              "Previous Run", "Frequency", "Except"};
 
 std::string IdentityOfRow(const TaskRow& row) {
-    static constexpr TaskColumn kStable[] = {TaskTitle, TaskType, StartTime, EndTime,
-                                             RepeatEvery, RepeatUnit, ExceptOn, ExceptCodes,
-                                             Param1, Param2, Param3, Param4, Param5,
-                                             Param6, Param7, Param8, Param9};
+    static constexpr TaskColumn kStable[] = {
+        TaskTitle, TaskType,    StartTime, EndTime, RepeatEvery, RepeatUnit,
+        ExceptOn,  ExceptCodes, Param1,    Param2,  Param3,      Param4,
+        Param5,    Param6,      Param7,    Param8,  Param9};
     std::string identity;
     for (TaskColumn column : kStable) {
         identity += row[column];

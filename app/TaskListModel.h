@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-
 #include <vector>
 
 #include "ActivityLogLines.h"
@@ -13,7 +12,7 @@
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Rebuilds every line from rows 1..count.
@@ -34,7 +33,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     std::vector<TaskListCells> m_lines;
     std::vector<std::string> m_identities;
 };
@@ -44,7 +43,7 @@ private:
 class ActivityLogModel : public QAbstractListModel {
     Q_OBJECT
 
-public:
+  public:
     explicit ActivityLogModel(const ActivityLogLines& lines, QObject* parent = nullptr)
         : QAbstractListModel(parent), m_lines(lines) {}
 
@@ -57,7 +56,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-private:
+  private:
     const ActivityLogLines& m_lines;
     int m_shown = 0;
 };

@@ -13,7 +13,8 @@ namespace {
 constexpr int kAfterTurnMs = 5;
 }  // namespace
 
-WindowClock::WindowClock(QWidget* window) : QObject(window), m_window(window), m_timer(new QTimer(this)) {
+WindowClock::WindowClock(QWidget* window)
+    : QObject(window), m_window(window), m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] { Tick(); });

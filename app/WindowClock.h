@@ -12,7 +12,7 @@ class QTimer;
 class QWidget;
 
 class WindowClock : public QObject {
-public:
+  public:
     // Follows `window`'s visibility and minimised state; `label` may be given later.
     explicit WindowClock(QWidget* window);
 
@@ -25,10 +25,10 @@ public:
     // The label's text for a time of day.
     static QString TextAt(const class QTime& time);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Follow();
     void Tick();
 

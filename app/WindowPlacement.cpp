@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTreeView>
-
 #include <algorithm>
 
 #include "Dialog.h"
@@ -36,7 +35,7 @@ int ShareOf(const CDialog& window, int id, bool across) {
 // Marks the window once it has been shown: a window that never was (a hidden start) has no
 // geometry worth remembering.
 class ShownOnce : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) watched->setProperty("vantrellShownOnce", true);
@@ -59,11 +58,11 @@ void PlaceMainWindow(CDialog& window, QTreeView* taskList, QTableView* log) {
         columns += taskList->header()->sectionSize(i);
     const int listShare = ShareOf(window, IDC_TASK_LIST, true);
     const int logShare = ShareOf(window, IDC_ACTIVITY_LOG, false);
-    const int wantedListWidth = columns + 2 * taskList->frameWidth() +
-                                taskList->verticalScrollBar()->sizeHint().width();
-    const int wantedLogHeight = kLogLinesAtFirstStart * log->verticalHeader()->defaultSectionSize() +
-                                2 * log->frameWidth() +
-                                log->horizontalScrollBar()->sizeHint().height();
+    const int wantedListWidth =
+        columns + 2 * taskList->frameWidth() + taskList->verticalScrollBar()->sizeHint().width();
+    const int wantedLogHeight =
+        kLogLinesAtFirstStart * log->verticalHeader()->defaultSectionSize() +
+        2 * log->frameWidth() + log->horizontalScrollBar()->sizeHint().height();
     QSize size = window.size();
     if (listShare > 0 && wantedListWidth > taskList->width())
         size.rwidth() += (wantedListWidth - taskList->width()) * 100 / listShare + 1;

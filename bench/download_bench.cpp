@@ -9,9 +9,8 @@
 //   build/bench/download_bench
 //   strace -f -c -e trace=read,recvfrom build/app/vantrell-helper -cp DIR www DIR/www.txt
 //   (the read calls of one download; the bench prints the www.txt it uses)
-#include <benchmark/benchmark.h>
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -35,58 +34,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
-long long BenchBytes()
-{
+long long BenchBytes() {
     const char* mib = std::getenv("VANTRELL_DOWNLOAD_BENCH_MIB");
     return (mib ? std::atoll(mib) : 1024) * 1024 * 1024;
 }
 
-int Rounds()
-{
+int Rounds() {
     const char* rounds = std::getenv("VANTRELL_BENCH_ROUNDS");
     const int n = rounds ? std::atoi(rounds) : 2;
     return n > 0 ? n : 2;
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
+double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-pid_t Spawn(std::vector<std::string> args, const char* output = nullptr)
-{
+pid_t Spawn(std::vector<std::string> args, const char* output = nullptr) {
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (output)
         posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_APPEND, 0644);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
 // Runs a program to its end; its time in seconds, or -1 when it failed.
-double Timed(std::vector<std::string> args)
-{
+double Timed(std::vector<std::string> args) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = Spawn(std::move(args));
-    if (pid < 0)
-        return -1;
+    if (pid < 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-int FreePort()
-{
+int FreePort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
+    sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
@@ -96,10 +86,9 @@ int FreePort()
     return ntohs(a.sin_port);
 }
 
-bool Accepts(int port)
-{
+bool Accepts(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
+    sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -109,9 +98,9 @@ bool Accepts(int port)
 }
 
 struct Setup {
-    Setup()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vantrell-download-bench-XXXXXX").string();
+    Setup() {
+        std::string pattern =
+            (fs::temp_directory_path() / "vantrell-download-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data()) ? pattern : std::string();
         fs::create_directories(dir + "/site");
         fs::create_directories(dir + "/Programs");
@@ -121,22 +110,21 @@ struct Setup {
         for (std::size_t i = 0; i < block.size(); ++i)
             block[i] = static_cast<char>(i * 2654435761u >> 24);
         for (long long done = 0; done < BenchBytes(); done += static_cast<long long>(block.size()))
-            if (::write(fd, block.data(), block.size()) < 0)
-                break;
+            if (::write(fd, block.data(), block.size()) < 0) break;
         ::close(fd);
         port = FreePort();
-        server = Spawn({"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                        dir + "/site", std::to_string(port)},
+        server = Spawn({"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1",
+                        "--directory", dir + "/site", std::to_string(port)},
                        "/dev/null");
         for (int i = 0; i < 400 && !Accepts(port); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         url = "http://127.0.0.1:" + std::to_string(port) + "/big.bin";
         std::ofstream(dir + "/Programs/www.txt", std::ios::binary)
-            << url << "\r\n" << dir << "/got.bin\r\nfalse\r\nfalse\r\n\r\n";
+            << url << "\r\n"
+            << dir << "/got.bin\r\nfalse\r\nfalse\r\n\r\n";
         std::printf("www.txt: %s/Programs/www.txt\n", dir.c_str());
     }
-    ~Setup()
-    {
+    ~Setup() {
         if (server > 0) {
             ::kill(server, SIGTERM);
             ::waitpid(server, nullptr, 0);
@@ -149,14 +137,12 @@ struct Setup {
     pid_t server = -1;
 };
 
-Setup& Shared()
-{
+Setup& Shared() {
     static Setup setup;
     return setup;
 }
 
-double FsyncSeconds(const std::string& path)
-{
+double FsyncSeconds(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
     ::fsync(fd);
@@ -164,8 +150,7 @@ double FsyncSeconds(const std::string& path)
     return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-void BM_DownloadBeside_curl(benchmark::State& state)
-{
+void BM_DownloadBeside_curl(benchmark::State& state) {
     Setup& s = Shared();
     if (!s.Ready()) {
         state.SkipWithError("the HTTP server did not start");
@@ -173,7 +158,8 @@ void BM_DownloadBeside_curl(benchmark::State& state)
     }
     const std::string got = s.dir + "/got.bin", curled = s.dir + "/curl.bin";
     auto helper = [&] {
-        return Timed({VANTRELL_HELPER, "-cp", s.dir + "/Programs", "www", s.dir + "/Programs/www.txt"});
+        return Timed(
+            {VANTRELL_HELPER, "-cp", s.dir + "/Programs", "www", s.dir + "/Programs/www.txt"});
     };
     auto curl = [&] {
         const double fetch = Timed({"curl", "-sS", "-o", curled, s.url});

@@ -7,7 +7,6 @@
 //
 //   build/bench/ftp_bench
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -30,32 +29,29 @@ using namespace ftp_test;
 
 namespace {
 
-long long BenchBytes()
-{
+long long BenchBytes() {
     const char* mib = std::getenv("VANTRELL_FTP_BENCH_MIB");
     return (mib ? std::atoll(mib) : 1024) * 1024 * 1024;
 }
 
-long PeakKiB(int who)
-{
-    rusage usage {};
+long PeakKiB(int who) {
+    rusage usage{};
     getrusage(who, &usage);
     return usage.ru_maxrss;
 }
 
 struct Setup {
-    Setup()
-    {
+    Setup() {
         server = std::make_unique<FtpTestServer>();
         local = MakeTempDir("ftp-bench");
         // Not sparse: the server must read real blocks.
-        const int fd = ::open((server->anonDir + "/big.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd =
+            ::open((server->anonDir + "/big.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<char> block(1 << 20);
         for (std::size_t i = 0; i < block.size(); ++i)
             block[i] = static_cast<char>(i * 2654435761u >> 24);
         for (long long done = 0; done < BenchBytes(); done += static_cast<long long>(block.size()))
-            if (::write(fd, block.data(), block.size()) < 0)
-                break;
+            if (::write(fd, block.data(), block.size()) < 0) break;
         ::close(fd);
         fs::copy_file(server->anonDir + "/big.bin", local + "/source.bin");
     }
@@ -64,20 +60,17 @@ struct Setup {
     std::string local;
 };
 
-Setup& Shared()
-{
+Setup& Shared() {
     static Setup setup;
     return setup;
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
+double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
 // What the run does after the last byte and curl does not: the file's data to the disk.
-double SyncSeconds(const std::string& path)
-{
+double SyncSeconds(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
     ::fsync(fd);
@@ -85,16 +78,13 @@ double SyncSeconds(const std::string& path)
     return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-double RunCurl(std::vector<std::string> args)
-{
+double RunCurl(std::vector<std::string> args) {
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
@@ -102,11 +92,11 @@ double RunCurl(std::vector<std::string> args)
 }
 
 void Report(benchmark::State& state, double runSeconds, double curlSeconds, long growthKiB,
-            double curlSyncSeconds = 0)
-{
+            double curlSyncSeconds = 0) {
     if (curlSyncSeconds > 0) {
         state.counters["curl_then_fsync_s"] = curlSeconds + curlSyncSeconds;
-        state.counters["run_time_vs_curl_then_fsync"] = runSeconds / (curlSeconds + curlSyncSeconds);
+        state.counters["run_time_vs_curl_then_fsync"] =
+            runSeconds / (curlSeconds + curlSyncSeconds);
     }
     const double mib = static_cast<double>(BenchBytes()) / (1 << 20);
     state.counters["run_s"] = runSeconds;
@@ -127,8 +117,7 @@ struct Transfer {
     std::vector<std::string> leftovers;  // removed after each round
 };
 
-int Rounds()
-{
+int Rounds() {
     const char* rounds = std::getenv("VANTRELL_BENCH_ROUNDS");
     const int n = rounds ? std::atoi(rounds) : 2;
     return n > 0 ? n : 2;
@@ -137,8 +126,7 @@ int Rounds()
 // The run and curl take turns at going first (the first one's write-back would otherwise slow
 // the second down), each after a sync that leaves the disk clean; the means over the rounds
 // are reported.
-void RunBeside(benchmark::State& state, const Transfer& transfer)
-{
+void RunBeside(benchmark::State& state, const Transfer& transfer) {
     for (auto _ : state) {
         double runTotal = 0, curlTotal = 0, syncTotal = 0;
         long growth = 0;
@@ -165,8 +153,7 @@ void RunBeside(benchmark::State& state, const Transfer& transfer)
                     syncTotal += transfer.synced.empty() ? 0 : SyncSeconds(transfer.synced);
                 }
             }
-            for (const std::string& path : transfer.leftovers)
-                fs::remove(path);
+            for (const std::string& path : transfer.leftovers) fs::remove(path);
         }
         const double run = runTotal / Rounds();
         state.SetIterationTime(run);
@@ -175,29 +162,29 @@ void RunBeside(benchmark::State& state, const Transfer& transfer)
     }
 }
 
-void BM_GetBeside_curl(benchmark::State& state)
-{
+void BM_GetBeside_curl(benchmark::State& state) {
     Setup& s = Shared();
     if (!s.server->Running()) {
         state.SkipWithError("the FTP server did not start");
         return;
     }
     const std::string url = "ftp://127.0.0.1:" + s.server->Port() + "/big.bin";
-    RunBeside(state, {{"127.0.0.1", "big.bin", s.local + "/got.bin", s.server->Port(), "0", "1", "false", "", ""},
+    RunBeside(state, {{"127.0.0.1", "big.bin", s.local + "/got.bin", s.server->Port(), "0", "1",
+                       "false", "", ""},
                       {"curl", "-sS", "-P", "-", "-o", s.local + "/curl.bin", url},
                       s.local + "/curl.bin",
                       {s.local + "/got.bin", s.local + "/curl.bin"}});
 }
 
-void BM_PutBeside_curl(benchmark::State& state)
-{
+void BM_PutBeside_curl(benchmark::State& state) {
     Setup& s = Shared();
     if (!s.server->Running()) {
         state.SkipWithError("the FTP server did not start");
         return;
     }
     const std::string url = "ftp://127.0.0.1:" + s.server->Port() + "/curl-put.bin";
-    RunBeside(state, {{"127.0.0.1", "put.bin", s.local + "/source.bin", s.server->Port(), "1", "1", "false", "", ""},
+    RunBeside(state, {{"127.0.0.1", "put.bin", s.local + "/source.bin", s.server->Port(), "1", "1",
+                       "false", "", ""},
                       {"curl", "-sS", "-P", "-", "-T", s.local + "/source.bin", url},
                       {},
                       {s.server->anonDir + "/put.bin", s.server->anonDir + "/curl-put.bin"}});
@@ -208,8 +195,7 @@ void BM_PutBeside_curl(benchmark::State& state)
 BENCHMARK(BM_GetBeside_curl)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PutBeside_curl)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     InitFtpLibrary();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

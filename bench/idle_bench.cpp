@@ -64,8 +64,9 @@ void WriteFullStore(const std::string& path) {
         engine.AppendTaskRow(row);
     }
     for (int i = 0; i < 1000; ++i)
-        engine.m_logLines.push_back("Mon, 03/22/1999, 02:05 PM : Ran Basic Archive Task 'Backup "
-                                    "1' : Error Message: No Error Detected");
+        engine.m_logLines.push_back(
+            "Mon, 03/22/1999, 02:05 PM : Ran Basic Archive Task 'Backup "
+            "1' : Error Message: No Error Detected");
     engine.SaveStoreFile(path);
 }
 
@@ -147,7 +148,8 @@ void BM_IdleWithNinetyNineTasks(benchmark::State& state) {
     std::vector<std::string> argv = {program && *program ? program : VANTRELL_PROGRAM};
     if (mode == kHidden) argv.push_back("--hidden");
     const pid_t app = Spawn(argv, programs, g_base + "/app.log");
-    std::this_thread::sleep_for(std::chrono::seconds(SecondsFrom("VANTRELL_IDLE_BENCH_SETTLE", 35)));
+    std::this_thread::sleep_for(
+        std::chrono::seconds(SecondsFrom("VANTRELL_IDLE_BENCH_SETTLE", 35)));
 
     const int seconds = SecondsFrom("VANTRELL_IDLE_BENCH_SECONDS", 60);
     Cost before, after;

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -131,10 +130,10 @@ void BM_DuePass(benchmark::State& state, int tasks, int wakeDelay, bool stubbed)
     state.counters["pass_ms"] = static_cast<double>(worst.end);
 }
 
-#define DUE_PASS(tasks, delay, stubbed, name)                                                  \
-    BENCHMARK_CAPTURE(BM_DuePass, name, tasks, delay, stubbed)                                  \
-        ->UseManualTime()                                                                      \
-        ->Iterations(3)                                                                        \
+#define DUE_PASS(tasks, delay, stubbed, name)                  \
+    BENCHMARK_CAPTURE(BM_DuePass, name, tasks, delay, stubbed) \
+        ->UseManualTime()                                      \
+        ->Iterations(3)                                        \
         ->Unit(benchmark::kMillisecond)
 
 DUE_PASS(20, 0, true, 20_stubbed_wake0);

@@ -16,12 +16,13 @@
 namespace {
 
 std::string TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrell-runslog-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vantrell-runslog-XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 double PeakMiB() {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
@@ -29,11 +30,13 @@ double PeakMiB() {
 void BM_AppendToAFullRecord(benchmark::State& state) {
     const std::string dir = TempDir();
     for (int i = 0; i < 1000; ++i)
-        platform::AppendRunsLog(dir, "WWW Task 'Nightly page'",
-                                "saved http://example.org/page.html as /home/kim/page.html (HTTP 200, 1234 bytes)");
+        platform::AppendRunsLog(
+            dir, "WWW Task 'Nightly page'",
+            "saved http://example.org/page.html as /home/kim/page.html (HTTP 200, 1234 bytes)");
     for (auto _ : state)
-        platform::AppendRunsLog(dir, "WWW Task 'Nightly page'",
-                                "saved http://example.org/page.html as /home/kim/page.html (HTTP 200, 1234 bytes)");
+        platform::AppendRunsLog(
+            dir, "WWW Task 'Nightly page'",
+            "saved http://example.org/page.html as /home/kim/page.html (HTTP 200, 1234 bytes)");
     state.counters["peak_MiB"] = PeakMiB();
     std::filesystem::remove_all(dir);
 }

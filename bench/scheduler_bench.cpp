@@ -70,14 +70,17 @@ void TimeCatchUp(benchmark::State& state, bool fast,
 }
 
 void CatchUpTenYears(benchmark::State& state, bool fast, int tasks) {
-    TimeCatchUp(state, fast, [tasks](SchedulerEngine& engine) { FillTenYearsBehind(engine, tasks); });
+    TimeCatchUp(state, fast,
+                [tasks](SchedulerEngine& engine) { FillTenYearsBehind(engine, tasks); });
 }
 
 // The first pass of a process also samples the zone's offset history over the ten years.
 void BM_CatchUp99TasksTenYearsFirstPassOfProcess(benchmark::State& state) {
     CatchUpTenYears(state, true, 99);
 }
-BENCHMARK(BM_CatchUp99TasksTenYearsFirstPassOfProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatchUp99TasksTenYearsFirstPassOfProcess)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CatchUp99TasksTenYears(benchmark::State& state) { CatchUpTenYears(state, true, 99); }
 BENCHMARK(BM_CatchUp99TasksTenYears)->Unit(benchmark::kMillisecond);
@@ -99,7 +102,9 @@ void CatchUpFromYear1(benchmark::State& state, const char* unit) {
     });
 }
 
-void BM_CatchUp99MonthlyTasksFromYear1(benchmark::State& state) { CatchUpFromYear1(state, "Month"); }
+void BM_CatchUp99MonthlyTasksFromYear1(benchmark::State& state) {
+    CatchUpFromYear1(state, "Month");
+}
 BENCHMARK(BM_CatchUp99MonthlyTasksFromYear1)->Unit(benchmark::kMillisecond);
 
 void BM_CatchUp99YearlyTasksFromYear1(benchmark::State& state) { CatchUpFromYear1(state, "Year"); }
@@ -115,7 +120,8 @@ void BM_CatchUp99TasksEvery36MinutesFromYear1(benchmark::State& state) {
     TimeCatchUp(state, true, [end](SchedulerEngine& engine) {
         for (int i = 0; i < 99; ++i) {
             char text[32];
-            std::snprintf(text, sizeof text, "Mon Jan %02d %02d:%02d:00 1", i % 28 + 1, i % 24, i % 60);
+            std::snprintf(text, sizeof text, "Mon Jan %02d %02d:%02d:00 1", i % 28 + 1, i % 24,
+                          i % 60);
             TaskRow row = Task(text, "36", "Minute");
             row[ExceptOn] = "0";
             row[EndOn] = "1";
@@ -124,7 +130,9 @@ void BM_CatchUp99TasksEvery36MinutesFromYear1(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_CatchUp99TasksEvery36MinutesFromYear1)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatchUp99TasksEvery36MinutesFromYear1)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 
 // A host that neither wakes nor waits.
 class QuietHost : public SchedulerHost {
@@ -158,8 +166,8 @@ void BM_SortTaskTable99(benchmark::State& state) {
     SchedulerEngine engine;
     std::mt19937 rng(7);
     for (int i = 0; i < 99; ++i)
-        engine.AppendTaskRow(Task(DateTimeTextAt(now + static_cast<std::time_t>(rng() % 1000000) * 60),
-                                  "1", "Hour"));
+        engine.AppendTaskRow(Task(
+            DateTimeTextAt(now + static_cast<std::time_t>(rng() % 1000000) * 60), "1", "Hour"));
     const TaskTable shuffled = engine.m_taskTable;
     for (auto _ : state) {
         state.PauseTiming();

@@ -108,18 +108,21 @@ std::string WriteBigStore(const std::string& name, std::size_t lines, const std:
 
 void ReportMemory(benchmark::State& state, const std::string& path, long peakBefore) {
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    state.counters["peak_rss_growth_MB"] = static_cast<double>(PeakResidentKiB() - peakBefore) / 1e3;
+    state.counters["peak_rss_growth_MB"] =
+        static_cast<double>(PeakResidentKiB() - peakBefore) / 1e3;
 }
 
 void BM_LoadAndSaveMillionLineStore(benchmark::State& state) {
-    const std::string path = WriteBigStore(
-        "million.txt", 1000000,
-        "Mon, 03/22/1999, 02:05 PM : Ran FTP Task 'Nightly upload' : Error Message: No Error 01234567890");
+    const std::string path = WriteBigStore("million.txt", 1000000,
+                                           "Mon, 03/22/1999, 02:05 PM : Ran FTP Task 'Nightly "
+                                           "upload' : Error Message: No Error 01234567890");
     const long before = PeakResidentKiB();
     for (auto _ : state) {
         SchedulerEngine engine;
-        if (engine.LoadStoreFile(path).outcome != StoreOutcome::Loaded) state.SkipWithError("load failed");
-        if (!engine.SaveStoreFile(BenchDir() + "/million-saved.txt").ok) state.SkipWithError("save failed");
+        if (engine.LoadStoreFile(path).outcome != StoreOutcome::Loaded)
+            state.SkipWithError("load failed");
+        if (!engine.SaveStoreFile(BenchDir() + "/million-saved.txt").ok)
+            state.SkipWithError("save failed");
     }
     ReportMemory(state, path, before);
 }
@@ -130,7 +133,8 @@ void BM_LoadHundredMillionEmptyLines(benchmark::State& state) {
     const long before = PeakResidentKiB();
     for (auto _ : state) {
         SchedulerEngine engine;
-        if (engine.LoadStoreFile(path).outcome != StoreOutcome::Loaded) state.SkipWithError("load failed");
+        if (engine.LoadStoreFile(path).outcome != StoreOutcome::Loaded)
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(engine.m_logLines.size());
     }
     ReportMemory(state, path, before);

@@ -5,11 +5,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTableView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -41,8 +40,9 @@ void WriteFullStore() {
         engine.AppendTaskRow(row);
     }
     for (int i = 0; i < 100000; ++i)
-        engine.m_logLines.push_back("Mon, 03/22/1999, 02:05 PM : Ran Basic Archive Task 'Backup "
-                                    "1' : Error Message: No Error Detected");
+        engine.m_logLines.push_back(
+            "Mon, 03/22/1999, 02:05 PM : Ran Basic Archive Task 'Backup "
+            "1' : Error Message: No Error Detected");
     engine.SaveStoreFile(g_base + "/Programs/Archive.txt");
 }
 
@@ -120,7 +120,8 @@ void BM_ScrollMillionLineLog(benchmark::State& state) {
         window.LogChanged();
         QScrollBar* bar = log->verticalScrollBar();
         QCoreApplication::processEvents();  // let the view take in its million rows
-        if (!log->isVisible() || bar->maximum() <= 0) state.SkipWithError("the log is not scrollable");
+        if (!log->isVisible() || bar->maximum() <= 0)
+            state.SkipWithError("the log is not scrollable");
         int position = 0;
         for (auto _ : state) {
             position = (position + bar->pageStep()) % (bar->maximum() + 1);

@@ -86,7 +86,8 @@ void ActivityLogLines::push_back(std::string_view line) {
     m_lastPos = m_bytes.size();
     const std::size_t length = line.size();
     auto little = [this](std::size_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) m_bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        for (int i = 0; i < bytes; ++i)
+            m_bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     };
     if (length < 0xFF) {
         little(length, 1);

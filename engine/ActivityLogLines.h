@@ -16,11 +16,11 @@
 #include <vector>
 
 class ActivityLogLines {
-public:
+  public:
     // Walks the lines in order; each step reads one length, so a walk over all lines costs
     // what the lines do.
     class const_iterator {
-    public:
+      public:
         using iterator_category = std::input_iterator_tag;
         using value_type = std::string;
         using difference_type = std::ptrdiff_t;
@@ -39,7 +39,7 @@ public:
         bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
         std::size_t Index() const { return m_index; }
 
-    private:
+      private:
         friend class ActivityLogLines;
         const_iterator(const ActivityLogLines* log, std::size_t index, std::size_t pos)
             : m_log(log), m_index(index), m_pos(pos) {}
@@ -102,7 +102,7 @@ public:
     bool operator==(const ActivityLogLines& other) const;
     friend bool operator==(const ActivityLogLines& log, const std::vector<std::string>& lines);
 
-private:
+  private:
     // The length stored at `pos`, and the position of the line's first byte.
     std::size_t LengthAt(std::size_t pos, std::size_t& textPos) const;
     std::size_t PositionOf(std::size_t i) const;

@@ -18,19 +18,32 @@ int CodeNumber(char code) {
 bool CodeHolds(int code, const DateTimeFields& next) {
     const std::string& day = next.weekdayName;
     switch (code) {
-        case 0: return IsWeekday(day);
-        case 1: return day == "Sat" || day == "Sun";
-        case 2: return next.hour >= 8 && next.hour <= 16;
-        case 3: return next.hour <= 11;
-        case 4: return next.hour >= 12;
-        case 5: return day == "Mon";
-        case 6: return day == "Tue";
-        case 7: return day == "Wed";
-        case 8: return day == "Thu";
-        case 9: return day == "Fri";
-        case 10: return day == "Sat";
-        case 11: return day == "Sun";
-        default: return false;
+        case 0:
+            return IsWeekday(day);
+        case 1:
+            return day == "Sat" || day == "Sun";
+        case 2:
+            return next.hour >= 8 && next.hour <= 16;
+        case 3:
+            return next.hour <= 11;
+        case 4:
+            return next.hour >= 12;
+        case 5:
+            return day == "Mon";
+        case 6:
+            return day == "Tue";
+        case 7:
+            return day == "Wed";
+        case 8:
+            return day == "Thu";
+        case 9:
+            return day == "Fri";
+        case 10:
+            return day == "Sat";
+        case 11:
+            return day == "Sun";
+        default:
+            return false;
     }
 }
 

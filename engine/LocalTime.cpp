@@ -199,6 +199,7 @@ std::optional<OffsetStretch> OffsetStretchAt(std::time_t t, std::time_t reachAtL
         stretch.offset = changes[index - 1].offsetAfter;
         stretch.offsetBefore = index >= 2 ? changes[index - 2].offsetAfter : g_history.offsetAtLo;
     }
-    stretch.end = static_cast<std::time_t>(index < changes.size() ? changes[index].at : g_history.hi);
+    stretch.end =
+        static_cast<std::time_t>(index < changes.size() ? changes[index].at : g_history.hi);
     return stretch;
 }

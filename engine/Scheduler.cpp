@@ -33,7 +33,8 @@ std::array<bool, 7 * 24> SkippedHoursOfWeek(const std::string& codes) {
 
 // The hour of the week of the wall time `wall` (seconds since 1970-01-01 0:00, a Thursday).
 std::size_t HourOfWeek(std::int64_t wall) {
-    const std::int64_t inWeek = ((wall + 4 * kDaySeconds) % kWeekSeconds + kWeekSeconds) % kWeekSeconds;
+    const std::int64_t inWeek =
+        ((wall + 4 * kDaySeconds) % kWeekSeconds + kWeekSeconds) % kWeekSeconds;
     return static_cast<std::size_t>(inWeek / 3600);
 }
 
@@ -211,9 +212,8 @@ void SchedulerEngine::CountSkippedRuns(const SkippedSteps& skip, std::time_t sta
     if (exceptions && skip.stepSeconds > 0) skippedHours = SkippedHoursOfWeek(task[ExceptCodes]);
     auto timeAt = [&](std::int64_t k) -> TimeValue {
         if (skip.stepSeconds > 0) return static_cast<std::time_t>(start + k * skip.stepSeconds);
-        return TimeValueOfText(AdvanceDateTime(skip.fromText,
-                                               std::to_string(k * DecimalValue(task[RepeatEvery])),
-                                               task[RepeatUnit]));
+        return TimeValueOfText(AdvanceDateTime(
+            skip.fromText, std::to_string(k * DecimalValue(task[RepeatEvery])), task[RepeatUnit]));
     };
     auto skippedAt = [&](std::int64_t k) {
         if (!exceptions) return false;
@@ -247,7 +247,8 @@ void SchedulerEngine::CountSkippedRuns(const SkippedSteps& skip, std::time_t sta
             runs += countRange(1, skip.steps);
         } else {
             const std::int64_t cycles = later / period;
-            runs += cycles * countRange(1, 1 + period) + countRange(1 + cycles * period, skip.steps);
+            runs +=
+                cycles * countRange(1, 1 + period) + countRange(1 + cycles * period, skip.steps);
         }
     } else {
         for (std::int64_t k = 1; k < skip.steps; ++k) runs += skippedAt(k) ? 0 : 1;
@@ -301,9 +302,11 @@ void SchedulerEngine::CatchUpTask(std::time_t now) {
 
 std::string PassedOverSummaryText(const std::vector<PassedOverRuns>& passed) {
     if (passed.empty()) return {};
-    std::string text = "\n Vantrell was not running when these runs were due; they were passed over:";
+    std::string text =
+        "\n Vantrell was not running when these runs were due; they were passed over:";
     for (const PassedOverRuns& p : passed)
-        text += "\n '" + p.title + "': " + std::to_string(p.runs) + (p.runs == 1 ? " run" : " runs");
+        text +=
+            "\n '" + p.title + "': " + std::to_string(p.runs) + (p.runs == 1 ? " run" : " runs");
     return text;
 }
 
@@ -396,8 +399,7 @@ void SchedulerEngine::CheckTasks() {
     }
     // Time the computer slept through, or a clock set forward, is not time the program was
     // busy: the runs due then are passed over as ever.
-    const bool awakeThroughout =
-        (m_clock() - startClock) - (m_awakeClock() - startAwake) < 60;
+    const bool awakeThroughout = (m_clock() - startClock) - (m_awakeClock() - startAwake) < 60;
     if (const std::time_t end = CurrentMinute(); end > now && awakeThroughout) {
         BusyMinutes busy{now, end, {}};
         for (int row = 1; row <= m_nTaskCount && row <= kMaxTasks; ++row)
@@ -410,9 +412,9 @@ std::string SchedulerEngine::TaskIdentity(const TaskRow& row) {
     // The reserved cells after ExceptText and after Param9 take no part: the window may mark a
     // row there for a moment.
     static constexpr TaskColumn kIdentity[] = {
-        TaskTitle,  TaskType,    NextRun,    PreviousRun, StartTime, EndTime, RepeatEvery,
-        ExceptOn,   RepeatUnit,  ExceptCodes, ExceptText, Param1,    Param2,  Param3,
-        Param4,     Param5,      Param6,     Param7,      Param8,    Param9};
+        TaskTitle, TaskType,   NextRun,     PreviousRun, StartTime, EndTime, RepeatEvery,
+        ExceptOn,  RepeatUnit, ExceptCodes, ExceptText,  Param1,    Param2,  Param3,
+        Param4,    Param5,     Param6,      Param7,      Param8,    Param9};
     std::string identity;
     for (TaskColumn column : kIdentity) {
         identity += std::to_string(row[column].size());

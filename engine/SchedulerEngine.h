@@ -21,7 +21,7 @@
 // What the window provides to the engine. Every hook has a harmless default so the engine also
 // runs without a window (tests, the command-line tool).
 class SchedulerHost {
-public:
+  public:
     virtual ~SchedulerHost() = default;
     // Redraw the task list from the table. Must not change m_nCurrentRow.
     virtual void FillTaskList() {}
@@ -61,7 +61,7 @@ struct SealedPassword {
 using TaskRunner = std::function<std::string(const TaskRow& row, const std::string& workDir)>;
 
 class SchedulerEngine {
-public:
+  public:
     SchedulerEngine();
     virtual ~SchedulerEngine() = default;
 
@@ -121,13 +121,13 @@ public:
     SchedulerEngine(const SchedulerEngine&) = delete;
     SchedulerEngine& operator=(const SchedulerEngine&) = delete;
 
-protected:
+  protected:
     SchedulerHost* m_host;
 
-private:
+  private:
     SchedulerHost m_noHost;
 
-public:
+  public:
     void SetHost(SchedulerHost* host) { m_host = host ? host : &m_noHost; }
 
     // ==== scheduling: next runs, exceptions, the pass, dispatch, list and log texts ====
@@ -182,7 +182,7 @@ public:
     // record starts empty again.
     std::vector<SealedPassword> TakeSealedPasswords() { return std::exchange(m_sealedAtLoad, {}); }
 
-private:
+  private:
     void TakeContents(StoreContents&& read);
     std::vector<SealedPassword> m_sealedAtLoad;
 
@@ -193,7 +193,7 @@ private:
         std::int64_t steps = 0;
         std::int64_t stepSeconds = 0;  // regular steps: each this long, at one UTC offset
         long offset = 0;
-        std::string fromText;          // calendar steps: the text they start from
+        std::string fromText;  // calendar steps: the text they start from
     };
     // What a running program would have done at a passed-over run.
     enum class WouldDo { Run, Skip, Nothing };

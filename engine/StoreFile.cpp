@@ -6,13 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
-#include <ctime>
-
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -37,7 +36,7 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 // Reads values from an in-memory image, remembering where the failing value began.
 class StoreReader {
-public:
+  public:
     explicit StoreReader(const std::string& bytes) : m_bytes(bytes) {}
 
     bool ok() const { return m_failed.empty(); }
@@ -58,7 +57,8 @@ public:
         std::uint64_t length = 0;
         bool wide = false;
         if (!ReadLength(length, wide))
-            return Fail(start, "expected the length of " + describe() + ", found the end of the file");
+            return Fail(start,
+                        "expected the length of " + describe() + ", found the end of the file");
         const std::uint64_t byteCount = wide ? length * 2 : length;
         if (byteCount > left()) {
             return Fail(start, "expected " + describe() + " of " + std::to_string(byteCount) +
@@ -82,8 +82,8 @@ public:
         std::uint64_t length = 0;
         bool wide = false;
         if (!ReadLength(length, wide)) {
-            return Fail(start, "expected the length of " + describe() +
-                                   ", found the end of the file");
+            return Fail(start,
+                        "expected the length of " + describe() + ", found the end of the file");
         }
         std::uint64_t byteCount = wide ? length * 2 : length;
         if (byteCount > left()) {
@@ -100,7 +100,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool Byte(std::uint8_t& b) {
         if (m_pos >= m_bytes.size()) return false;
         b = static_cast<std::uint8_t>(m_bytes[m_pos++]);
@@ -174,7 +174,7 @@ private:
 std::string SystemReason(int error) { return std::strerror(error); }
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor() {
         if (m_fd >= 0) close(m_fd);
@@ -183,7 +183,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -236,7 +236,8 @@ ActivityLogLines LogLinesOf(const std::string& bytes, std::string* own, LogSecti
     again.Seek(section.begin);
     log.ReserveBytes(section.end - section.begin);
     std::string line;
-    for (std::size_t i = 0; i < section.lines && again.Read(line, "a line"); ++i) log.push_back(line);
+    for (std::size_t i = 0; i < section.lines && again.Read(line, "a line"); ++i)
+        log.push_back(line);
     return log;
 }
 
@@ -309,9 +310,9 @@ StoreLoadResult ParseImage(const std::string& bytes, std::string* own, StoreCont
     }
     if (salvage) {
         // Complete rows are tasks as far as the count says; the row the damage cut is dropped.
-        const int tasks = countRead ? std::min(BoundedTaskCount(read.taskCount),
-                                               std::max(completeRows - 1, 0))
-                                    : 0;
+        const int tasks =
+            countRead ? std::min(BoundedTaskCount(read.taskCount), std::max(completeRows - 1, 0))
+                      : 0;
         if (completeRows < kTableRows) read.table[completeRows] = TaskRow{};
         read.taskCount = std::to_string(tasks);
         if (read.formatTag.empty()) read.formatTag = kFormatTag;
@@ -445,7 +446,8 @@ std::string TemporaryName(const std::string& target) {
     unsigned char noise[6];
     if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
         const auto seed = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr));
-        for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(seed >> (i * 5));
+        for (std::size_t i = 0; i < sizeof noise; ++i)
+            noise[i] = static_cast<unsigned char>(seed >> (i * 5));
     }
     std::string name = TemporaryPrefix(target);
     for (unsigned char c : noise) name.push_back(kLetters[c % (sizeof kLetters - 1)]);
@@ -571,7 +573,8 @@ StoreSaveResult WriteFileDurably(const std::string& requested, const BytePieceSo
     if (dirFd < 0) return fail("written, but its directory cannot be opened to flush it", errno);
     const int flushed = fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
     close(dirFd);
-    if (flushed != 0) return fail("written, but its directory could not be flushed to disk", flushed);
+    if (flushed != 0)
+        return fail("written, but its directory could not be flushed to disk", flushed);
     return result;
 }
 
@@ -585,7 +588,8 @@ int RemoveStaleStoreTemporaries(const std::string& storePath) {
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         // Exactly the names a save gives its temporaries: the prefix and six characters.
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         struct stat info {};
         if (fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(info.st_mode))

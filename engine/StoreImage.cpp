@@ -31,8 +31,10 @@ void AppendLength(std::string& out, std::uint64_t length) {
 
 // Gathers values into pieces; a value longer than a piece goes to the sink as it stands.
 class PieceWriter {
-public:
-    explicit PieceWriter(const BytePieceSink& put) : m_put(put) { m_piece.reserve(kPieceBytes + 8); }
+  public:
+    explicit PieceWriter(const BytePieceSink& put) : m_put(put) {
+        m_piece.reserve(kPieceBytes + 8);
+    }
 
     bool Value(std::string_view text) {
         if (!m_ok) return false;
@@ -57,7 +59,7 @@ public:
         return m_ok;
     }
 
-private:
+  private:
     bool Put(std::string_view bytes) { return m_ok = m_ok && m_put(bytes); }
 
     const BytePieceSink& m_put;
@@ -77,9 +79,9 @@ bool ForEachValue(const StoreContents& c, Each value, Log log) {
     }
     if (!value(c.logCount) || !log(c.logLines.StoredBytes())) return false;
     const RememberedValues& r = c.remembered;
-    for (const std::string* v : {&r.accessPath, &r.excelPath, &r.wordPath, &r.powerPointPath,
-                                 &r.lotus123Path, &r.wordProPath, &r.mailServer, &r.proxyServer,
-                                 &c.wakeDelay})
+    for (const std::string* v :
+         {&r.accessPath, &r.excelPath, &r.wordPath, &r.powerPointPath, &r.lotus123Path,
+          &r.wordProPath, &r.mailServer, &r.proxyServer, &c.wakeDelay})
         if (!value(*v)) return false;
     return true;
 }

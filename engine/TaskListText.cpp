@@ -69,12 +69,9 @@ std::string ListDateTimeText(const std::string& dateTime) {
 TaskListCells TaskListCellsOf(const TaskRow& row) {
     std::string previous = ListDateTimeText(row[PreviousRun]);
     if (previous.empty()) previous = "No Previous Run";
-    return {row[TaskTitle],
-            row[TaskType],
-            row[TaskStatus],
-            ListDateTimeText(row[NextRun]),
-            previous,
-            "Every " + row[RepeatEvery] + " " + row[RepeatUnit] + "s",
+    return {row[TaskTitle],  row[TaskType],
+            row[TaskStatus], ListDateTimeText(row[NextRun]),
+            previous,        "Every " + row[RepeatEvery] + " " + row[RepeatUnit] + "s",
             row[ExceptText]};
 }
 

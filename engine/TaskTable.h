@@ -58,9 +58,9 @@ inline constexpr const char* kTypeEmail = "Email";
 inline constexpr const char* kTypeWww = "WWW";
 
 inline constexpr std::array<const char*, 14> kTaskTypesInDispatchOrder = {
-    kTypeFtp,       kTypeAccess,       kTypeExcel,       kTypeWord,     kTypePowerPoint,
-    kTypeExecutable, kTypeAlarms,      kTypeMessage,     kTypeBasicArchive, kTypeAdvArchive,
-    kTypeLotus123,  kTypeLotusWord,    kTypeEmail,       kTypeWww};
+    kTypeFtp,        kTypeAccess,    kTypeExcel,   kTypeWord,         kTypePowerPoint,
+    kTypeExecutable, kTypeAlarms,    kTypeMessage, kTypeBasicArchive, kTypeAdvArchive,
+    kTypeLotus123,   kTypeLotusWord, kTypeEmail,   kTypeWww};
 
 // Task status values; no other text is ever stored in TaskStatus.
 inline constexpr const char* kStatusOnSchedule = "On Schedule";

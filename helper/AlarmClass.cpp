@@ -4,12 +4,11 @@
 // With VANTRELL_ALARM_WAV=FILE in the environment the sound is written to FILE at once instead.
 #include <unistd.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <QApplication>
 
 #include "AlarmSound.h"
 #include "AlarmWindow.h"
@@ -61,8 +60,8 @@ int RunAlarmClass(const std::vector<std::string>& args) {
         char* argv[] = {name, nullptr};
         QApplication app(argc, argv);
         const std::string& title = HelperTaskTitle();
-        AlarmPlayback window(QString::fromStdString((title.empty() ? std::string("Alarm") : title) + ": " +
-                                                    std::to_string(seconds) + " seconds"),
+        AlarmPlayback window(QString::fromStdString((title.empty() ? std::string("Alarm") : title) +
+                                                    ": " + std::to_string(seconds) + " seconds"),
                              players);
         window.show();
         window.raise();
@@ -77,8 +76,9 @@ int RunAlarmClass(const std::vector<std::string>& args) {
             RecordRun(kClass, what + " played");
             return 0;
         }
-        return FailedRun(kClass, window.AnyPlayerStarted() ? "no audio device could play the alarm"
-                                                           : "no audio player found (pw-play, paplay or aplay)");
+        return FailedRun(kClass, window.AnyPlayerStarted()
+                                     ? "no audio device could play the alarm"
+                                     : "no audio player found (pw-play, paplay or aplay)");
     }
     bool anyPlayer = false;
     for (const auto& player : players) {

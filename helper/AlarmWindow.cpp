@@ -19,7 +19,8 @@ AlarmPlayback::AlarmPlayback(const QString& text, std::vector<std::vector<std::s
     label->setMinimumWidth(240);
     layout->addWidget(label);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* stop = buttons->addButton(QString::fromUtf8(kStopAlarmText), QDialogButtonBox::RejectRole);
+    QPushButton* stop =
+        buttons->addButton(QString::fromUtf8(kStopAlarmText), QDialogButtonBox::RejectRole);
     stop->setObjectName("stop");
     stop->setDefault(true);
     layout->addWidget(buttons);
@@ -27,7 +28,8 @@ AlarmPlayback::AlarmPlayback(const QString& text, std::vector<std::vector<std::s
     connect(stop, &QPushButton::clicked, this, [this] { Stop(); });
     connect(&m_player, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && !m_stopped)
-            QMetaObject::invokeMethod(this, [this] { StartNext(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { StartNext(); }, Qt::QueuedConnection);
     });
     connect(&m_player, &QProcess::started, this, [this] { m_anyStarted = true; });
     connect(&m_player, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
@@ -37,14 +39,16 @@ AlarmPlayback::AlarmPlayback(const QString& text, std::vector<std::vector<std::s
             Finish();
         } else {
             // This player could not play it: the next one may.
-            QMetaObject::invokeMethod(this, [this] { StartNext(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { StartNext(); }, Qt::QueuedConnection);
         }
     });
 }
 
 void AlarmPlayback::Start() {
     // From the event loop, so that a player that fails at once ends a dialog that runs.
-    QMetaObject::invokeMethod(this, [this] { StartNext(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { StartNext(); }, Qt::QueuedConnection);
 }
 
 void AlarmPlayback::StartNext() {

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QProcess>
 #include <QString>
-
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ inline constexpr const char* kStopAlarmText = "Stop alarm";
 // Plays with the first of the players (each an argv) that starts and ends well, and closes the
 // window when the sound is over or the user stops it.
 class AlarmPlayback : public QDialog {
-public:
+  public:
     AlarmPlayback(const QString& text, std::vector<std::vector<std::string>> players);
 
     // Starts the first player once the event loop runs (the window's exec).
@@ -30,7 +29,7 @@ public:
     bool AnyPlayerStarted() const { return m_anyStarted; }
     QProcess& Player() { return m_player; }
 
-private:
+  private:
     void StartNext();
     void Finish();
 

@@ -5,11 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
-#include <QCoreApplication>
 
 #include "DesktopNotification.h"
 #include "HelperClasses.h"
@@ -27,7 +26,8 @@ std::string g_taskTitle;
 // Writes to a pipe whose reader may be gone (the program ended, or stopped waiting): the
 // write fails with EPIPE instead of ending this helper by SIGPIPE.
 void WriteToPipe(int fd, const std::string& bytes) {
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &previous);
@@ -76,8 +76,11 @@ void RecordFailedRun(std::string_view className, std::string_view outcome) {
     Report(false, outcome);
     // The notification names the task, or its kind when the runner gave no title.
     static const std::pair<std::string_view, const char*> kinds[] = {
-        {"Program", "Run program or open file"}, {"Message", "Reminder"}, {"Alarm", "Alarm"},
-        {"www", "Download web page"},            {"MMail", "Send Email"}};
+        {"Program", "Run program or open file"},
+        {"Message", "Reminder"},
+        {"Alarm", "Alarm"},
+        {"www", "Download web page"},
+        {"MMail", "Send Email"}};
     std::string what(className);
     for (const auto& [name, kind] : kinds)
         if (name == className) what = kind;

@@ -1,7 +1,5 @@
 #include "DesktopNotification.h"
 
-#include "SessionBus.h"
-
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -9,6 +7,8 @@
 #include <QVariantMap>
 #include <cstdlib>
 #include <filesystem>
+
+#include "SessionBus.h"
 
 namespace notify {
 
@@ -50,8 +50,8 @@ std::string WithoutLogins(std::string text) {
          scheme = text.find("://", scheme + 3)) {
         const std::size_t start = scheme + 3;
         std::size_t end = start;
-        while (end < text.size() && text[end] != '/' && text[end] != '@' &&
-               text[end] != ' ' && text[end] != '\n' && text[end] != '\t')
+        while (end < text.size() && text[end] != '/' && text[end] != '@' && text[end] != ' ' &&
+               text[end] != '\n' && text[end] != '\t')
             ++end;
         if (end < text.size() && text[end] == '@') text.erase(start, end + 1 - start);
     }
@@ -68,12 +68,11 @@ bool ShowNotification(const std::string& summary, const std::string& body, int w
     // takes effect.
     QString text = QString::fromStdString(WithoutLogins(body));
     if (ReadsBodyAsMarkup(bus, waitMs)) text = EscapedMarkup(text);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kService),
-        QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                       QString::fromLatin1(kService), QStringLiteral("Notify"));
     call << QStringLiteral("Vantrell") << 0u << QStringLiteral("vantrell")
-         << QString::fromStdString(WithoutLogins(summary))
-         << text << QStringList() << QVariantMap()
+         << QString::fromStdString(WithoutLogins(summary)) << text << QStringList() << QVariantMap()
          << -1;
     if (waitMs <= 0) return bus.send(call);
     const QDBusMessage reply = bus.call(call, QDBus::Block, waitMs);

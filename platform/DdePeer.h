@@ -11,7 +11,7 @@
 namespace platform {
 
 class DdePeer {
-public:
+  public:
     // Commands longer than this are refused and their conversation is closed.
     static constexpr std::uint64_t kMaxCommandBytes = 256u << 20;
     // With no descriptor left for a new conversation, the peer refuses the clients that wait and
@@ -40,7 +40,7 @@ public:
     // How often Run has woken from its wait so far: a peer with nothing to do stays asleep.
     std::uint64_t Wakeups() const { return m_wakeups.load(std::memory_order_relaxed); }
 
-private:
+  private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     // Held in reserve so that a client can still be told no when the descriptors run out.

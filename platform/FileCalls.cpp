@@ -133,7 +133,8 @@ bool WriteAndPlace(int from, const struct stat& st, const std::string& target, b
         saved = errno;
         ok = false;
     } else {
-        ok = failIfExists ? PlaceNoReplace(name, target) : rename(name.c_str(), target.c_str()) == 0;
+        ok =
+            failIfExists ? PlaceNoReplace(name, target) : rename(name.c_str(), target.c_str()) == 0;
         saved = errno;
     }
     unlink(name.c_str());
@@ -244,8 +245,7 @@ bool CreateOrEmptyFile(const std::string& path) {
     // opened (it can neither be emptied nor opened without waiting).
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(KindError(st.st_mode));
-    const int fd =
-        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     if (fstat(fd, &st) != 0) return CloseKeepingErrno(fd);
     if (!S_ISREG(st.st_mode)) {

@@ -174,7 +174,7 @@ std::string ResolveHelperProgram(const std::string& runtimePath) {
 
 std::string HelperClassKind(std::string_view className) {
     static const std::pair<std::string_view, const char*> kinds[] = {
-        {"www", "WWW"},       {"MMail", "Email"},   {"Program", "Executable"},
+        {"www", "WWW"},      {"MMail", "Email"},     {"Program", "Executable"},
         {"Alarm", "Alarms"}, {"Message", "Message"},
     };
     for (const auto& [name, kind] : kinds)
@@ -199,7 +199,8 @@ std::string LaunchHelper(const std::string& runtimePath, const std::string& argu
         std::string why;
         if (!WriteParameterFile(*parameterFile, why)) {
             // "Error = : reason", with the file named between the two.
-            const std::string result = "Error = " + FileName(parameterFile->path) + ": " + why + "\n";
+            const std::string result =
+                "Error = " + FileName(parameterFile->path) + ": " + why + "\n";
             RecordFailure(args, taskTitle, result);
             return result;
         }

@@ -49,8 +49,9 @@ HelperReport ReadHelperReport(int fd, std::string& received) {
             ended = true;
             break;
         }
-        received.append(buffer, static_cast<std::size_t>(std::min<ssize_t>(
-                                    n, static_cast<ssize_t>(kHelperReportMaxBytes - received.size()))));
+        received.append(buffer,
+                        static_cast<std::size_t>(std::min<ssize_t>(
+                            n, static_cast<ssize_t>(kHelperReportMaxBytes - received.size()))));
         if (received.find('\n') != std::string::npos) break;
     }
     return ParseHelperReport(received, ended);

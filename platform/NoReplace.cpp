@@ -91,7 +91,8 @@ bool PlaceNoReplace(const std::string& complete, const std::string& target) {
     return CopyIntoNewFile(complete, target);
 }
 
-bool CreateNoReplace(const std::string& target, unsigned mode, const std::function<bool(int)>& write) {
+bool CreateNoReplace(const std::string& target, unsigned mode,
+                     const std::function<bool(int)>& write) {
     const std::string dir = DirectoryOf(target);
     const mode_t bits = static_cast<mode_t>(mode & 07777);
     const int anonymous = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);

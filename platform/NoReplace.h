@@ -17,7 +17,8 @@ bool PlaceNoReplace(const std::string& complete, const std::string& target);
 // a file of that name (then false with EEXIST), and only once they are complete and synced.
 // The bytes go into an anonymous file where the file system has them, so an interrupted
 // creation leaves nothing behind; else into a named one beside the target, removed afterwards.
-bool CreateNoReplace(const std::string& target, unsigned mode, const std::function<bool(int)>& write);
+bool CreateNoReplace(const std::string& target, unsigned mode,
+                     const std::function<bool(int)>& write);
 
 // Copies every byte from one descriptor to the other, from where each stands.
 bool CopyDescriptor(int from, int to);

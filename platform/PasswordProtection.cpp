@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -77,7 +77,7 @@ KeyState ReadKey(const std::string& path, Key& key, std::string* why) {
     }
     if (st.st_size != static_cast<off_t>(key.size())) {
         refuse("the key file is damaged: it holds " + std::to_string(st.st_size) +
-                      " bytes, a key holds " + std::to_string(key.size()));
+               " bytes, a key holds " + std::to_string(key.size()));
         return st.st_size < static_cast<off_t>(key.size()) ? KeyState::Short : KeyState::Refused;
     }
     std::size_t got = 0;
@@ -123,17 +123,22 @@ bool LoadOrCreateKey(Key& key, std::string* error) {
         if (error) *error = path + ": " + what;
         return false;
     };
-    auto failErrno = [&](const std::string& what) { return fail(what + ": " + std::strerror(errno)); };
+    auto failErrno = [&](const std::string& what) {
+        return fail(what + ": " + std::strerror(errno));
+    };
     if (!SodiumReady()) {
         if (error) *error = "the cryptography library could not be initialised";
         return false;
     }
     std::string why;
     switch (ReadKeyGivingTime(path, key, &why)) {
-        case KeyState::Read: return true;
+        case KeyState::Read:
+            return true;
         case KeyState::Refused:
-        case KeyState::Short: return fail(why);  // never replaced: it may be the only copy
-        case KeyState::Missing: break;
+        case KeyState::Short:
+            return fail(why);  // never replaced: it may be the only copy
+        case KeyState::Missing:
+            break;
     }
     const std::string dir = ParentDir(path);
     if (!MakeDirs(dir)) return failErrno("cannot create the key directory");
@@ -149,7 +154,8 @@ bool LoadOrCreateKey(Key& key, std::string* error) {
     sodium_memzero(fresh.data(), fresh.size());
     errno = placeError;
     if (!placed && errno != EEXIST) return failErrno("cannot write the key file");
-    if (placed && !SyncDirectory(dir)) return failErrno("cannot make the key file last (sync of its directory)");
+    if (placed && !SyncDirectory(dir))
+        return failErrno("cannot make the key file last (sync of its directory)");
     if (ReadKeyGivingTime(path, key, &why) != KeyState::Read)
         return fail(why.empty() ? "the key file vanished as it was made" : why);
     return true;
@@ -162,8 +168,8 @@ void NonceFor(const std::string& clear, const Key& key,
     crypto_generichash(nonceKey, sizeof nonceKey, kContext, sizeof kContext - 1, key.data(),
                        key.size());
     crypto_generichash(nonce.data(), nonce.size(),
-                       reinterpret_cast<const unsigned char*>(clear.data()), clear.size(),
-                       nonceKey, sizeof nonceKey);
+                       reinterpret_cast<const unsigned char*>(clear.data()), clear.size(), nonceKey,
+                       sizeof nonceKey);
     sodium_memzero(nonceKey, sizeof nonceKey);
 }
 
@@ -198,7 +204,8 @@ std::optional<std::string> ProtectPassword(const std::string& clear, std::string
                           reinterpret_cast<const unsigned char*>(clear.data()), clear.size(),
                           nonce.data(), key.data());
     sodium_memzero(key.data(), key.size());
-    std::string encoded(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    std::string encoded(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL),
+                        '\0');
     sodium_bin2base64(encoded.data(), encoded.size(), box.data(), box.size(),
                       sodium_base64_VARIANT_ORIGINAL);
     encoded.resize(std::strlen(encoded.c_str()));

@@ -1,7 +1,8 @@
 // Protected form of a stored password: encrypted with a per-user key kept in a file of mode
 // 0600, created on first need. A key file that is a symbolic link, belongs to another user, can
-// be read by others or is damaged is refused (with the reason), never used or replaced. The form is deterministic (the nonce is a keyed hash of the
-// password) so saving the same state twice gives identical files.
+// be read by others or is damaged is refused (with the reason), never used or replaced. The form is
+// deterministic (the nonce is a keyed hash of the password) so saving the same state twice gives
+// identical files.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,8 @@
 
 inline constexpr const char* kProtectedPasswordPrefix = "vtpw1:";
 
-// Where the key lives: $VANTRELL_KEY_FILE, else ${XDG_CONFIG_HOME:-$HOME/.config}/vantrell/store.key.
+// Where the key lives: $VANTRELL_KEY_FILE, else
+// ${XDG_CONFIG_HOME:-$HOME/.config}/vantrell/store.key.
 std::string PasswordKeyPath();
 
 bool IsProtectedPassword(const std::string& stored);

@@ -14,15 +14,12 @@ void RequestRunCancel() { g_cancel.store(true, std::memory_order_relaxed); }
 
 bool RunCancelRequested() { return g_cancel.load(std::memory_order_relaxed); }
 
-std::string DurationText(long seconds)
-{
+std::string DurationText(long seconds) {
     auto count = [](long n, const char* unit) {
         return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
     };
-    if (seconds >= 3600 && seconds % 3600 == 0)
-        return count(seconds / 3600, "hour");
-    if (seconds >= 60 && seconds % 60 == 0)
-        return count(seconds / 60, "minute");
+    if (seconds >= 3600 && seconds % 3600 == 0) return count(seconds / 3600, "hour");
+    if (seconds >= 60 && seconds % 60 == 0) return count(seconds / 60, "minute");
     return count(seconds, "second");
 }
 

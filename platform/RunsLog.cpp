@@ -107,7 +107,8 @@ off_t KeptStart(int fd, off_t size) {
     std::size_t lineEnds = 0;
     off_t firstLineEnd = -1;  // the earliest line end seen, as an offset
     while (pos > 0 && size - pos < kMaxTailBytes) {
-        const off_t n = std::min<off_t>({static_cast<off_t>(kChunk), pos, kMaxTailBytes - (size - pos)});
+        const off_t n =
+            std::min<off_t>({static_cast<off_t>(kChunk), pos, kMaxTailBytes - (size - pos)});
         pos -= n;
         chunk.resize(static_cast<std::size_t>(n));
         if (!ReadAllAt(fd, chunk.data(), chunk.size(), pos)) return 0;
@@ -155,11 +156,13 @@ std::string AppendRunsLog(const std::string& programsDir, std::string_view sourc
                           std::string_view outcome) {
     try {
         const std::string path = programsDir + "/runs.log";
-        const std::string line = Capped(Now() + " " + OneLine(source) + ": " + OneLine(outcome)) + "\n";
+        const std::string line =
+            Capped(Now() + " " + OneLine(source) + ": " + OneLine(outcome)) + "\n";
         for (int attempt = 0; attempt < 5; ++attempt) {
             // Non-blocking, so that a FIFO in its place cannot hold the open.
-            const int fd = open(path.c_str(),
-                                O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+            const int fd =
+                open(path.c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
             if (fd < 0) {
                 if (errno == ELOOP) return path + ": it is a symbolic link; not written";
                 return path + ": " + Reason(errno);
@@ -172,7 +175,8 @@ std::string AppendRunsLog(const std::string& programsDir, std::string_view sourc
             }
             if (!S_ISREG(info.st_mode)) {
                 close(fd);
-                return path + ": it is " + FileKind(info.st_mode) + ", not a regular file; not written";
+                return path + ": it is " + FileKind(info.st_mode) +
+                       ", not a regular file; not written";
             }
             if (!LockWithin(fd, kRunsLogLockWaitMs)) {
                 close(fd);
@@ -195,7 +199,8 @@ std::string AppendRunsLog(const std::string& programsDir, std::string_view sourc
             std::string text = line;
             // A last line without its end (a writer that was killed) ends before this one.
             char last = '\n';
-            if (size > 0 && ReadAllAt(fd, &last, 1, size - 1) && last != '\n') text.insert(0, 1, '\n');
+            if (size > 0 && ReadAllAt(fd, &last, 1, size - 1) && last != '\n')
+                text.insert(0, 1, '\n');
             if (!WriteAllAt(fd, text.data(), text.size(), size)) {
                 const int error = errno;
                 close(fd);

@@ -1,9 +1,9 @@
 #include "AppIcon.h"
 
-QIcon LoadAppIcon()
-{
+QIcon LoadAppIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/vantrell/icon/vantrell-%1.png").arg(size), QSize(size, size));
+        icon.addFile(QStringLiteral(":/vantrell/icon/vantrell-%1.png").arg(size),
+                     QSize(size, size));
     return icon;
 }

@@ -9,25 +9,24 @@
 
 enum class ControlKind {
     PushButton,
-    DefPushButton,   // the button Enter presses when no other push button has the focus
+    DefPushButton,  // the button Enter presses when no other push button has the focus
     Edit,
-    Static,          // left-aligned, word-wrapped label
+    Static,  // left-aligned, word-wrapped label
     CenteredStatic,
     RightStatic,
     CheckBox,
-    RadioButton,     // a group runs from a radio with the Group style over the radios after it
-    GroupBox,        // only a frame: it does not own the controls drawn inside it
-    ComboBox,        // drop-down list (not editable); h is the height of the open list
+    RadioButton,  // a group runs from a radio with the Group style over the radios after it
+    GroupBox,     // only a frame: it does not own the controls drawn inside it
+    ComboBox,     // drop-down list (not editable); h is the height of the open list
     ListBox,
-    ListView,        // report style: columns and rows
-    Calendar,        // month calendar
-    Clock,           // a label the owner feeds with the time
-    DateTime,        // date/time picker
+    ListView,  // report style: columns and rows
+    Calendar,  // month calendar
+    Clock,     // a label the owner feeds with the time
+    DateTime,  // date/time picker
 };
 
 // The three kinds of label.
-constexpr bool IsLabelKind(ControlKind kind)
-{
+constexpr bool IsLabelKind(ControlKind kind) {
     return kind == ControlKind::Static || kind == ControlKind::CenteredStatic ||
            kind == ControlKind::RightStatic;
 }
@@ -37,19 +36,19 @@ enum ControlStyle : unsigned {
     StyleNone = 0,
     Disabled = 1u << 0,
     Hidden = 1u << 1,
-    Group = 1u << 2,        // starts a new group (radio groups end at the next Group)
-    NoTabStop = 1u << 3,    // leave out of the Tab order (push buttons, edits, ... are in it)
-    TabStop = 1u << 4,      // put into the Tab order (radios only have it on their first)
-    Password = 1u << 5,     // edit: masks the input
-    Multiline = 1u << 6,    // edit: several lines
-    WantReturn = 1u << 7,   // multiline edit: Enter makes a new line instead of closing
-    ReadOnly = 1u << 8,     // edit
-    Number = 1u << 9,       // edit: digits only
+    Group = 1u << 2,       // starts a new group (radio groups end at the next Group)
+    NoTabStop = 1u << 3,   // leave out of the Tab order (push buttons, edits, ... are in it)
+    TabStop = 1u << 4,     // put into the Tab order (radios only have it on their first)
+    Password = 1u << 5,    // edit: masks the input
+    Multiline = 1u << 6,   // edit: several lines
+    WantReturn = 1u << 7,  // multiline edit: Enter makes a new line instead of closing
+    ReadOnly = 1u << 8,    // edit
+    Number = 1u << 9,      // edit: digits only
     VScroll = 1u << 10,
-    MultipleSel = 1u << 11, // list box: a click toggles an item
-    Sort = 1u << 12,        // list box, combo box: keep items sorted
-    SingleSel = 1u << 13,   // list view: one row at a time
-    LeftText = 1u << 14,    // check box: text on the left of the box
+    MultipleSel = 1u << 11,  // list box: a click toggles an item
+    Sort = 1u << 12,         // list box, combo box: keep items sorted
+    SingleSel = 1u << 13,    // list view: one row at a time
+    LeftText = 1u << 14,     // check box: text on the left of the box
 };
 
 // How a control of a Resizable dialog follows the dialog when it is larger than its template:
@@ -90,11 +89,11 @@ enum DialogStyle : unsigned {
 
 struct DialogTemplate {
     int id;
-    const char* caption;  // UTF-8
-    int width, height;    // client area in dialog units
-    const char* fontName; // the font the layout was drawn for; the application font stands in
+    const char* caption;   // UTF-8
+    int width, height;     // client area in dialog units
+    const char* fontName;  // the font the layout was drawn for; the application font stands in
     int fontPointSize;
-    int menuId;           // 0: no menu
+    int menuId;  // 0: no menu
     unsigned style;
     std::span<const ControlTemplate> controls;
 };

@@ -23,37 +23,16 @@ extern const DialogTemplate kDialog156;
 
 namespace {
 const DialogTemplate* const kDialogTemplates[] = {
-    &kDialog100,
-    &kDialog102,
-    &kDialog132,
-    &kDialog135,
-    &kDialog139,
-    &kDialog140,
-    &kDialog141,
-    &kDialog142,
-    &kDialog143,
-    &kDialog144,
-    &kDialog145,
-    &kDialog146,
-    &kDialog147,
-    &kDialog148,
-    &kDialog149,
-    &kDialog150,
-    &kDialog152,
-    &kDialog153,
-    &kDialog156,
+    &kDialog100, &kDialog102, &kDialog132, &kDialog135, &kDialog139, &kDialog140, &kDialog141,
+    &kDialog142, &kDialog143, &kDialog144, &kDialog145, &kDialog146, &kDialog147, &kDialog148,
+    &kDialog149, &kDialog150, &kDialog152, &kDialog153, &kDialog156,
 };
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(int id)
-{
+const DialogTemplate* FindDialogTemplate(int id) {
     for (const DialogTemplate* t : kDialogTemplates)
-        if (t->id == id)
-            return t;
+        if (t->id == id) return t;
     return nullptr;
 }
 
-std::span<const DialogTemplate* const> AllDialogTemplates()
-{
-    return kDialogTemplates;
-}
+std::span<const DialogTemplate* const> AllDialogTemplates() { return kDialogTemplates; }

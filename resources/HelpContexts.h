@@ -22,9 +22,9 @@ inline constexpr unsigned kHelpBasicArchive = 17;
 inline constexpr unsigned kHelpAdvArchive = 18;
 
 inline constexpr std::array<unsigned, 13> kNumberedHelpContexts = {
-    kHelpSchedule, kHelpComputerConfig, kHelpInternet, kHelpProgram, kHelpFtp,
-    kHelpEmail, kHelpWebDownload, kHelpAccess, kHelpExcel, kHelpWord,
-    kHelpPowerPoint, kHelpBasicArchive, kHelpAdvArchive,
+    kHelpSchedule,   kHelpComputerConfig, kHelpInternet,   kHelpProgram, kHelpFtp,
+    kHelpEmail,      kHelpWebDownload,    kHelpAccess,     kHelpExcel,   kHelpWord,
+    kHelpPowerPoint, kHelpBasicArchive,   kHelpAdvArchive,
 };
 
 // Every dialog of the program; each has a topic at HID_BASE_RESOURCE + its id.

@@ -1,10 +1,10 @@
 #include "Menu.h"
 
-#include "ResourceIds.h"
-
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+
+#include "ResourceIds.h"
 
 namespace {
 
@@ -43,17 +43,15 @@ const MenuItem kArchive[] = {
     {"Advanced", ID_ARCHIVE_ADVANCED},
 };
 const MenuItem kHelp[] = {
-    {"Vantrell Help", ID_HELP_CONTENTS},
-    {nullptr, 0},
-    {"Uninstall Vantrell", ID_HELP_UNINSTALL},
-    {nullptr, 0},
+    {"Vantrell Help", ID_HELP_CONTENTS},       {nullptr, 0},
+    {"Uninstall Vantrell", ID_HELP_UNINSTALL}, {nullptr, 0},
     {"About Vantrell", ID_HELP_ABOUT},
 };
 
 const MenuPopup kMainMenuPopups[] = {
-    {"&Options", kOptions},     {"&Configure", kConfigure}, {"&Utilities", kUtilities},
-    {"&Programs", kPrograms},   {"&Internet", kInternet},   {"Micro&soft", kMicrosoft},
-    {"A&rchive", kArchive},     {"&Help", kHelp},
+    {"&Options", kOptions},   {"&Configure", kConfigure}, {"&Utilities", kUtilities},
+    {"&Programs", kPrograms}, {"&Internet", kInternet},   {"Micro&soft", kMicrosoft},
+    {"A&rchive", kArchive},   {"&Help", kHelp},
 };
 
 const MenuTemplate kMenus[] = {
@@ -62,16 +60,14 @@ const MenuTemplate kMenus[] = {
 
 }  // namespace
 
-const MenuTemplate* FindMenuTemplate(int id)
-{
+const MenuTemplate* FindMenuTemplate(int id) {
     for (const MenuTemplate& m : kMenus)
-        if (m.id == id)
-            return &m;
+        if (m.id == id) return &m;
     return nullptr;
 }
 
-QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent, std::function<void(int)> onCommand)
-{
+QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent,
+                       std::function<void(int)> onCommand) {
     auto* bar = new QMenuBar(parent);
     bar->setNativeMenuBar(false);
     for (const MenuPopup& popup : menu.popups) {
@@ -85,22 +81,18 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent, std::function<
             action->setData(item.id);
             const int id = item.id;
             QObject::connect(action, &QAction::triggered, bar, [onCommand, id] {
-                if (onCommand)
-                    onCommand(id);
+                if (onCommand) onCommand(id);
             });
         }
     }
     return bar;
 }
 
-QAction* FindMenuAction(const QMenuBar& bar, int id)
-{
+QAction* FindMenuAction(const QMenuBar& bar, int id) {
     for (QAction* top : bar.actions()) {
-        if (!top->menu())
-            continue;
+        if (!top->menu()) continue;
         for (QAction* a : top->menu()->actions())
-            if (!a->isSeparator() && a->data().toInt() == id)
-                return a;
+            if (!a->isSeparator() && a->data().toInt() == id) return a;
     }
     return nullptr;
 }

@@ -12,10 +12,8 @@ const StringEntry kStrings[] = {
 };
 }  // namespace
 
-std::string LoadResourceString(int id)
-{
+std::string LoadResourceString(int id) {
     for (const StringEntry& s : kStrings)
-        if (s.id == id)
-            return s.text;
+        if (s.id == id) return s.text;
     return {};
 }

@@ -1,14 +1,5 @@
 #include "ScheduleDlg.h"
 
-#include "LocalTime.h"
-
-#include "DataExchange.h"
-#include "DateTime.h"
-#include "Help.h"
-#include "HelpContexts.h"
-#include "ResourceIds.h"
-#include "SingleLineValidator.h"
-
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -18,8 +9,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
-
 #include <span>
+
+#include "DataExchange.h"
+#include "DateTime.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "LocalTime.h"
+#include "ResourceIds.h"
+#include "SingleLineValidator.h"
 
 namespace {
 
@@ -35,12 +33,12 @@ struct ExceptionItem {
     const char* word;
 };
 const ExceptionItem kExceptionItems[] = {
-    {"Weekdays", "0", "Weekdays"},   {"Weekends", "1", "Weekends"},
+    {"Weekdays", "0", "Weekdays"},       {"Weekends", "1", "Weekends"},
     {"WorkHours:8-5", "2", "Workhours"}, {"AM Hours", "3", "AM hours"},
-    {"PM Hours", "4", "PM hours"},   {"Monday", "5", "Mondays"},
-    {"Tuesday", "6", "Tuesdays"},    {"Wednesday", "7", "Wednesdays"},
-    {"Thursday", "8", "Thursdays"},  {"Friday", "9", "Fridays"},
-    {"Saturday", "A", "Saturdays"},  {"Sunday", "B", "Sundays"},
+    {"PM Hours", "4", "PM hours"},       {"Monday", "5", "Mondays"},
+    {"Tuesday", "6", "Tuesdays"},        {"Wednesday", "7", "Wednesdays"},
+    {"Thursday", "8", "Thursdays"},      {"Friday", "9", "Fridays"},
+    {"Saturday", "A", "Saturdays"},      {"Sunday", "B", "Sundays"},
 };
 constexpr int kExceptWeekends = 1;
 
@@ -50,76 +48,62 @@ constexpr int kTitleMaxChars = kScheduleTitleMaxChars;
 const int kEndControls[] = {IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY, IDC_SCHED_END_MONTH,
                             IDC_SCHED_END_MINUTE, IDC_SCHED_END_HOUR};
 
-std::tm LocalTimeOf(std::time_t t)
-{
+std::tm LocalTimeOf(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
     return local;
 }
 
 // 12-hour field and AM/PM choice to the hour of the day.
-int To24Hour(int hour, int pm)
-{
-    if (pm == 1)
-        return hour == 12 ? 12 : hour + 12;
+int To24Hour(int hour, int pm) {
+    if (pm == 1) return hour == 12 ? 12 : hour + 12;
     return hour == 12 ? 0 : hour;
 }
 
 // The date-time text of the local time made of the fields, normalised as mktime does (day 31 of
 // a 30-day month is the 1st of the next), through the same local-time rule as the scheduler's.
-std::string LocalDateTimeText(int year, int month, int day, int hour, int minute)
-{
-    const std::optional<std::time_t> t = TimeFromWall(WallFromFields(year, month, day, hour, minute, 0));
+std::string LocalDateTimeText(int year, int month, int day, int hour, int minute) {
+    const std::optional<std::time_t> t =
+        TimeFromWall(WallFromFields(year, month, day, hour, minute, 0));
     return t ? DateTimeTextAt(*t) : std::string();
 }
 
-int SelectedRow(const QComboBox* list)
-{
-    return list ? list->currentIndex() : -1;
-}
+int SelectedRow(const QComboBox* list) { return list ? list->currentIndex() : -1; }
 
-void FillList(QComboBox* list, std::span<const char* const> items)
-{
+void FillList(QComboBox* list, std::span<const char* const> items) {
     list->clear();
-    for (const char* item : items)
-        list->addItem(QString::fromUtf8(item));
+    for (const char* item : items) list->addItem(QString::fromUtf8(item));
 }
 
 // A stored date-time text as the fields show it; nothing when it holds no date.
 struct ScheduleFields {
     int year, month, day, hour, minute, pm;
 };
-std::optional<ScheduleFields> FieldsOfText(const std::string& text)
-{
-    if (!TimeValueOfText(text))
-        return std::nullopt;
+std::optional<ScheduleFields> FieldsOfText(const std::string& text) {
+    if (!TimeValueOfText(text)) return std::nullopt;
     const DateTimeFields f = ParseDateTime(text);
     const int hour = static_cast<int>(f.hour);
-    return ScheduleFields{static_cast<int>(f.year), static_cast<int>(f.month), static_cast<int>(f.day),
-                          hour > 12 ? hour - 12 : hour, static_cast<int>(f.minute), hour >= 12 ? 1 : 0};
+    return ScheduleFields{static_cast<int>(f.year),   static_cast<int>(f.month),
+                          static_cast<int>(f.day),    hour > 12 ? hour - 12 : hour,
+                          static_cast<int>(f.minute), hour >= 12 ? 1 : 0};
 }
 
 }  // namespace
 
-std::string ScheduleTitleFor(const std::string& title)
-{
+std::string ScheduleTitleFor(const std::string& title) {
     int characters = 0;
     std::size_t lastKept = 0;  // where the last character that fits beside the ellipsis ends
     for (std::size_t i = 0; i < title.size(); ++i) {
         // A character starts at every byte that is not a UTF-8 continuation byte.
-        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80)
-            continue;
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80) continue;
         ++characters;
-        if (characters == kTitleMaxChars)
-            lastKept = i;
-        if (characters > kTitleMaxChars)
-            return title.substr(0, lastKept) + "\u2026";
+        if (characters == kTitleMaxChars) lastKept = i;
+        if (characters > kTitleMaxChars) return title.substr(0, lastKept) + "\u2026";
     }
     return title;
 }
 
-CScheduleDlg::CScheduleDlg(QWidget* parent) : CDialog(IDD_SCHEDULE, parent)
-{
+CScheduleDlg::CScheduleDlg(QWidget* parent) : CDialog(IDD_SCHEDULE, parent) {
     OnCommand(IDC_SCHED_APPLY, [this] { OnApply(); });
     OnCommand(IDC_SCHED_CANCEL, [this] { OnCancelButton(); });
     OnCommand(IDC_SCHED_TODAY, [this] { OnToday(); });
@@ -134,13 +118,9 @@ CScheduleDlg::CScheduleDlg(QWidget* parent) : CDialog(IDD_SCHEDULE, parent)
     connect(m_clockTimer, &QTimer::timeout, this, [this] { ShowClock(); });
 }
 
-int CScheduleDlg::MaxYear() const
-{
-    return LocalTimeOf(m_now()).tm_year + 1900 + 50;
-}
+int CScheduleDlg::MaxYear() const { return LocalTimeOf(m_now()).tm_year + 1900 + 50; }
 
-bool CScheduleDlg::OnInitDialog()
-{
+bool CScheduleDlg::OnInitDialog() {
     CDialog::OnInitDialog();  // binds the lists and the calendar of this opening
 
     OnToday();
@@ -162,8 +142,7 @@ bool CScheduleDlg::OnInitDialog()
 
     // Filling and selecting before connecting: only the user's selection changes count.
     for (QComboBox* months : {m_lstStartMonth, m_lstEndMonth}) {
-        if (!months)
-            continue;
+        if (!months) continue;
         FillList(months, kMonthItems);
         months->setCurrentIndex(now.tm_mon);
     }
@@ -186,12 +165,14 @@ bool CScheduleDlg::OnInitDialog()
         if (list)
             connect(list, &QComboBox::currentIndexChanged, this, [this] { ReadListSelections(); });
     if (m_lstExcept)
-        connect(m_lstExcept, &QListWidget::itemSelectionChanged, this, [this] { BuildExceptions(); });
+        connect(m_lstExcept, &QListWidget::itemSelectionChanged, this,
+                [this] { BuildExceptions(); });
 
     // The field refuses typing beyond the limit; a longer title given by the caller is shown
     // whole and refused by the check.
     if (auto* title = GetDlgItemAs<QLineEdit>(IDC_SCHED_TITLE))
-        title->setValidator(new SingleLineValidator(QStringLiteral("[\\s\\S]{0,%1}").arg(kTitleMaxChars), title));
+        title->setValidator(
+            new SingleLineValidator(QStringLiteral("[\\s\\S]{0,%1}").arg(kTitleMaxChars), title));
 
     UpdateData(false);
     // What the toggles enable follows the check boxes and radios just shown.
@@ -203,15 +184,12 @@ bool CScheduleDlg::OnInitDialog()
     return true;
 }
 
-void CScheduleDlg::LoadFromTask(const TaskRow& row)
-{
-    m_taskToLoad = row;
-}
+void CScheduleDlg::LoadFromTask(const TaskRow& row) { m_taskToLoad = row; }
 
-void CScheduleDlg::LoadSchedule(const TaskRow& row)
-{
+void CScheduleDlg::LoadSchedule(const TaskRow& row) {
     const TimeValue next = TimeValueOfText(row[NextRun]);
-    if (const std::optional<ScheduleFields> start = FieldsOfText(row[NextRun]); start && *next > m_now()) {
+    if (const std::optional<ScheduleFields> start = FieldsOfText(row[NextRun]);
+        start && *next > m_now()) {
         m_nStartYear = start->year;
         m_nStartMonth = start->month;
         m_nStartDay = start->day;
@@ -227,10 +205,8 @@ void CScheduleDlg::LoadSchedule(const TaskRow& row)
         m_nEndMinute = end->minute;
         m_nEndAmPm = end->pm;
     }
-    if (m_lstStartMonth)
-        m_lstStartMonth->setCurrentIndex(m_nStartMonth - 1);
-    if (m_lstEndMonth)
-        m_lstEndMonth->setCurrentIndex(m_nEndMonth - 1);
+    if (m_lstStartMonth) m_lstStartMonth->setCurrentIndex(m_nStartMonth - 1);
+    if (m_lstEndMonth) m_lstEndMonth->setCurrentIndex(m_nEndMonth - 1);
 
     m_bEnd = row[EndOn] == "1" ? 1 : 0;
     m_nRunMode = row[RunMode] == "1" ? 1 : 0;
@@ -238,19 +214,18 @@ void CScheduleDlg::LoadSchedule(const TaskRow& row)
     if (!every.empty() && every.find_first_not_of("0123456789") == std::string::npos)
         m_nEvery = DecimalValue(every);
     for (int i = 0; i < int(std::size(kUnitItems)); ++i)
-        if (row[RepeatUnit] == kUnitItems[i] && m_lstUnit)
-            m_lstUnit->setCurrentIndex(i);
+        if (row[RepeatUnit] == kUnitItems[i] && m_lstUnit) m_lstUnit->setCurrentIndex(i);
 
     m_bExcept = row[ExceptOn] == "1" ? 1 : 0;
     if (m_bExcept == 1 && m_lstExcept) {
         const std::string& codes = StoredText(row[ExceptCodes]);
         for (int i = 0; i < m_lstExcept->count() && i < int(std::size(kExceptionItems)); ++i)
-            m_lstExcept->item(i)->setSelected(codes.find(kExceptionItems[i].code) != std::string::npos);
+            m_lstExcept->item(i)->setSelected(codes.find(kExceptionItems[i].code) !=
+                                              std::string::npos);
     }
 }
 
-void CScheduleDlg::DoDataExchange(CDataExchange& dx)
-{
+void CScheduleDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, IDC_SCHED_EXCEPT_LIST, m_lstExcept);
     DDX_Control(dx, IDC_SCHED_UNIT, m_lstUnit);
     DDX_Control(dx, IDC_SCHED_END_MONTH, m_lstEndMonth);
@@ -285,10 +260,8 @@ void CScheduleDlg::DoDataExchange(CDataExchange& dx)
     DDV_MinMaxInt(dx, m_nEvery, 0, 59);
 }
 
-void CScheduleDlg::OnApply()
-{
-    if (!UpdateData(true))
-        return;
+void CScheduleDlg::OnApply() {
+    if (!UpdateData(true)) return;
     m_nStartHour = To24Hour(m_nStartHour, m_nStartAmPm);
     m_nEndHour = To24Hour(m_nEndHour, m_nEndAmPm);
     m_strEvery = std::to_string(m_nEvery);
@@ -299,7 +272,8 @@ void CScheduleDlg::OnApply()
         m_strExceptCodes.clear();
         m_strExceptText = "No Exceptions";
     }
-    m_strStartTime = LocalDateTimeText(m_nStartYear, m_nStartMonth, m_nStartDay, m_nStartHour, m_nStartMinute);
+    m_strStartTime =
+        LocalDateTimeText(m_nStartYear, m_nStartMonth, m_nStartDay, m_nStartHour, m_nStartMinute);
     m_strEndTime = LocalDateTimeText(m_nEndYear, m_nEndMonth, m_nEndDay, m_nEndHour, m_nEndMinute);
     m_strResult = "ApplySchedule";
     // The acceptance path: the fields are taken once more (back to the 12-hour form).
@@ -310,109 +284,85 @@ void CScheduleDlg::OnApply()
     EndDialog(IDOK);
 }
 
-void CScheduleDlg::OnCancelButton()
-{
+void CScheduleDlg::OnCancelButton() {
     m_strResult.clear();
     OnOK();
 }
 
-void CScheduleDlg::OnToday()
-{
-    if (!m_calendar)
-        return;
+void CScheduleDlg::OnToday() {
+    if (!m_calendar) return;
     const QDate today = QDateTime::fromSecsSinceEpoch(m_now()).date();
     m_calendar->setSelectedDate(today);
     m_calendar->setCurrentPage(today.year(), today.month());
 }
 
-void CScheduleDlg::OnHelp()
-{
-    OpenHelp(kHelpSchedule);
-}
+void CScheduleDlg::OnHelp() { OpenHelp(kHelpSchedule); }
 
-void CScheduleDlg::OnRunMode()
-{
+void CScheduleDlg::OnRunMode() {
     Toggle([this] { EnableRepeat(); });
 }
 
-void CScheduleDlg::OnExcept()
-{
+void CScheduleDlg::OnExcept() {
     Toggle([this] { EnableExceptions(); });
 }
 
-void CScheduleDlg::OnEnd()
-{
+void CScheduleDlg::OnEnd() {
     Toggle([this] { EnableEnd(); });
 }
 
-void CScheduleDlg::Toggle(const std::function<void()>& enable)
-{
+void CScheduleDlg::Toggle(const std::function<void()>& enable) {
     const bool taken = UpdateData(true);
     enable();
-    if (taken)
-        UpdateData(false);
+    if (taken) UpdateData(false);
 }
 
 // The enabling follows the control itself, so that it is right also when a check has stopped
 // the exchange before the control's member was taken.
-void CScheduleDlg::EnableRepeat()
-{
+void CScheduleDlg::EnableRepeat() {
     auto* every = GetDlgItemAs<QAbstractButton>(IDC_SCHED_RUN_EVERY);
     const bool on = every && every->isChecked();
     for (int id : {IDC_SCHED_EVERY, IDC_SCHED_UNIT})
-        if (QWidget* w = GetDlgItem(id))
-            w->setEnabled(on);
+        if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
 }
 
-void CScheduleDlg::EnableExceptions()
-{
+void CScheduleDlg::EnableExceptions() {
     auto* except = GetDlgItemAs<QAbstractButton>(IDC_SCHED_EXCEPT);
-    if (m_lstExcept)
-        m_lstExcept->setEnabled(except && except->isChecked());
+    if (m_lstExcept) m_lstExcept->setEnabled(except && except->isChecked());
 }
 
-void CScheduleDlg::EnableEnd()
-{
+void CScheduleDlg::EnableEnd() {
     auto* end = GetDlgItemAs<QAbstractButton>(IDC_SCHED_END);
     const bool on = end && end->isChecked();
     for (int id : kEndControls)
-        if (QWidget* w = GetDlgItem(id))
-            w->setEnabled(on);
+        if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
 }
 
-void CScheduleDlg::ReadListSelections()
-{
-    if (const int row = SelectedRow(m_lstStartMonth); row >= 0)
-        m_nStartMonth = row + 1;
-    if (const int row = SelectedRow(m_lstEndMonth); row >= 0)
-        m_nEndMonth = row + 1;
+void CScheduleDlg::ReadListSelections() {
+    if (const int row = SelectedRow(m_lstStartMonth); row >= 0) m_nStartMonth = row + 1;
+    if (const int row = SelectedRow(m_lstEndMonth); row >= 0) m_nEndMonth = row + 1;
     if (const int row = SelectedRow(m_lstUnit); row >= 0)
         m_strUnit = m_lstUnit->itemText(row).toStdString();
 }
 
-void CScheduleDlg::BuildExceptions()
-{
+void CScheduleDlg::BuildExceptions() {
     m_strExceptCodes.clear();
     m_strExceptText = "Except ";
-    if (!m_lstExcept)
-        return;
+    if (!m_lstExcept) return;
     for (int i = 0; i < m_lstExcept->count() && i < int(std::size(kExceptionItems)); ++i) {
-        if (!m_lstExcept->item(i)->isSelected())
-            continue;
+        if (!m_lstExcept->item(i)->isSelected()) continue;
         m_strExceptCodes += kExceptionItems[i].code;
         m_strExceptText += kExceptionItems[i].word;
         m_strExceptText += ", ";
     }
 }
 
-void CScheduleDlg::ShowClock()
-{
+void CScheduleDlg::ShowClock() {
     if (auto* clock = GetDlgItemAs<QLabel>(IDC_SCHED_CLOCK))
-        clock->setText(QDateTime::fromSecsSinceEpoch(m_now()).time().toString(QStringLiteral("hh:mm:ss AP")));
+        clock->setText(
+            QDateTime::fromSecsSinceEpoch(m_now()).time().toString(QStringLiteral("hh:mm:ss AP")));
 }
 
-void CScheduleDlg::hideEvent(QHideEvent* event)
-{
+void CScheduleDlg::hideEvent(QHideEvent* event) {
     m_clockTimer->stop();
     CDialog::hideEvent(event);
 }

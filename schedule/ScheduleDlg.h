@@ -27,7 +27,7 @@ std::string ScheduleTitleFor(const std::string& title);
 class CScheduleDlg : public CDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit CScheduleDlg(QWidget* parent = nullptr);
 
     // Outputs, read by the caller when m_strResult is "ApplySchedule".
@@ -35,11 +35,11 @@ public:
     std::string m_strStartTime;  // same form
     int m_nStartMonth = 1;       // 1..12
     int m_nEndMonth = 1;
-    std::string m_strUnit;       // "Minute" .. "Year"
-    std::string m_strResult;     // "ApplySchedule" after Apply, else empty
+    std::string m_strUnit;    // "Minute" .. "Year"
+    std::string m_strResult;  // "ApplySchedule" after Apply, else empty
     std::string m_strExceptCodes;
     std::string m_strExceptText;
-    std::string m_strEvery;      // repeat count, decimal
+    std::string m_strEvery;  // repeat count, decimal
 
     // The list controls of the current opening (rebuilt at every opening). The unit and the
     // months are drop-down lists: the one item they show is always the one that is used.
@@ -90,10 +90,10 @@ public:
     // Codes and text of the exceptions selected in the list, in list order.
     void BuildExceptions();
 
-protected:
+  protected:
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void ShowClock();
     // The members and list selections from the row LoadFromTask gave.
     void LoadSchedule(const TaskRow& row);

@@ -16,7 +16,8 @@ std::string WithoutPrompt(const std::string& value, const char* prompt = kServer
 // A text field whose member may hold a prompt: the prompt is shown as the field's greyed
 // placeholder, never as its text. Taken back, an empty field leaves the prompt in a member that
 // held it (what is stored stays as it was) and empties any other.
-void DDX_TextOrPrompt(CDataExchange& dx, int id, std::string& value, const char* prompt = kServerPrompt);
+void DDX_TextOrPrompt(CDataExchange& dx, int id, std::string& value,
+                      const char* prompt = kServerPrompt);
 
 // Whether the text is empty or only blanks.
 bool IsBlank(const std::string& text);

@@ -25,7 +25,8 @@ std::string MinutesText(double minutes) {
 
 void SetHelperReportLimits(double minutes, double transferMinutes) {
     g_limitMinutes = minutes > 0 ? minutes : kDefaultReportLimitMinutes;
-    g_transferLimitMinutes = transferMinutes > 0 ? transferMinutes : kDefaultTransferReportLimitMinutes;
+    g_transferLimitMinutes =
+        transferMinutes > 0 ? transferMinutes : kDefaultTransferReportLimitMinutes;
 }
 
 double HelperReportLimitMinutes(const std::string& kind) {

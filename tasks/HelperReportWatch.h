@@ -33,17 +33,18 @@ std::string MissingReportText(const platform::HelperReport& report, double limit
 class HelperReportWatch : public QObject {
     Q_OBJECT
 
-public:
+  public:
     using QObject::QObject;
     ~HelperReportWatch() override;
 
     // Calls done once, on this thread, with the report: Succeeded, Failed, EndedWithoutReport,
     // or Pending when limitMinutes passed without one.
-    void Start(int fd, double limitMinutes, std::function<void(const platform::HelperReport&)> done);
+    void Start(int fd, double limitMinutes,
+               std::function<void(const platform::HelperReport&)> done);
     // Ends the watch without calling done.
     void Stop();
 
-private:
+  private:
     void Check();
     void Finish(const platform::HelperReport& report);
 

@@ -14,7 +14,7 @@
 class CTaskDialog : public CDialog {
     Q_OBJECT
 
-public:
+  public:
     using CDialog::CDialog;
     ~CTaskDialog() override { CloseHelperReport(); }
 
@@ -27,7 +27,7 @@ public:
     // box shows it as a second line and a scheduled run writes it to Programs/runs.log; it
     // never goes into the activity log or the store.
     std::string m_strRunReason;
-    std::string m_strWorkDir;             // the program's directory, for kinds that need it
+    std::string m_strWorkDir;  // the program's directory, for kinds that need it
     // The read end of the report pipe of the helper the last RunTask started (HelperReport.h),
     // or -1. The scheduler takes it to learn the run's outcome; Test waits on it.
     int m_nHelperReportFd = -1;
@@ -70,7 +70,7 @@ public:
     // result, `success` being the result of a run that went well.
     void OnTest(const std::string& success);
 
-protected:
+  protected:
     // A browse button: reads the form and lets the user choose a file; the caption becomes its
     // name. Nothing when the form fails its checks or the user cancels.
     std::optional<BrowsedFile> BrowseFromForm(const std::string& filter) {

@@ -16,11 +16,13 @@ std::optional<BrowsedFile> BrowseForFile(QWidget* parent, const std::string& fil
 
 void LimitTyping(QLineEdit* field, int maxChars) {
     if (!field) return;
-    field->setValidator(new SingleLineValidator(QStringLiteral("[\\s\\S]{0,%1}").arg(maxChars), field));
+    field->setValidator(
+        new SingleLineValidator(QStringLiteral("[\\s\\S]{0,%1}").arg(maxChars), field));
     // Typing or pasting past the limit is refused, and the field says why.
     QObject::connect(field, &QLineEdit::inputRejected, field, [field, maxChars] {
         QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())),
-                           QStringLiteral("Please enter no more than %1 characters.").arg(maxChars), field);
+                           QStringLiteral("Please enter no more than %1 characters.").arg(maxChars),
+                           field);
     });
 }
 
@@ -29,7 +31,8 @@ void LimitTitleTyping(QLineEdit* title) { LimitTyping(title, kTitleMaxChars); }
 namespace {
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
@@ -40,4 +43,6 @@ std::string MemberText(const std::string& fieldText) {
     return ReplaceAll(ReplaceAll(fieldText, "\r\n", "\n"), "\n", "\r\n");
 }
 
-std::string FieldText(const std::string& memberText) { return ReplaceAll(memberText, "\r\n", "\n"); }
+std::string FieldText(const std::string& memberText) {
+    return ReplaceAll(memberText, "\r\n", "\n");
+}

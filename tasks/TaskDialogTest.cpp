@@ -16,7 +16,7 @@ namespace {
 
 // The busy cursor for as long as the object lives.
 class BusyCursor {
-public:
+  public:
     explicit BusyCursor(Qt::CursorShape shape) {
         if (qApp) QApplication::setOverrideCursor(shape);
     }
@@ -96,9 +96,8 @@ void CTaskDialog::OnTest(const std::string& success) {
         if (!report) return;  // the user stopped waiting; the helper records its run itself
         using State = platform::HelperReport::State;
         const bool ok = report->state == State::Succeeded;
-        const std::string text = ok || report->state == State::Failed
-                                     ? report->text
-                                     : MissingReportText(*report, limit);
+        const std::string text =
+            ok || report->state == State::Failed ? report->text : MissingReportText(*report, limit);
         MessageBox(TestOutcomeText(kind, title, ok, text), {},
                    MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
         return;

@@ -170,18 +170,22 @@ std::string TimerUnit(const std::string& title, const std::string& calendar) {
 std::string CronJobManifest(const std::string& name, const std::string& title,
                             const std::string& schedule, const std::string& zone,
                             const ExportOptions& options) {
-    std::string text = "# " + JsonText(title) + "\napiVersion: batch/v1\nkind: CronJob\n"
-                       "metadata:\n  name: " + name + "\n  labels:\n"
+    std::string text = "# " + JsonText(title) +
+                       "\napiVersion: batch/v1\nkind: CronJob\n"
+                       "metadata:\n  name: " +
+                       name +
+                       "\n  labels:\n"
                        "    app.kubernetes.io/name: vantrell\nspec:\n  schedule: " +
                        JsonText(schedule) + "\n";
     if (!zone.empty()) text += "  timeZone: " + JsonText(zone) + "\n";
     // A run not started within its minute is passed over, as the scheduler does.
-    text += "  concurrencyPolicy: Forbid\n  startingDeadlineSeconds: 60\n  jobTemplate:\n"
-            "    spec:\n      backoffLimit: 0\n      template:\n        spec:\n"
-            "          restartPolicy: Never\n          containers:\n            - name: vantrell\n"
-            "              image: " + JsonText(options.image) + "\n              args: [" +
-            JsonText("run-task") + ", " + JsonText(options.containerStore) + ", " +
-            JsonText(title) + "]\n";
+    text +=
+        "  concurrencyPolicy: Forbid\n  startingDeadlineSeconds: 60\n  jobTemplate:\n"
+        "    spec:\n      backoffLimit: 0\n      template:\n        spec:\n"
+        "          restartPolicy: Never\n          containers:\n            - name: vantrell\n"
+        "              image: " +
+        JsonText(options.image) + "\n              args: [" + JsonText("run-task") + ", " +
+        JsonText(options.containerStore) + ", " + JsonText(title) + "]\n";
     return text;
 }
 
@@ -262,8 +266,9 @@ int ExportCommand(const ToolArgs& args) {
         ScheduleTranslation t = TranslateSchedule(row, target, context);
         if (options.format == Format::Kubernetes) {
             if (zone.empty())
-                t.notes.push_back("no name of the local time zone was found: the cluster's "
-                                  "zone applies (UTC unless set)");
+                t.notes.push_back(
+                    "no name of the local time zone was found: the cluster's "
+                    "zone applies (UTC unless set)");
             if (context.wakeDelay > 0 && t.notes.empty())
                 t.notes.push_back("the job starts on the minute, not " +
                                   std::to_string(context.wakeDelay) +

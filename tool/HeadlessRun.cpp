@@ -1,7 +1,6 @@
 #include "HeadlessRun.h"
 
 #include <QApplication>
-
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -38,7 +37,8 @@ std::string WorkDirOf(const std::string& store) {
 // reports one.
 std::string RunStored(const TaskRow& row, const std::string& workDir, HelperOutcomes* outcomes) {
     if (KindNeedsDisplay(row[TaskType]))
-        return "a " + row[TaskType] + " task needs the desktop; the headless runner does not "
+        return "a " + row[TaskType] +
+               " task needs the desktop; the headless runner does not "
                "run it";
     const TaskKind* kind = FindTaskKind(row[TaskType]);
     if (!kind || !kind->makeDialog) return "no runner for the task type \"" + row[TaskType] + "\"";
@@ -58,7 +58,8 @@ std::string RunStored(const TaskRow& row, const std::string& workDir, HelperOutc
 }
 
 bool Succeeded(const TaskRow& row, const std::string& result) {
-    return !KindNeedsDisplay(row[TaskType]) && CSchedulerDlg::IsSuccessResult(row[TaskType], result);
+    return !KindNeedsDisplay(row[TaskType]) &&
+           CSchedulerDlg::IsSuccessResult(row[TaskType], result);
 }
 
 // Waits until every helper started has reported (or passed its limit) and prints the lines
@@ -73,7 +74,7 @@ bool AwaitHelperOutcomes(QApplication& app, HelperOutcomes& outcomes, SchedulerE
 
 // A pass without a screen: nothing to wake, so no wake delay to wait either.
 class HeadlessHost : public SchedulerHost {
-public:
+  public:
     void WaitWakeDelay(int) override {}
 };
 

@@ -52,7 +52,7 @@ namespace {
 
 // Prints every activity-log line as it is added; never wakes or waits.
 class SimulationHost : public SchedulerHost {
-public:
+  public:
     explicit SimulationHost(const SchedulerEngine& engine)
         : m_engine(engine), m_printed(engine.m_logLines.size()) {}
     void LogChanged() override {
@@ -64,7 +64,7 @@ public:
     void WakeComputer() override {}
     void WaitWakeDelay(int) override {}
 
-private:
+  private:
     const SchedulerEngine& m_engine;
     std::size_t m_printed;
 };
@@ -111,7 +111,8 @@ int SimulateCommand(const ToolArgs& args) {
     engine.SetClock([&now] { return now; });
     // Every due task is recorded in the log instead of being run.
     for (const char* type : kTaskTypesInDispatchOrder)
-        engine.RegisterRunner(type, [](const TaskRow&, const std::string&) { return std::string(); });
+        engine.RegisterRunner(type,
+                              [](const TaskRow&, const std::string&) { return std::string(); });
 
     // The start-up pass, then the timer's passes every 30 seconds, which run only while
     // scheduling is not suspended, as in the program: after its start-up pass every flag but

@@ -67,7 +67,8 @@ std::string SystemdText(const CalendarSets& c, int second) {
     if (!c.yearStart)
         text += "*";
     else
-        text += std::to_string(*c.yearStart) + (c.yearStep > 1 ? "/" + std::to_string(c.yearStep) : "");
+        text +=
+            std::to_string(*c.yearStart) + (c.yearStep > 1 ? "/" + std::to_string(c.yearStep) : "");
     text += "-" + Joined(c.months, true, "*") + "-" + Joined(c.days, true, "*") + " " +
             Joined(c.hours, true, "*") + ":" + Joined(c.minutes, true, "*") + ":" +
             TwoDigits(second);
@@ -153,14 +154,15 @@ bool ZoneChangesOffsetWithinYear(std::time_t now) {
 ScheduleTranslation TranslateSchedule(const TaskRow& row, CalendarTarget target,
                                       const ExportContext& context) {
     if (KindNeedsDisplay(row[TaskType]))
-        return Refused("a " + row[TaskType] + " task needs the desktop; the headless runner "
+        return Refused("a " + row[TaskType] +
+                       " task needs the desktop; the headless runner "
                        "does not run it");
     if (row[TaskStatus] == kStatusExpired) return Refused("it has expired and runs no more");
     if (row[TaskStatus] == kStatusSuspended) return Refused("it is suspended");
     const TimeValue next = TimeValueOfText(row[NextRun]);
     if (!next) return Refused("its next run \"" + row[NextRun] + "\" is not a date");
 
-    const DateTimeFields at = FieldsAt(*next);  // the run's real date and clock time
+    const DateTimeFields at = FieldsAt(*next);                // the run's real date and clock time
     const DateTimeFields text = ParseDateTime(row[NextRun]);  // as written (day 31 stays 31)
     const int wake = std::clamp(context.wakeDelay, kMinWakeDelay, kMaxWakeDelay);
     ScheduleTranslation result;
@@ -170,8 +172,9 @@ ScheduleTranslation TranslateSchedule(const TaskRow& row, CalendarTarget target,
 
     if (row[RunMode] == "1") {
         if (row[TaskStatus] == kStatusSkipNextRun)
-            return Refused("its single run falls on one of its exceptions, so the scheduler "
-                           "moves it on to a later run");
+            return Refused(
+                "its single run falls on one of its exceptions, so the scheduler "
+                "moves it on to a later run");
         CalendarSets once;
         once.months = FieldSet::Of({static_cast<int>(at.month)});
         once.days = FieldSet::Of({static_cast<int>(at.day)});
@@ -190,8 +193,9 @@ ScheduleTranslation TranslateSchedule(const TaskRow& row, CalendarTarget target,
 
     std::int64_t n = DecimalValue(row[RepeatEvery]);
     std::string unit = row[RepeatUnit];
-    if (n < 1) return Refused("it repeats every " + row[RepeatEvery] + " " + unit +
-                              ": its next run never moves on");
+    if (n < 1)
+        return Refused("it repeats every " + row[RepeatEvery] + " " + unit +
+                       ": its next run never moves on");
     if (unit == "Minute" && 60 % n != 0 && n % 60 == 0) {  // whole hours
         n /= 60;
         unit = "Hour";
@@ -242,9 +246,9 @@ ScheduleTranslation TranslateSchedule(const TaskRow& row, CalendarTarget target,
         c.minutes = FieldSet::Of({static_cast<int>(text.minute)});
         bool rollsOver = false;
         for (int m = 1; m <= 12; ++m) {
-            const bool inSet = c.months.all || std::find(c.months.values.begin(),
-                                                         c.months.values.end(), m) !=
-                                                   c.months.values.end();
+            const bool inSet =
+                c.months.all || std::find(c.months.values.begin(), c.months.values.end(), m) !=
+                                    c.months.values.end();
             rollsOver = rollsOver || (inSet && day > ShortestLength(m));
         }
         if (rollsOver)
@@ -276,8 +280,9 @@ ScheduleTranslation TranslateSchedule(const TaskRow& row, CalendarTarget target,
         result.expression = SystemdText(c, wake);
     } else {
         if (c.days.Restricted() && c.weekdays.Restricted())
-            return Refused("cron runs on the day of the month or on the weekday, not only when "
-                           "both hold");
+            return Refused(
+                "cron runs on the day of the month or on the weekday, not only when "
+                "both hold");
         result.expression = CronText(c);
     }
     return result;

@@ -3,26 +3,27 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ostream>
 #include <iostream>
+#include <ostream>
 #include <sstream>
 
-#include "TaskListText.h"
-#include "TaskTable.h"
 #include "ExportCommands.h"
 #include "HeadlessRun.h"
 #include "ScheduleCommands.h"
+#include "TaskListText.h"
+#include "TaskTable.h"
 #include "ToolCommands.h"
 
 namespace {
 
 const char* const kColumnNames[kRowCells] = {
-    "TaskNumber", "TaskTitle", "TaskType", "TaskStatus", "NextRun", "PreviousRun", "StartTime",
-    "EndTime", "RepeatEvery", "RunMode", "ExceptOn", "EndOn", "RepeatUnit", "ExceptCodes",
-    "ExceptText", "Reserved15", "Reserved16", "Reserved17", "Reserved18", "Reserved19", "Param1",
-    "Param2", "Param3", "Param4", "Param5", "Param6", "Param7", "Param8", "Param9", "Reserved29",
-    "Reserved30", "Reserved31", "Reserved32", "Reserved33", "Reserved34", "Reserved35",
-    "Reserved36", "Reserved37", "Reserved38", "Reserved39"};
+    "TaskNumber", "TaskTitle",   "TaskType",    "TaskStatus", "NextRun",    "PreviousRun",
+    "StartTime",  "EndTime",     "RepeatEvery", "RunMode",    "ExceptOn",   "EndOn",
+    "RepeatUnit", "ExceptCodes", "ExceptText",  "Reserved15", "Reserved16", "Reserved17",
+    "Reserved18", "Reserved19",  "Param1",      "Param2",     "Param3",     "Param4",
+    "Param5",     "Param6",      "Param7",      "Param8",     "Param9",     "Reserved29",
+    "Reserved30", "Reserved31",  "Reserved32",  "Reserved33", "Reserved34", "Reserved35",
+    "Reserved36", "Reserved37",  "Reserved38",  "Reserved39"};
 
 }  // namespace
 
@@ -32,11 +33,21 @@ std::string JsonText(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '"': out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            case '\t': out << "\\t"; break;
+            case '"':
+                out << "\\\"";
+                break;
+            case '\\':
+                out << "\\\\";
+                break;
+            case '\n':
+                out << "\\n";
+                break;
+            case '\r':
+                out << "\\r";
+                break;
+            case '\t':
+                out << "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -122,12 +133,12 @@ int Copy(const ToolArgs& args) {
     return 0;
 }
 
-
 // Reads what can be read from a damaged store and writes it as a complete one; never over IN.
 int Salvage(const ToolArgs& args) {
     const std::string& in = args[0];
     const std::string& out = args[1];
-    struct stat inInfo {}, outInfo {};
+    struct stat inInfo {
+    }, outInfo{};
     if (stat(in.c_str(), &inInfo) == 0 && stat(ResolveStorePath(out).c_str(), &outInfo) == 0 &&
         inInfo.st_dev == outInfo.st_dev && inInfo.st_ino == outInfo.st_ino) {
         std::cerr << out << ": is the damaged store itself; salvage writes to another file\n";
@@ -159,17 +170,18 @@ int Salvage(const ToolArgs& args) {
 
 }  // namespace
 
-
 namespace {
 const ToolCommand kCommands[] = {
     {"dump", "FILE", Dump},
     {"check", "FILE", Check},
     {"copy", "IN OUT", Copy},
     {"salvage", "IN OUT", Salvage},
-    {"simulate", "FILE --from \"Www Mmm DD HH:MM:SS YYYY\" --to \"Www Mmm DD HH:MM:SS YYYY\" [--out OUT]",
+    {"simulate",
+     "FILE --from \"Www Mmm DD HH:MM:SS YYYY\" --to \"Www Mmm DD HH:MM:SS YYYY\" [--out OUT]",
      SimulateCommand},
     {"list", "FILE", ListCommand},
-    {"export", "(--systemd DIR | --cron FILE | --kubernetes DIR --image IMAGE) [--approximate] FILE",
+    {"export",
+     "(--systemd DIR | --cron FILE | --kubernetes DIR --image IMAGE) [--approximate] FILE",
      ExportCommand},
 #ifdef VANTRELL_TOOL_RUNS_TASKS
     {"run-task", "FILE TITLE", RunTaskCommand},
@@ -191,11 +203,15 @@ std::size_t ArgumentCount(const char* usage) {
 bool LoadForTool(SchedulerEngine& engine, const std::string& path) {
     StoreLoadResult loaded = engine.LoadStoreFile(path);
     switch (loaded.outcome) {
-        case StoreOutcome::Loaded: return true;
-        case StoreOutcome::Damaged: std::cerr << loaded.message << "\n"; return false;
+        case StoreOutcome::Loaded:
+            return true;
+        case StoreOutcome::Damaged:
+            std::cerr << loaded.message << "\n";
+            return false;
         case StoreOutcome::New:
             // Only the program starts a new store from nothing; here it is a mistyped name.
-            std::cerr << path << (loaded.exists ? ": empty file, not a store\n" : ": no such file\n");
+            std::cerr << path
+                      << (loaded.exists ? ": empty file, not a store\n" : ": no such file\n");
             return false;
     }
     return false;

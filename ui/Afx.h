@@ -33,8 +33,7 @@ inline constexpr unsigned MB_DEFBUTTON2 = 0x100;
 inline constexpr unsigned MB_DEFBUTTON3 = 0x200;
 
 // The index of the default button of a box of this type that has `count` buttons.
-inline int MessageBoxDefaultIndex(unsigned type, int count)
-{
+inline int MessageBoxDefaultIndex(unsigned type, int count) {
     const int index = static_cast<int>((type & 0xF00) >> 8);
     return index < count ? index : 0;
 }

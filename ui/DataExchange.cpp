@@ -1,8 +1,5 @@
 #include "DataExchange.h"
 
-#include "Dialog.h"
-#include "MessageBox.h"
-
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -11,64 +8,52 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "Dialog.h"
+#include "MessageBox.h"
 
 namespace {
 
 // Whole-text decimal integer: optional blanks, sign, digits, optional blanks. No digits, other
 // characters or a value outside int fail.
-bool ParseInt(const std::string& text, int& out)
-{
+bool ParseInt(const std::string& text, int& out) {
     const char* p = text.c_str();
-    while (std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
     const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
-    if (!std::isdigit(static_cast<unsigned char>(*digits)))
-        return false;
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(p, &end, 10);
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return false;
-    while (std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0')
-        return false;
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end != '\0') return false;
     out = static_cast<int>(value);
     return true;
 }
 
-std::string ReplaceArgs(std::string text, const std::string& a1, const std::string& a2 = {})
-{
-    if (auto pos = text.find("%1"); pos != std::string::npos)
-        text.replace(pos, 2, a1);
-    if (auto pos = text.find("%2"); pos != std::string::npos)
-        text.replace(pos, 2, a2);
+std::string ReplaceArgs(std::string text, const std::string& a1, const std::string& a2 = {}) {
+    if (auto pos = text.find("%1"); pos != std::string::npos) text.replace(pos, 2, a1);
+    if (auto pos = text.find("%2"); pos != std::string::npos) text.replace(pos, 2, a2);
     return text;
 }
 
 }  // namespace
 
-int Utf8Length(const std::string& text)
-{
+int Utf8Length(const std::string& text) {
     int n = 0;
     for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
+        if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
 
 CDataExchange::CDataExchange(CDialog& dialog, bool saveAndValidate)
-    : m_bSaveAndValidate(saveAndValidate), m_dialog(dialog)
-{
-}
+    : m_bSaveAndValidate(saveAndValidate), m_dialog(dialog) {}
 
-QWidget* CDataExchange::PrepareCtrl(int id)
-{
+QWidget* CDataExchange::PrepareCtrl(int id) {
     QWidget* w = m_dialog.GetDlgItem(id);
     if (!w) {
         qWarning("dialog %d: no control %d for data exchange", m_dialog.TemplateId(), id);
@@ -78,8 +63,7 @@ QWidget* CDataExchange::PrepareCtrl(int id)
     return w;
 }
 
-void CDataExchange::Fail(const std::string& message)
-{
+void CDataExchange::Fail(const std::string& message) {
     m_dialog.MessageBox(message, {}, MB_OK | MB_ICONEXCLAMATION);
     if (QWidget* w = m_dialog.GetDlgItem(m_lastControl)) {
         w->setFocus(Qt::OtherFocusReason);
@@ -91,24 +75,18 @@ void CDataExchange::Fail(const std::string& message)
     m_failed = true;
 }
 
-void DDX_Text(CDataExchange& dx, int id, std::string& value)
-{
-    if (dx.Failed())
-        return;
-    if (!dx.PrepareCtrl(id))
-        return;
+void DDX_Text(CDataExchange& dx, int id, std::string& value) {
+    if (dx.Failed()) return;
+    if (!dx.PrepareCtrl(id)) return;
     if (dx.m_bSaveAndValidate)
         value = dx.m_dialog.GetDlgItemText(id);
     else
         dx.m_dialog.SetDlgItemText(id, value);
 }
 
-void DDX_Text(CDataExchange& dx, int id, int& value)
-{
-    if (dx.Failed())
-        return;
-    if (!dx.PrepareCtrl(id))
-        return;
+void DDX_Text(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed()) return;
+    if (!dx.PrepareCtrl(id)) return;
     if (!dx.m_bSaveAndValidate) {
         dx.m_dialog.SetDlgItemText(id, std::to_string(value));
         return;
@@ -121,26 +99,24 @@ void DDX_Text(CDataExchange& dx, int id, int& value)
     value = parsed;
 }
 
-void DDX_Check(CDataExchange& dx, int id, int& value)
-{
-    if (dx.Failed())
-        return;
+void DDX_Check(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed()) return;
     auto* box = qobject_cast<QCheckBox*>(dx.PrepareCtrl(id));
-    if (!box)
-        return;
+    if (!box) return;
     if (dx.m_bSaveAndValidate) {
-        value = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+        value = box->checkState() == Qt::Checked            ? 1
+                : box->checkState() == Qt::PartiallyChecked ? 2
+                                                            : 0;
         return;
     }
-    if (value == 2)
-        box->setTristate(true);
-    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    if (value == 2) box->setTristate(true);
+    box->setCheckState(value == 1   ? Qt::Checked
+                       : value == 2 ? Qt::PartiallyChecked
+                                    : Qt::Unchecked);
 }
 
-void DDX_Radio(CDataExchange& dx, int id, int& value)
-{
-    if (dx.Failed() || !dx.PrepareCtrl(id))
-        return;
+void DDX_Radio(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed() || !dx.PrepareCtrl(id)) return;
     const std::vector<QAbstractButton*> group = dx.m_dialog.RadioGroup(id);
     if (group.empty()) {
         qWarning("dialog %d: control %d is not a radio button", dx.m_dialog.TemplateId(), id);
@@ -149,37 +125,29 @@ void DDX_Radio(CDataExchange& dx, int id, int& value)
     if (dx.m_bSaveAndValidate) {
         value = -1;
         for (size_t i = 0; i < group.size(); ++i)
-            if (group[i]->isChecked())
-                value = static_cast<int>(i);
+            if (group[i]->isChecked()) value = static_cast<int>(i);
         return;
     }
     QButtonGroup* buttons = group.front()->group();
     buttons->setExclusive(false);  // an exclusive group cannot be emptied
-    for (size_t i = 0; i < group.size(); ++i)
-        group[i]->setChecked(static_cast<int>(i) == value);
+    for (size_t i = 0; i < group.size(); ++i) group[i]->setChecked(static_cast<int>(i) == value);
     buttons->setExclusive(true);
 }
 
-void DDX_CBIndex(CDataExchange& dx, int id, int& value)
-{
-    if (dx.Failed())
-        return;
+void DDX_CBIndex(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed()) return;
     auto* combo = qobject_cast<QComboBox*>(dx.PrepareCtrl(id));
-    if (!combo)
-        return;
+    if (!combo) return;
     if (dx.m_bSaveAndValidate)
         value = combo->currentIndex();
     else
         combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
 }
 
-void DDX_CBString(CDataExchange& dx, int id, std::string& value)
-{
-    if (dx.Failed())
-        return;
+void DDX_CBString(CDataExchange& dx, int id, std::string& value) {
+    if (dx.Failed()) return;
     auto* combo = qobject_cast<QComboBox*>(dx.PrepareCtrl(id));
-    if (!combo)
-        return;
+    if (!combo) return;
     if (dx.m_bSaveAndValidate) {
         value = combo->currentText().toStdString();
         return;
@@ -187,46 +155,38 @@ void DDX_CBString(CDataExchange& dx, int id, std::string& value)
     const QString wanted = QString::fromStdString(value);
     int found = -1;
     for (int i = 0; i < combo->count() && found < 0; ++i)
-        if (combo->itemText(i).startsWith(wanted, Qt::CaseInsensitive))
-            found = i;
+        if (combo->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) found = i;
     combo->setCurrentIndex(found);
 }
 
-void DDX_LBIndex(CDataExchange& dx, int id, int& value)
-{
-    if (dx.Failed())
-        return;
+void DDX_LBIndex(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed()) return;
     auto* view = qobject_cast<QAbstractItemView*>(dx.PrepareCtrl(id));
-    if (!view || !view->model())
-        return;
+    if (!view || !view->model()) return;
     QItemSelectionModel* selection = view->selectionModel();
     if (dx.m_bSaveAndValidate) {
         value = -1;
         const QModelIndexList rows = selection->selectedRows();
         for (const QModelIndex& row : rows)
-            if (value < 0 || row.row() < value)
-                value = row.row();
+            if (value < 0 || row.row() < value) value = row.row();
         return;
     }
     selection->clearSelection();
     const QModelIndex index = view->model()->index(value, 0);
     if (value >= 0 && index.isValid())
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(index,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue)
-{
-    if (dx.Failed() || !dx.m_bSaveAndValidate)
-        return;
+void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue) {
+    if (dx.Failed() || !dx.m_bSaveAndValidate) return;
     if (value < minValue || value > maxValue)
         dx.Fail(ReplaceArgs("Please enter an integer between %1 and %2.", std::to_string(minValue),
                             std::to_string(maxValue)));
 }
 
-void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars)
-{
-    if (dx.Failed() || !dx.m_bSaveAndValidate)
-        return;
+void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars) {
+    if (dx.Failed() || !dx.m_bSaveAndValidate) return;
     if (Utf8Length(value) > maxChars)
         dx.Fail(ReplaceArgs("Please enter no more than %1 characters.", std::to_string(maxChars)));
 }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <QWidget>
-
 #include <string>
 
 class CDialog;
 
 class CDataExchange {
-public:
+  public:
     CDataExchange(CDialog& dialog, bool saveAndValidate);
 
     // true: controls to members (with the checks); false: members to controls.
@@ -24,7 +23,7 @@ public:
     void Fail(const std::string& message);
     bool Failed() const { return m_failed; }
 
-private:
+  private:
     int m_lastControl = -1;
     bool m_failed = false;
 };
@@ -47,10 +46,8 @@ void DDX_LBIndex(CDataExchange& dx, int id, int& value);
 
 // Binds a control pointer to control id (both directions).
 template <class W>
-void DDX_Control(CDataExchange& dx, int id, W*& control)
-{
-    if (dx.Failed())
-        return;
+void DDX_Control(CDataExchange& dx, int id, W*& control) {
+    if (dx.Failed()) return;
     control = qobject_cast<W*>(dx.PrepareCtrl(id));
 }
 

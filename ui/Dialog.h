@@ -20,15 +20,14 @@
 // topic (HID_BASE_RESOURCE + template id).
 #pragma once
 
-#include "Afx.h"
-#include "DialogTemplate.h"
-
 #include <QDialog>
-
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "Afx.h"
+#include "DialogTemplate.h"
 
 class CDataExchange;
 class QAbstractButton;
@@ -39,7 +38,7 @@ class QMenuBar;
 class CDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // templateId must name a template known to FindDialogTemplate.
     explicit CDialog(int templateId, QWidget* parent = nullptr);
     // A template of the caller's own (it must outlive the dialog), e.g. in tests.
@@ -82,7 +81,9 @@ public:
     // The control with this id, or nullptr.
     QWidget* GetDlgItem(int id) const;
     template <class W>
-    W* GetDlgItemAs(int id) const { return qobject_cast<W*>(GetDlgItem(id)); }
+    W* GetDlgItemAs(int id) const {
+        return qobject_cast<W*>(GetDlgItem(id));
+    }
     // Puts replacement (the dialog takes ownership) where control id is: same geometry, Tab
     // position, visibility and enabled state; the old control is deleted. Returns replacement.
     QWidget* ReplaceDlgItem(int id, QWidget* replacement);
@@ -105,13 +106,13 @@ public:
     // A message box owned by this dialog (caption: the application name when empty).
     int MessageBox(const std::string& text, const std::string& caption = {}, unsigned type = MB_OK);
 
-public slots:
+  public slots:
     // Routed through the commands, so Qt's own accept/reject paths behave like IDOK/IDCANCEL.
     void accept() override;
     void reject() override;
     void done(int result) override;  // same as EndDialog
 
-protected:
+  protected:
     // Asked before every command is carried out (SendCommand); false drops it. The dialog may
     // say why itself.
     virtual bool BeforeCommand(int id);
@@ -122,7 +123,7 @@ protected:
     // control wants them (a multiline edit made to want Enter, an open drop-down list).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Item {
         int id;
         QWidget* widget;
@@ -143,8 +144,8 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QSize m_templateClient;  // the client area at the template's size, in pixels
     int m_menuHeight = 0;
-    bool m_sized = false;    // a resizable dialog has had its first size
-    std::vector<Item> m_items;    // template order
+    bool m_sized = false;       // a resizable dialog has had its first size
+    std::vector<Item> m_items;  // template order
     std::map<int, std::function<void()>> m_handlers;
     int m_defaultButtonId = 0;
     QEventLoop* m_loop = nullptr;

@@ -14,10 +14,6 @@
 // inside a step fails, every running dialog is ended with IDABORT so the test does not hang.
 #pragma once
 
-#include "Dialog.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
-
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -26,7 +22,6 @@
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTimer>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,26 +29,28 @@
 #include <string>
 #include <vector>
 
+#include "Dialog.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+
 namespace dialog_driver {
 
-inline void PollForModal(int templateId, std::function<void(CDialog&)> step, std::shared_ptr<bool> ran,
-                         std::shared_ptr<QElapsedTimer> clock, int timeoutMs)
-{
+inline void PollForModal(int templateId, std::function<void(CDialog&)> step,
+                         std::shared_ptr<bool> ran, std::shared_ptr<QElapsedTimer> clock,
+                         int timeoutMs) {
     CDialog* top = CDialog::ActiveModal();
     if (top && top->TemplateId() == templateId && top->isVisible() && !top->IsBusy()) {
         *ran = true;
         step(*top);
         if (QTest::currentTestFailed())
-            for (CDialog* d : CDialog::RunningModal())
-                d->EndDialog(IDABORT);
+            for (CDialog* d : CDialog::RunningModal()) d->EndDialog(IDABORT);
         return;
     }
     if (clock->elapsed() > timeoutMs) {
         const QByteArray what = QByteArray("WhenModal: dialog ") + QByteArray::number(templateId) +
                                 " did not run modally in time";
         QTest::qFail(what.constData(), __FILE__, __LINE__);
-        for (CDialog* d : CDialog::RunningModal())
-            d->EndDialog(IDABORT);
+        for (CDialog* d : CDialog::RunningModal()) d->EndDialog(IDABORT);
         return;
     }
     QTimer::singleShot(1, [=] { PollForModal(templateId, step, ran, clock, timeoutMs); });
@@ -63,57 +60,49 @@ inline void PollForModal(int templateId, std::function<void(CDialog&)> step, std
 
 // Runs step on the dialog with templateId as soon as it is the innermost running modal
 // dialog. The returned flag turns true when the step has run.
-inline std::shared_ptr<bool> WhenModal(int templateId, std::function<void(CDialog&)> step, int timeoutMs = 5000)
-{
+inline std::shared_ptr<bool> WhenModal(int templateId, std::function<void(CDialog&)> step,
+                                       int timeoutMs = 5000) {
     auto ran = std::make_shared<bool>(false);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QTimer::singleShot(0, [=] { dialog_driver::PollForModal(templateId, step, ran, clock, timeoutMs); });
+    QTimer::singleShot(
+        0, [=] { dialog_driver::PollForModal(templateId, step, ran, clock, timeoutMs); });
     return ran;
 }
 
-inline void SetItemText(CDialog& d, int id, const std::string& text)
-{
-    d.SetDlgItemText(id, text);
-}
+inline void SetItemText(CDialog& d, int id, const std::string& text) { d.SetDlgItemText(id, text); }
 
-inline std::string ItemText(const CDialog& d, int id)
-{
-    return d.GetDlgItemText(id);
-}
+inline std::string ItemText(const CDialog& d, int id) { return d.GetDlgItemText(id); }
 
 // Clicks button, check box or radio id as a user would (a disabled one ignores the click).
-inline void Click(CDialog& d, int id)
-{
+inline void Click(CDialog& d, int id) {
     if (auto* b = d.GetDlgItemAs<QAbstractButton>(id))
         b->click();
     else
         qWarning("Click: dialog %d has no button %d", d.TemplateId(), id);
 }
 
-inline bool IsChecked(const CDialog& d, int id)
-{
+inline bool IsChecked(const CDialog& d, int id) {
     auto* b = d.GetDlgItemAs<QAbstractButton>(id);
     return b && b->isChecked();
 }
 
-inline bool IsEnabled(const CDialog& d, int id)
-{
+inline bool IsEnabled(const CDialog& d, int id) {
     QWidget* w = d.GetDlgItem(id);
     return w && w->isEnabled();
 }
 
 // Selects row index of a combo box, list box or list view (-1: none).
-inline void SelectIndex(CDialog& d, int id, int index)
-{
+inline void SelectIndex(CDialog& d, int id, int index) {
     QWidget* w = d.GetDlgItem(id);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         combo->setCurrentIndex(index);
     } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
         view->selectionModel()->clearSelection();
         if (index >= 0)
-            view->selectionModel()->setCurrentIndex(view->model()->index(index, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->selectionModel()->setCurrentIndex(
+                view->model()->index(index, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
         qWarning("SelectIndex: dialog %d has no list %d", d.TemplateId(), id);
     }
@@ -123,13 +112,11 @@ inline void SelectIndex(CDialog& d, int id, int index)
 // the queue, else from the default: the box's default button, as Enter would choose it (the
 // first, IDOK, IDYES, IDABORT, IDRETRY, unless the type names another: MB_DEFBUTTON2).
 class MessageBoxScript {
-public:
-    MessageBoxScript()
-    {
+  public:
+    MessageBoxScript() {
         SetMessageBoxResponder([this](const MessageBoxRequest& r) {
             shown.push_back(r);
-            if (onShow)
-                onShow(r);
+            if (onShow) onShow(r);
             if (!answers.empty()) {
                 const int a = answers.front();
                 answers.pop_front();
@@ -143,23 +130,32 @@ public:
     MessageBoxScript& operator=(const MessageBoxScript&) = delete;
 
     void Answer(int result) { answers.push_back(result); }
-    std::vector<std::string> Texts() const
-    {
+    std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
-        for (const MessageBoxRequest& r : shown)
-            texts.push_back(r.text);
+        for (const MessageBoxRequest& r : shown) texts.push_back(r.text);
         return texts;
     }
-    static int DefaultAnswer(unsigned type)
-    {
+    static int DefaultAnswer(unsigned type) {
         std::vector<int> buttons;
         switch (type & 0xF) {
-        case MB_OKCANCEL: buttons = {IDOK, IDCANCEL}; break;
-        case MB_YESNO: buttons = {IDYES, IDNO}; break;
-        case MB_YESNOCANCEL: buttons = {IDYES, IDNO, IDCANCEL}; break;
-        case MB_ABORTRETRYIGNORE: buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
-        case MB_RETRYCANCEL: buttons = {IDRETRY, IDCANCEL}; break;
-        default: buttons = {IDOK}; break;
+            case MB_OKCANCEL:
+                buttons = {IDOK, IDCANCEL};
+                break;
+            case MB_YESNO:
+                buttons = {IDYES, IDNO};
+                break;
+            case MB_YESNOCANCEL:
+                buttons = {IDYES, IDNO, IDCANCEL};
+                break;
+            case MB_ABORTRETRYIGNORE:
+                buttons = {IDABORT, IDRETRY, IDIGNORE};
+                break;
+            case MB_RETRYCANCEL:
+                buttons = {IDRETRY, IDCANCEL};
+                break;
+            default:
+                buttons = {IDOK};
+                break;
         }
         return buttons[static_cast<std::size_t>(
             MessageBoxDefaultIndex(type, static_cast<int>(buttons.size())))];
@@ -173,13 +169,11 @@ public:
 // While alive, answers every file dialog: the queued choices in turn (nullopt = cancel), then
 // cancel. Records the requests.
 class FileDialogScript {
-public:
-    FileDialogScript()
-    {
+  public:
+    FileDialogScript() {
         SetFileDialogResponder([this](const FileDialogRequest& r) -> std::optional<std::string> {
             requests.push_back(r);
-            if (choices.empty())
-                return std::nullopt;
+            if (choices.empty()) return std::nullopt;
             std::optional<std::string> c = choices.front();
             choices.pop_front();
             return c;

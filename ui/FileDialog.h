@@ -32,9 +32,10 @@ using FileDialogResponder = std::function<std::optional<std::string>(const FileD
 void SetFileDialogResponder(FileDialogResponder responder);
 
 class CFileDialog {
-public:
+  public:
     // filter: pairs of description and patterns, each followed by '|', ended by "||".
-    explicit CFileDialog(bool openFileDialog, std::string defaultExt = {}, std::string fileName = {},
+    explicit CFileDialog(bool openFileDialog, std::string defaultExt = {},
+                         std::string fileName = {},
                          unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          std::string filter = {}, QWidget* parent = nullptr);
 
@@ -42,12 +43,12 @@ public:
 
     // IDOK when a file was chosen, IDCANCEL otherwise.
     int DoModal();
-    std::string GetPathName() const { return m_path; }   // full path
-    std::string GetFileName() const;                     // name without directory
-    std::string GetFileExt() const;                      // extension without the dot
-    std::string GetFileTitle() const;                    // name without directory and extension
+    std::string GetPathName() const { return m_path; }  // full path
+    std::string GetFileName() const;                    // name without directory
+    std::string GetFileExt() const;                     // extension without the dot
+    std::string GetFileTitle() const;                   // name without directory and extension
 
-private:
+  private:
     FileDialogRequest m_request;
     QWidget* m_parent;
     std::string m_path;

@@ -1,48 +1,43 @@
 #include "Help.h"
 
-#include "MessageBox.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QShortcut>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <cstdlib>
 #include <utility>
 
+#include "MessageBox.h"
+
 namespace {
 
-std::string& PathOverride()
-{
+std::string& PathOverride() {
     static std::string path;
     return path;
 }
 
-QPointer<QWidget>& Viewer()
-{
+QPointer<QWidget>& Viewer() {
     static QPointer<QWidget> viewer;
     return viewer;
 }
 
-std::function<bool(int)>& Availability()
-{
+std::function<bool(int)>& Availability() {
     static std::function<bool(int)> available;
     return available;
 }
 
 // Reads the help file through HelpTextForThisBuild; other resources (images) load as usual.
 class HelpBrowserWidget : public QTextBrowser {
-public:
+  public:
     using QTextBrowser::QTextBrowser;
 
-    QVariant loadResource(int type, const QUrl& name) override
-    {
+    QVariant loadResource(int type, const QUrl& name) override {
         if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
             QFile file(name.toLocalFile());
             if (file.open(QIODevice::ReadOnly))
@@ -52,8 +47,7 @@ public:
     }
 };
 
-QTextBrowser* EnsureViewer()
-{
+QTextBrowser* EnsureViewer() {
     if (!Viewer()) {
         // A top-level window with no parent: it stays usable while a dialog is modal.
         auto* window = new QWidget(nullptr, Qt::Window);
@@ -66,7 +60,8 @@ QTextBrowser* EnsureViewer()
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
-        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
             auto* shortcut = new QShortcut(keys, window);
             shortcut->setContext(Qt::WindowShortcut);
             QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
@@ -78,21 +73,15 @@ QTextBrowser* EnsureViewer()
 
 }  // namespace
 
-std::string HelpFilePath()
-{
-    if (!PathOverride().empty())
-        return PathOverride();
+std::string HelpFilePath() {
+    if (!PathOverride().empty()) return PathOverride();
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     return (exe.absolutePath() + '/' + exe.completeBaseName() + ".html").toStdString();
 }
 
-void SetHelpFilePath(std::string path)
-{
-    PathOverride() = std::move(path);
-}
+void SetHelpFilePath(std::string path) { PathOverride() = std::move(path); }
 
-bool OpenHelp(unsigned context)
-{
+bool OpenHelp(unsigned context) {
     const QString path = QString::fromStdString(HelpFilePath());
     if (!QFileInfo(path).isFile()) {
         AfxMessageBox("Failed to launch help.");
@@ -100,8 +89,7 @@ bool OpenHelp(unsigned context)
     }
     QTextBrowser* browser = EnsureViewer();
     QUrl url = QUrl::fromLocalFile(path);
-    if (context != 0)
-        url.setFragment(QString::number(context));
+    if (context != 0) url.setFragment(QString::number(context));
     // Shown first, so that the anchor is scrolled to with the window's real size.
     QWidget* window = Viewer();
     window->show();
@@ -111,29 +99,21 @@ bool OpenHelp(unsigned context)
     return true;
 }
 
-bool OpenHelpContents()
-{
-    return OpenHelp(0);
+bool OpenHelpContents() { return OpenHelp(0); }
+
+void CloseHelp() {
+    if (Viewer()) Viewer()->close();
 }
 
-void CloseHelp()
-{
-    if (Viewer())
-        Viewer()->close();
-}
-
-QTextBrowser* HelpBrowser()
-{
+QTextBrowser* HelpBrowser() {
     return Viewer() ? Viewer()->findChild<QTextBrowser*>("helpBrowser") : nullptr;
 }
 
-void SetHelpAvailability(std::function<bool(int command)> available)
-{
+void SetHelpAvailability(std::function<bool(int command)> available) {
     Availability() = std::move(available);
 }
 
-std::string HelpTextForThisBuild(const std::string& html)
-{
+std::string HelpTextForThisBuild(const std::string& html) {
     static constexpr std::string_view kOpen = "<!--unavailable ";
     static constexpr std::string_view kClose = "-->";
     std::string out;

@@ -1,11 +1,11 @@
 // Message boxes, and the hook that lets tests answer them without showing anything.
 #pragma once
 
-#include "Afx.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "Afx.h"
 
 class QWidget;
 
@@ -18,7 +18,7 @@ struct MessageBoxButton {
 struct MessageBoxRequest {
     std::string text;
     std::string caption;
-    unsigned type;  // MB_ buttons | MB_ icon
+    unsigned type;                          // MB_ buttons | MB_ icon
     std::vector<MessageBoxButton> buttons;  // when not empty: shown instead of the type's buttons
 };
 
@@ -33,8 +33,8 @@ void SetMessageBoxResponder(MessageBoxResponder responder);
 // returns its answer.
 // With `buttons`, those are shown in their order (the first is the default) and the answer is
 // the chosen one's result; such a box cannot be closed without a choice.
-int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type,
-                   const std::vector<MessageBoxButton>& buttons = {});
+int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                   unsigned type, const std::vector<MessageBoxButton>& buttons = {});
 
 // A box captioned with the application name.
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);

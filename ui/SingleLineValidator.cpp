@@ -1,18 +1,15 @@
 #include "SingleLineValidator.h"
 
 SingleLineValidator::SingleLineValidator(const QString& pattern, QLineEdit* edit)
-    : QRegularExpressionValidator(QRegularExpression(pattern), edit), m_committed(edit->text())
-{
+    : QRegularExpressionValidator(QRegularExpression(pattern), edit), m_committed(edit->text()) {
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { m_committed = edit->text(); });
 }
 
-QValidator::State SingleLineValidator::validate(QString& input, int& pos) const
-{
+QValidator::State SingleLineValidator::validate(QString& input, int& pos) const {
     // What the change put in: the new text less what it has in common with the old one.
     const QString& old = m_committed;
     qsizetype head = 0;
-    while (head < old.size() && head < input.size() && old[head] == input[head])
-        ++head;
+    while (head < old.size() && head < input.size() && old[head] == input[head]) ++head;
     qsizetype tail = 0;
     while (tail < old.size() - head && tail < input.size() - head &&
            old[old.size() - 1 - tail] == input[input.size() - 1 - tail])
@@ -25,7 +22,6 @@ QValidator::State SingleLineValidator::validate(QString& input, int& pos) const
         input = input.left(head) + inserted.left(lineEnd) + input.right(tail);
         pos = int(head + lineEnd);
     }
-    if (regularExpression().pattern().isEmpty())
-        return Acceptable;
+    if (regularExpression().pattern().isEmpty()) return Acceptable;
     return QRegularExpressionValidator::validate(input, pos);
 }

@@ -10,11 +10,11 @@
 // take for the start of their next line. What remains must match the pattern, as with
 // QRegularExpressionValidator; an empty pattern takes any line.
 class SingleLineValidator : public QRegularExpressionValidator {
-public:
+  public:
     SingleLineValidator(const QString& pattern, QLineEdit* edit);
 
     State validate(QString& input, int& pos) const override;
 
-private:
+  private:
     QString m_committed;  // the edit's text before the change being checked
 };

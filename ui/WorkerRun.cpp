@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -16,17 +15,15 @@ namespace {
 // One input-excluding wait. Wake() may be called from any thread: the loop then looks at its
 // condition at once instead of at the next tick.
 class InputExcludingWait {
-public:
+  public:
     explicit InputExcludingWait(int tickMs) { Init(tickMs); }
     // Takes user input once afterMs have passed, calling takingInput first.
     InputExcludingWait(int tickMs, int afterMs, std::function<void()> takingInput)
-        : m_takeInputAfterMs(afterMs), m_takingInput(std::move(takingInput))
-    {
+        : m_takeInputAfterMs(afterMs), m_takingInput(std::move(takingInput)) {
         Init(tickMs);
     }
 
-    void Until(const std::function<bool()>& done)
-    {
+    void Until(const std::function<bool()>& done) {
         QElapsedTimer waited;
         waited.start();
         m_tick.start();
@@ -36,8 +33,7 @@ public:
             if (m_flags != QEventLoop::AllEvents && m_takeInputAfterMs >= 0 &&
                 waited.elapsed() >= m_takeInputAfterMs) {
                 m_flags = QEventLoop::AllEvents;
-                if (m_takingInput)
-                    m_takingInput();
+                if (m_takingInput) m_takingInput();
                 continue;
             }
             m_loop.exec(m_flags);
@@ -47,9 +43,8 @@ public:
 
     void Wake() { QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection); }
 
-private:
-    void Init(int tickMs)
-    {
+  private:
+    void Init(int tickMs) {
         m_tick.setInterval(tickMs);
         QObject::connect(&m_tick, &QTimer::timeout, &m_loop, &QEventLoop::quit);
     }
@@ -63,17 +58,14 @@ private:
 
 }  // namespace
 
-bool OnUiThread()
-{
+bool OnUiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
 }
 
-void WaitExcludingInput(const std::function<bool()>& done, int tickMs)
-{
+void WaitExcludingInput(const std::function<bool()>& done, int tickMs) {
     if (!QCoreApplication::instance()) {
-        while (!done())
-            QThread::msleep(static_cast<unsigned long>(tickMs));
+        while (!done()) QThread::msleep(static_cast<unsigned long>(tickMs));
         return;
     }
     InputExcludingWait wait(tickMs);
@@ -83,8 +75,7 @@ void WaitExcludingInput(const std::function<bool()>& done, int tickMs)
 namespace {
 
 void RunAway(const std::function<void()>& work, int takeInputAfterMs,
-             const std::function<void()>& takingInput)
-{
+             const std::function<void()>& takingInput) {
     if (!QCoreApplication::instance() || !OnUiThread()) {
         work();
         return;
@@ -105,25 +96,19 @@ void RunAway(const std::function<void()>& work, int takeInputAfterMs,
     });
     wait.Until([&] { return finished.load(std::memory_order_acquire); });
     worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
 
-void RunAwayFromUiThread(const std::function<void()>& work)
-{
-    RunAway(work, -1, {});
-}
+void RunAwayFromUiThread(const std::function<void()>& work) { RunAway(work, -1, {}); }
 
 void RunAwayFromUiThreadTakingInput(const std::function<void()>& work, int afterMs,
-                                    const std::function<void()>& takingInput)
-{
+                                    const std::function<void()>& takingInput) {
     RunAway(work, afterMs < 0 ? 0 : afterMs, takingInput);
 }
 
-void RunOnUiThread(const std::function<void()>& fn)
-{
+void RunOnUiThread(const std::function<void()>& fn) {
     if (OnUiThread()) {
         fn();
         return;
@@ -139,12 +124,10 @@ void RunOnUiThread(const std::function<void()>& fn)
             }
         },
         Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
-void PostToUiThread(std::function<void()> fn)
-{
+void PostToUiThread(std::function<void()> fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         fn();

@@ -10,40 +10,32 @@ namespace {
 
 // Drops the CRs before a line end: one line break whether it was written as LF, CR LF, or (a
 // CR LF inside the message, written in text mode) CR CR LF.
-std::string TrimLineEnd(std::string_view line)
-{
-    while (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
+std::string TrimLineEnd(std::string_view line) {
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return std::string(line);
 }
 
-std::vector<std::string> SplitList(std::string_view text)
-{
+std::vector<std::string> SplitList(std::string_view text) {
     std::vector<std::string> items;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos)
-            comma = text.size();
-        if (comma > start)
-            items.emplace_back(text.substr(start, comma - start));
+        if (comma == std::string_view::npos) comma = text.size();
+        if (comma > start) items.emplace_back(text.substr(start, comma - start));
         start = comma + 1;
     }
     return items;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
+bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace
 
-std::optional<std::string> ReadParamFile(const std::string& path)
-{
+std::optional<std::string> ReadParamFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         errno = EIO;
@@ -52,8 +44,7 @@ std::optional<std::string> ReadParamFile(const std::string& path)
     return text;
 }
 
-ParamLines SplitParamLines(std::string_view text, int count)
-{
+ParamLines SplitParamLines(std::string_view text, int count) {
     ParamLines out;
     std::size_t pos = 0;
     for (int i = 0; i < count; ++i) {
@@ -74,8 +65,7 @@ ParamLines SplitParamLines(std::string_view text, int count)
     return out;
 }
 
-WwwParams ParseWwwParams(std::string_view text)
-{
+WwwParams ParseWwwParams(std::string_view text) {
     const ParamLines p = SplitParamLines(text, 6);
     WwwParams w;
     w.url = p.lines[0];
@@ -87,8 +77,7 @@ WwwParams ParseWwwParams(std::string_view text)
     return w;
 }
 
-std::vector<Recipient> ParseRecipients(std::string_view text)
-{
+std::vector<Recipient> ParseRecipients(std::string_view text) {
     std::vector<Recipient> recipients;
     for (std::string& entry : SplitList(text)) {
         Recipient r{RecipientRole::To, {}};
@@ -102,12 +91,9 @@ std::vector<Recipient> ParseRecipients(std::string_view text)
             r.role = RecipientRole::Bcc;
             address.remove_prefix(4);
         }
-        while (!address.empty() && address.front() == ' ')
-            address.remove_prefix(1);
-        while (!address.empty() && address.back() == ' ')
-            address.remove_suffix(1);
-        if (address.empty())
-            continue;
+        while (!address.empty() && address.front() == ' ') address.remove_prefix(1);
+        while (!address.empty() && address.back() == ' ') address.remove_suffix(1);
+        if (address.empty()) continue;
         r.address = std::string(address);
         recipients.push_back(std::move(r));
     }
@@ -116,8 +102,7 @@ std::vector<Recipient> ParseRecipients(std::string_view text)
 
 std::vector<std::string> ParseAttachments(std::string_view text) { return SplitList(text); }
 
-EmailParams ParseEmailParams(std::string_view text)
-{
+EmailParams ParseEmailParams(std::string_view text) {
     const ParamLines p = SplitParamLines(text, 6);
     EmailParams e;
     e.server = p.lines[0];

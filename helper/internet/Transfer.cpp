@@ -7,29 +7,24 @@
 
 namespace helper {
 
-void InitInternet()
-{
+void InitInternet() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-void SetTransferBasics(void* curl, long connectSeconds, long stallSeconds)
-{
+void SetTransferBasics(void* curl, long connectSeconds, long stallSeconds) {
     CURL* c = static_cast<CURL*>(curl);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectSeconds);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     const char* bundle = std::getenv("CURL_CA_BUNDLE");
-    if (bundle && *bundle)
-        curl_easy_setopt(c, CURLOPT_CAINFO, bundle);
+    if (bundle && *bundle) curl_easy_setopt(c, CURLOPT_CAINFO, bundle);
 }
 
-std::string UrlForMessages(const std::string& url)
-{
+std::string UrlForMessages(const std::string& url) {
     CURLU* parsed = curl_url();
-    if (!parsed)
-        return url;
+    if (!parsed) return url;
     std::string shown = url;
     if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         char* password = nullptr;
@@ -53,18 +48,15 @@ std::string UrlForMessages(const std::string& url)
     return shown;
 }
 
-std::string ServerForMessages(const std::string& server)
-{
+std::string ServerForMessages(const std::string& server) {
     const std::size_t scheme = server.find("://");
     const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
     // The last @ ends the login, whichever @ libcurl takes for it (a server has no path that
     // could hold one); the first colon starts the password.
     const std::size_t at = server.rfind('@');
-    if (at == std::string::npos || at < start)
-        return server;
+    if (at == std::string::npos || at < start) return server;
     const std::size_t colon = server.find(':', start);
-    if (colon == std::string::npos || colon > at)
-        return server;
+    if (colon == std::string::npos || colon > at) return server;
     return server.substr(0, colon) + server.substr(at);
 }
 

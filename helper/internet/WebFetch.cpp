@@ -1,8 +1,5 @@
 #include "WebFetch.h"
 
-#include "PathRules.h"
-#include "RunLimits.h"
-
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "PathRules.h"
+#include "RunLimits.h"
 
 namespace helper {
 
@@ -25,25 +25,19 @@ struct CurlDeleter {
 struct TempFile {
     int fd = -1;
     std::string path;
-    ~TempFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!path.empty())
-            ::unlink(path.c_str());
+    ~TempFile() {
+        if (fd >= 0) ::close(fd);
+        if (!path.empty()) ::unlink(path.c_str());
     }
 };
 
-std::string DirectoryOf(const std::string& path)
-{
+std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path)
-{
+std::string NameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -67,16 +61,14 @@ struct Exchange {
     long overallSeconds = 0;
 };
 
-size_t WriteToFd(char* data, size_t size, size_t count, void* user)
-{
+size_t WriteToFd(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t total = size * count;
     size_t done = 0;
     while (done < total) {
         const ssize_t n = ::write(exchange->fd, data + done, total - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             exchange->fileError = errno;
             return 0;  // libcurl reports CURLE_WRITE_ERROR
         }
@@ -92,8 +84,7 @@ size_t WriteToFd(char* data, size_t size, size_t count, void* user)
 }
 
 // Called by libcurl about once a second, also while nothing arrives.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* exchange = static_cast<Exchange*>(user);
     if (platform::RunCancelRequested()) {
         exchange->abortReason = platform::kCancelledAtShutdown;
@@ -101,25 +92,23 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     }
     if (std::chrono::steady_clock::now() >= exchange->deadline) {
         exchange->abortReason = "the download did not finish within its time limit of " +
-                                platform::DurationText(exchange->overallSeconds) + ", and was stopped";
+                                platform::DurationText(exchange->overallSeconds) +
+                                ", and was stopped";
         return 1;
     }
     return 0;
 }
 
 // The mode a new file gets from the umask, or the target's own mode when it exists already.
-mode_t ModeFor(const std::string& target)
-{
+mode_t ModeFor(const std::string& target) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0)
-        return st.st_mode & 07777;
+    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-void SyncDirectory(const std::string& dir)
-{
+void SyncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -127,28 +116,22 @@ void SyncDirectory(const std::string& dir)
     }
 }
 
-long PortNumber(const std::string& text, long fallback)
-{
+long PortNumber(const std::string& text, long fallback) {
     const long port = std::atol(text.c_str());
     return port > 0 && port < 65536 ? port : fallback;
 }
 
 }  // namespace
 
-TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
-{
+TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits) {
     InitInternet();
     const std::string url = UrlForMessages(params.url);
     const std::string target = platform::ExpandHomePath(params.localFile);
-    if (params.url.empty())
-        return {false, "no URL to download"};
-    if (target.empty())
-        return {false, "no local file to save " + url + " as"};
+    if (params.url.empty()) return {false, "no URL to download"};
+    if (target.empty()) return {false, "no local file to save " + url + " as"};
     const bool viaProxy = params.httpProxy || params.socksProxy;
-    if (viaProxy && params.proxyServer.empty())
-        return {false, "no proxy server given for " + url};
-    if (platform::RunCancelRequested())
-        return {false, platform::kCancelledAtShutdown};
+    if (viaProxy && params.proxyServer.empty()) return {false, "no proxy server given for " + url};
+    if (platform::RunCancelRequested()) return {false, platform::kCancelledAtShutdown};
 
     TempFile temp;
     temp.path = DirectoryOf(target) + "/." + NameOf(target) + ".part-XXXXXX";
@@ -161,8 +144,7 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
     ::fcntl(temp.fd, F_SETFD, FD_CLOEXEC);
 
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
-        return {false, "the internet library could not start"};
+    if (!curl) return {false, "the internet library could not start"};
     char errorText[CURL_ERROR_SIZE] = "";
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
@@ -182,7 +164,8 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
     if (limits.overallSeconds > 0) {
         exchange.overallSeconds = limits.overallSeconds;
-        exchange.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.overallSeconds);
+        exchange.deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(limits.overallSeconds);
         // The library's own timer, a little later, where the callback is not reached.
         curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.overallSeconds + 5);
     }
@@ -216,12 +199,13 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits)
             why = exchange.abortReason;
         else if (exchange.fileError == EFBIG)
             return {false, "could not save " + url + via + " as " + target +
-                               ": file too large for the file-size limit; " + target + " left unchanged"};
+                               ": file too large for the file-size limit; " + target +
+                               " left unchanged"};
         else if (exchange.fileError)
             return {false, "could not save " + url + via + " as " + target + ": " +
                                ErrnoText(exchange.fileError) + "; " + target + " left unchanged"};
-        return {false, "could not download " + url + via + ": " + why + "; " + target +
-                           " left unchanged"};
+        return {false,
+                "could not download " + url + via + ": " + why + "; " + target + " left unchanged"};
     }
     if (status < 200 || status > 299) {
         return {false, "HTTP " + std::to_string(status) + " from " + url + via + "; " + target +

@@ -3,14 +3,12 @@
 #include <QDir>
 #include <QSettings>
 #include <QString>
-
 #include <algorithm>
 #include <cstdlib>
 
 namespace ProgramSettings {
 
-std::string Path()
-{
+std::string Path() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     QString base;
     if (config && *config == '/')  // relative values are ignored, as the base directory spec says
@@ -20,24 +18,21 @@ std::string Path()
     return (base + "/vantrell/vantrell.conf").toStdString();
 }
 
-double Number(const char* key, double fallback)
-{
+double Number(const char* key, double fallback) {
     const QSettings settings(QString::fromStdString(Path()), QSettings::IniFormat);
     bool ok = false;
     const double value = settings.value(key).toDouble(&ok);
     return ok ? value : fallback;
 }
 
-long Seconds(const char* key, long fallback, long minimum, long maximum)
-{
+long Seconds(const char* key, long fallback, long minimum, long maximum) {
     // A fresh reader each time: the file is small, and a changed value counts at the next run.
     QSettings settings(QString::fromStdString(Path()), QSettings::IniFormat);
     bool ok = false;
     const long long value = settings.value(key).toLongLong(&ok);
     // Nothing usable (not a number, zero or less) is the default, never a limit that would
     // stop every run at once.
-    if (!ok || value < minimum)
-        return fallback;
+    if (!ok || value < minimum) return fallback;
     return static_cast<long>(std::min<long long>(value, maximum));
 }
 

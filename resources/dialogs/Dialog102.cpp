@@ -35,6 +35,6 @@ const ControlTemplate kControls[] = {
 }  // namespace
 
 extern const DialogTemplate kDialog102 = {
-    IDD_VANTRELL_DIALOG, "Vantrell", 283, 253, "MS Sans Serif", 8, IDR_MAIN_MENU,
+    IDD_VANTRELL_DIALOG,     "Vantrell", 283, 253, "MS Sans Serif", 8, IDR_MAIN_MENU,
     MinimizeBox | Resizable, kControls,
 };

@@ -7,9 +7,8 @@ using K = ControlKind;
 const ControlTemplate kControls[] = {
     {-1, K::Static, "Title", 7, 5, 60, 8},
     {IDC_ACCESS_TITLE, K::Edit, "", 7, 15, 130, 12},
-    {-1, K::Static,
-     "Full Path/Filename of your MSAccess Application (eg. /usr/bin/libreoffice)", 7, 32,
-     286, 8},
+    {-1, K::Static, "Full Path/Filename of your MSAccess Application (eg. /usr/bin/libreoffice)", 7,
+     32, 286, 8},
     {IDC_ACCESS_PROGRAM, K::Edit, "", 7, 42, 234, 12},
     {IDC_OFFICE_BROWSE_PROGRAM, K::PushButton, "Browse", 245, 41, 48, 14},
     {-1, K::Static, "Full Path/Name of Access Database (eg. ~/Documents/test.mdb)", 7, 58, 286, 8},

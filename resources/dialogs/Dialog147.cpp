@@ -38,5 +38,6 @@ const ControlTemplate kControls[] = {
 }  // namespace
 
 extern const DialogTemplate kDialog147 = {
-    IDD_ADV_ARCHIVE, "Advanced Archive", 246, 253, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
+    IDD_ADV_ARCHIVE, "Advanced Archive", 246, 253, "MS Sans Serif", 8, 0,
+    DialogStyleNone, kControls,
 };

@@ -28,6 +28,5 @@ const ControlTemplate kControls[] = {
 }  // namespace
 
 extern const DialogTemplate kDialog153 = {
-    IDD_WEB_DOWNLOAD, "Web Page Download", 315, 180, "MS Sans Serif", 8, 0, Resizable,
-    kControls,
+    IDD_WEB_DOWNLOAD, "Web Page Download", 315, 180, "MS Sans Serif", 8, 0, Resizable, kControls,
 };

@@ -10,7 +10,8 @@ const ControlTemplate kControls[] = {
     {IDC_CONFIG_HELP, K::PushButton, "Help", 133, 4, 50, 14},
     {-1, K::Static,
      "This is the delay time in seconds between waking up your computer and running a task. 1 to 5 "
-     "seconds should be sufficient for most users\n                    Please see Help for details.",
+     "seconds should be sufficient for most users\n                    Please see Help for "
+     "details.",
      9, 30, 171, 34},
     {IDC_CONFIG_APPLY, K::PushButton, "Apply", 9, 4, 50, 14},
     // One row of our own below the delay: the autostart entry.

@@ -1,12 +1,12 @@
 #include "AdvArchiveDlg.h"
 
+#include <QLineEdit>
+
 #include "ArchiveDialogSupport.h"
 #include "ArchiveRun.h"
 #include "DataExchange.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
-
-#include <QLineEdit>
 
 namespace {
 
@@ -17,12 +17,9 @@ enum Operation { kCreateDir = 0, kCopy, kMove };
 }  // namespace
 
 CAdvArchiveDlg::CAdvArchiveDlg(QWidget* parent)
-    : CArchiveDlg(IDD_ADV_ARCHIVE, kOperationRadios, kHelpAdvArchive, parent)
-{
-}
+    : CArchiveDlg(IDD_ADV_ARCHIVE, kOperationRadios, kHelpAdvArchive, parent) {}
 
-bool CAdvArchiveDlg::OnInitDialog()
-{
+bool CAdvArchiveDlg::OnInitDialog() {
     CArchiveDlg::OnInitDialog();
     m_strResult.clear();
     if (m_strEditMode == "false") {
@@ -43,8 +40,7 @@ bool CAdvArchiveDlg::OnInitDialog()
     return true;
 }
 
-void CAdvArchiveDlg::DoDataExchange(CDataExchange& dx)
-{
+void CAdvArchiveDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_ARCHIVE_TITLE, m_strTitle);
     DDV_MaxChars(dx, m_strTitle, kArchiveTitleMaxChars);
     DDX_Text(dx, IDC_ARCHIVE_SOURCE, m_strSource);
@@ -55,16 +51,13 @@ void CAdvArchiveDlg::DoDataExchange(CDataExchange& dx)
     DDX_Radio(dx, IDC_ARCHIVE_SUBDIR_MONTH, m_nSubdirBasis);
 }
 
-void CAdvArchiveDlg::EnableForOperation(int operation)
-{
+void CAdvArchiveDlg::EnableForOperation(int operation) {
     if (QWidget* target = GetDlgItem(IDC_ARCHIVE_TARGET))
         target->setEnabled(operation == kCopy || operation == kMove);
-    if (QWidget* box = GetDlgItem(IDC_ARCHIVE_SUBDIR))
-        box->setEnabled(operation == kCopy);
+    if (QWidget* box = GetDlgItem(IDC_ARCHIVE_SUBDIR)) box->setEnabled(operation == kCopy);
 }
 
-void CAdvArchiveDlg::OnBrowseSource()
-{
+void CAdvArchiveDlg::OnBrowseSource() {
     if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         // A directory is chosen through any file inside it.
         m_strSource = m_nOperation == kCreateDir ? DirectoryOf(file->path) : file->path;
@@ -72,16 +65,14 @@ void CAdvArchiveDlg::OnBrowseSource()
     }
 }
 
-void CAdvArchiveDlg::OnBrowseTarget()
-{
+void CAdvArchiveDlg::OnBrowseTarget() {
     if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         m_strTarget = DirectoryOf(file->path);
         UpdateData(false);
     }
 }
 
-void CAdvArchiveDlg::StoreChoices()
-{
+void CAdvArchiveDlg::StoreChoices() {
     // A move never goes into a subdirectory, whatever the box shows.
     const int subdir = m_nOperation == kMove ? 0 : m_bSubdir;
     m_strOperation = std::to_string(m_nOperation);
@@ -90,15 +81,13 @@ void CAdvArchiveDlg::StoreChoices()
     m_strSubdirBasis = std::to_string(m_nSubdirBasis);
 }
 
-void CAdvArchiveDlg::RunTask()
-{
+void CAdvArchiveDlg::RunTask() {
     m_strRunResult = RunAdvArchive(
-        {m_strOperation, m_strSource, m_strTarget, m_strNameBasis, m_strSubdirOn, m_strSubdirBasis}, m_now(),
-        &m_strRunReason);
+        {m_strOperation, m_strSource, m_strTarget, m_strNameBasis, m_strSubdirOn, m_strSubdirBasis},
+        m_now(), &m_strRunReason);
 }
 
-void CAdvArchiveDlg::WriteTaskColumns(TaskRow& row) const
-{
+void CAdvArchiveDlg::WriteTaskColumns(TaskRow& row) const {
     row[TaskTitle] = m_strTitle;
     row[TaskType] = kTypeAdvArchive;
     row[Param1] = m_strOperation;
@@ -109,8 +98,7 @@ void CAdvArchiveDlg::WriteTaskColumns(TaskRow& row) const
     row[Param6] = m_strSubdirBasis;
 }
 
-void CAdvArchiveDlg::LoadTaskColumns(const TaskRow& row)
-{
+void CAdvArchiveDlg::LoadTaskColumns(const TaskRow& row) {
     m_strTitle = row[TaskTitle];
     m_strOperation = StoredText(row[Param1]);
     m_strSource = StoredText(row[Param2]);

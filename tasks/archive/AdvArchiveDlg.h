@@ -12,7 +12,7 @@
 class CAdvArchiveDlg : public CArchiveDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CAdvArchiveDlg(QWidget* parent = nullptr);
 
     // Operations: 0 create directory, 1 copy, 2 move/rename. The source is the parent file or
@@ -37,7 +37,7 @@ public:
     void OnBrowseSource() override;
     void OnBrowseTarget() override;
 
-private:
+  private:
     // Target field and subdirectory box as the operation uses them.
     void EnableForOperation(int operation) override;
     // The numbers of the form into their stored texts.

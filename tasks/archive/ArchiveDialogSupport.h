@@ -18,7 +18,7 @@ inline constexpr int kArchiveTitleMaxChars = kTitleMaxChars;
 class CArchiveDlg : public CTaskDialog {
     Q_OBJECT
 
-public:
+  public:
     // Stored forms, written by Schedule and Test from the form and read by RunTask.
     std::string m_strOperation;
     std::string m_strSource;
@@ -30,15 +30,17 @@ public:
     virtual void OnBrowseTarget() = 0;
     void OnHelp();
 
-protected:
+  protected:
     // operationRadios: the radio ids in the order of the operation numbers.
     CArchiveDlg(int templateId, std::span<const int> operationRadios, unsigned helpContext,
                 QWidget* parent);
     // Reads the form and lets the user choose any file (see CTaskDialog::BrowseFromForm).
-    std::optional<BrowsedFile> BrowseFromForm() { return CTaskDialog::BrowseFromForm(kAllFilesFilter); }
+    std::optional<BrowsedFile> BrowseFromForm() {
+        return CTaskDialog::BrowseFromForm(kAllFilesFilter);
+    }
     // Fields and boxes as the operation uses them.
     virtual void EnableForOperation(int operation) = 0;
 
-private:
+  private:
     unsigned m_helpContext;
 };

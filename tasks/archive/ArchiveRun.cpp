@@ -37,8 +37,8 @@ std::string Outcome(bool ok, const std::string& path, std::string* reason) {
 // The outcome of a call from source to target. The call's errno does not say which of the two
 // paths it is about, so the source is looked at again: a source that is missing, unreadable (for
 // a copy) or in a directory that cannot be changed (for a move) is the one to name.
-std::string TwoPathOutcome(bool ok, bool copy, const std::string& source,
-                           const std::string& target, std::string* reason) {
+std::string TwoPathOutcome(bool ok, bool copy, const std::string& source, const std::string& target,
+                           std::string* reason) {
     if (ok) return kArchiveSuccess;
     const int error = errno;
     if (reason) {
@@ -69,33 +69,43 @@ std::string RunBasicArchive(const BasicArchiveParams& params, std::string* reaso
         case 0:
             return TwoPathOutcome(platform::CopyFile(source, target, noOverwrite), true, source,
                                   target, reason);
-        case 1: return Outcome(platform::CreateOrEmptyFile(source), source, reason);
-        case 2: return Outcome(platform::DeleteFile(source), source, reason);
+        case 1:
+            return Outcome(platform::CreateOrEmptyFile(source), source, reason);
+        case 2:
+            return Outcome(platform::DeleteFile(source), source, reason);
         case 3:
         case 4:
             return TwoPathOutcome(platform::MoveFile(source, target), false, source, target,
                                   reason);
-        case 5: return Outcome(platform::CreateDirectory(source), source, reason);
-        default: return kArchiveSuccess;
+        case 5:
+            return Outcome(platform::CreateDirectory(source), source, reason);
+        default:
+            return kArchiveSuccess;
     }
 }
 
 std::string DatedName(int rule, std::time_t now) {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     auto twoDigits = [](int value) {
-        return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+        return std::string{static_cast<char>('0' + value / 10 % 10),
+                           static_cast<char>('0' + value % 10)};
     };
     const std::string day = twoDigits(local.tm_mday), hour = twoDigits(local.tm_hour),
-                      minute = twoDigits(local.tm_min), year = twoDigits((local.tm_year + 1900) % 100);
+                      minute = twoDigits(local.tm_min),
+                      year = twoDigits((local.tm_year + 1900) % 100);
     const std::string month = kMonths[local.tm_mon];
     switch (rule) {
-        case 0: return month + year;
-        case 1: return month + day + "-" + year;
-        case 2: return hour + minute + month + day + "-" + year;
-        default: return "";
+        case 0:
+            return month + year;
+        case 1:
+            return month + day + "-" + year;
+        case 2:
+            return hour + minute + month + day + "-" + year;
+        default:
+            return "";
     }
 }
 
@@ -106,8 +116,8 @@ std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now, std::
     std::string name = DatedName(DecimalValue(params.nameBasis), now);
     const int subdirRule = DecimalValue(params.subdirBasis);
     if (DecimalValue(params.subdirOn) == 1) {
-        const std::string subdir = subdirRule == 0 || subdirRule == 1 ? DatedName(subdirRule, now)
-                                                                      : "";
+        const std::string subdir =
+            subdirRule == 0 || subdirRule == 1 ? DatedName(subdirRule, now) : "";
         name = subdir + "/" + name;
         platform::CreateDirectory(targetDir + "/" + subdir);  // it may exist already
     }
@@ -121,7 +131,10 @@ std::string RunAdvArchive(const AdvArchiveParams& params, std::time_t now, std::
         case 1:
             return TwoPathOutcome(platform::CopyFile(source, newPath, true), true, source, newPath,
                                   reason);
-        case 0: return Outcome(platform::CreateDirectory(source + "/" + name), source + "/" + name, reason);
-        default: return kArchiveSuccess;
+        case 0:
+            return Outcome(platform::CreateDirectory(source + "/" + name), source + "/" + name,
+                           reason);
+        default:
+            return kArchiveSuccess;
     }
 }

@@ -9,7 +9,7 @@ inline constexpr const char* kArchiveFailure = "File Manipulation did not work";
 
 // The stored parameters of a "Basic Archive" task, as text.
 struct BasicArchiveParams {
-    std::string operation;    // "0" copy, "1" create, "2" delete, "3" move, "4" rename, "5" mkdir
+    std::string operation;  // "0" copy, "1" create, "2" delete, "3" move, "4" rename, "5" mkdir
     std::string source;
     std::string target;
     std::string noOverwrite;  // "1": a copy never replaces an existing target
@@ -17,12 +17,12 @@ struct BasicArchiveParams {
 
 // The stored parameters of an "Adv Archive" task, as text.
 struct AdvArchiveParams {
-    std::string operation;     // "0" create directory, "1" copy, "2" move/rename
+    std::string operation;  // "0" create directory, "1" copy, "2" move/rename
     std::string source;
     std::string targetDir;
-    std::string nameBasis;     // "0" month, "1" date, "2" time
-    std::string subdirOn;      // "1": into a dated subdirectory of targetDir
-    std::string subdirBasis;   // "0" month, "1" date
+    std::string nameBasis;    // "0" month, "1" date, "2" time
+    std::string subdirOn;     // "1": into a dated subdirectory of targetDir
+    std::string subdirBasis;  // "0" month, "1" date
 };
 
 // Runs the operation; gives kArchiveSuccess or kArchiveFailure. Source and target beginning with

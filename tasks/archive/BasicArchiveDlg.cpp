@@ -1,29 +1,26 @@
 #include "BasicArchiveDlg.h"
 
+#include <QLineEdit>
+
 #include "ArchiveDialogSupport.h"
 #include "ArchiveRun.h"
 #include "DataExchange.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
 
-#include <QLineEdit>
-
 namespace {
 
 // The radio buttons of the operations, in the order of their numbers.
 const int kOperationRadios[] = {IDC_ARCHIVE_COPY, IDC_ARCHIVE_CREATE_FILE, IDC_ARCHIVE_DELETE,
-                                IDC_ARCHIVE_MOVE, IDC_ARCHIVE_RENAME, IDC_ARCHIVE_CREATE_DIR};
+                                IDC_ARCHIVE_MOVE, IDC_ARCHIVE_RENAME,      IDC_ARCHIVE_CREATE_DIR};
 enum Operation { kCopy = 0, kCreateFile, kDelete, kMove, kRename, kCreateDir };
 
 }  // namespace
 
 CBasicArchiveDlg::CBasicArchiveDlg(QWidget* parent)
-    : CArchiveDlg(IDD_BASIC_ARCHIVE, kOperationRadios, kHelpBasicArchive, parent)
-{
-}
+    : CArchiveDlg(IDD_BASIC_ARCHIVE, kOperationRadios, kHelpBasicArchive, parent) {}
 
-bool CBasicArchiveDlg::OnInitDialog()
-{
+bool CBasicArchiveDlg::OnInitDialog() {
     CArchiveDlg::OnInitDialog();
     m_strResult.clear();
     if (m_strEditMode == "false") {
@@ -40,8 +37,7 @@ bool CBasicArchiveDlg::OnInitDialog()
     return true;
 }
 
-void CBasicArchiveDlg::DoDataExchange(CDataExchange& dx)
-{
+void CBasicArchiveDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_ARCHIVE_TITLE, m_strTitle);
     DDV_MaxChars(dx, m_strTitle, kArchiveTitleMaxChars);
     DDX_Text(dx, IDC_ARCHIVE_SOURCE, m_strSource);
@@ -50,45 +46,37 @@ void CBasicArchiveDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, IDC_ARCHIVE_NO_OVERWRITE, m_bNoOverwrite);
 }
 
-void CBasicArchiveDlg::EnableForOperation(int operation)
-{
+void CBasicArchiveDlg::EnableForOperation(int operation) {
     const bool usesTarget = operation == kCopy || operation == kMove || operation == kRename;
-    if (QWidget* target = GetDlgItem(IDC_ARCHIVE_TARGET))
-        target->setEnabled(usesTarget);
-    if (QWidget* box = GetDlgItem(IDC_ARCHIVE_NO_OVERWRITE))
-        box->setEnabled(operation == kCopy);
+    if (QWidget* target = GetDlgItem(IDC_ARCHIVE_TARGET)) target->setEnabled(usesTarget);
+    if (QWidget* box = GetDlgItem(IDC_ARCHIVE_NO_OVERWRITE)) box->setEnabled(operation == kCopy);
 }
 
-void CBasicArchiveDlg::OnBrowseSource()
-{
+void CBasicArchiveDlg::OnBrowseSource() {
     if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         m_strSource = file->path;
         UpdateData(false);
     }
 }
 
-void CBasicArchiveDlg::OnBrowseTarget()
-{
+void CBasicArchiveDlg::OnBrowseTarget() {
     if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         m_strTarget = file->path;
         UpdateData(false);
     }
 }
 
-void CBasicArchiveDlg::StoreChoices()
-{
+void CBasicArchiveDlg::StoreChoices() {
     m_strNoOverwrite = m_bNoOverwrite == 1 ? "1" : "0";
     m_strOperation = std::to_string(m_nOperation);
 }
 
-void CBasicArchiveDlg::RunTask()
-{
-    m_strRunResult =
-        RunBasicArchive({m_strOperation, m_strSource, m_strTarget, m_strNoOverwrite}, &m_strRunReason);
+void CBasicArchiveDlg::RunTask() {
+    m_strRunResult = RunBasicArchive({m_strOperation, m_strSource, m_strTarget, m_strNoOverwrite},
+                                     &m_strRunReason);
 }
 
-void CBasicArchiveDlg::WriteTaskColumns(TaskRow& row) const
-{
+void CBasicArchiveDlg::WriteTaskColumns(TaskRow& row) const {
     row[TaskTitle] = m_strTitle;
     row[TaskType] = kTypeBasicArchive;
     row[Param1] = m_strOperation;
@@ -97,8 +85,7 @@ void CBasicArchiveDlg::WriteTaskColumns(TaskRow& row) const
     row[Param4] = m_strNoOverwrite;
 }
 
-void CBasicArchiveDlg::LoadTaskColumns(const TaskRow& row)
-{
+void CBasicArchiveDlg::LoadTaskColumns(const TaskRow& row) {
     m_strTitle = row[TaskTitle];
     m_strOperation = StoredText(row[Param1]);
     m_strSource = StoredText(row[Param2]);

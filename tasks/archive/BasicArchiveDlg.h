@@ -9,7 +9,7 @@
 class CBasicArchiveDlg : public CArchiveDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CBasicArchiveDlg(QWidget* parent = nullptr);
 
     // Operations: 0 copy, 1 create, 2 delete, 3 move, 4 rename, 5 create directory.
@@ -26,7 +26,7 @@ public:
     void OnBrowseSource() override;
     void OnBrowseTarget() override;
 
-private:
+  private:
     // Target field and no-overwrite box as the operation uses them.
     void EnableForOperation(int operation) override;
     // The numbers of the form into their stored texts.

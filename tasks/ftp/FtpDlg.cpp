@@ -6,14 +6,13 @@
 #include "DataExchange.h"
 #include "FormChecks.h"
 #include "FtpRun.h"
-#include "ProgramSettings.h"
 #include "Help.h"
-#include "TaskDialogSupport.h"
 #include "HelpContexts.h"
+#include "ProgramSettings.h"
 #include "ResourceIds.h"
+#include "TaskDialogSupport.h"
 
-CFtpDlg::CFtpDlg(QWidget* parent) : CTaskDialog(IDD_FTP, parent)
-{
+CFtpDlg::CFtpDlg(QWidget* parent) : CTaskDialog(IDD_FTP, parent) {
     // Made on the UI thread before any run: the library's set-up must not race a run.
     InitFtpLibrary();
     OnCommand(IDC_FTP_PRIVATE, [this] { OnPrivate(); });
@@ -23,8 +22,7 @@ CFtpDlg::CFtpDlg(QWidget* parent) : CTaskDialog(IDD_FTP, parent)
     OnCommand(IDC_FTP_HELP, [this] { OnHelp(); });
 }
 
-bool CFtpDlg::OnInitDialog()
-{
+bool CFtpDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
     if (m_strEditMode == "false") {
@@ -49,8 +47,7 @@ bool CFtpDlg::OnInitDialog()
     return true;
 }
 
-void CFtpDlg::DoDataExchange(CDataExchange& dx)
-{
+void CFtpDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_FTP_SERVER, m_strServer);
     DDX_Text(dx, IDC_FTP_REMOTE_FILE, m_strRemoteFile);
     DDX_Text(dx, IDC_FTP_LOCAL_FILE, m_strLocalFile);
@@ -64,64 +61,52 @@ void CFtpDlg::DoDataExchange(CDataExchange& dx)
     DDV_MaxChars(dx, m_strTitle, kTitleMaxChars);
 }
 
-void CFtpDlg::EnableLogin(bool enable)
-{
+void CFtpDlg::EnableLogin(bool enable) {
     for (int id : {IDC_FTP_USER_NAME, IDC_FTP_PASSWORD})
-        if (QWidget* field = GetDlgItem(id))
-            field->setEnabled(enable);
+        if (QWidget* field = GetDlgItem(id)) field->setEnabled(enable);
 }
 
-void CFtpDlg::OnPrivate()
-{
+void CFtpDlg::OnPrivate() {
     UpdateData(true);
     const auto* box = GetDlgItemAs<QAbstractButton>(IDC_FTP_PRIVATE);
     EnableLogin(box && box->isChecked());
 }
 
-void CFtpDlg::StoreChoices()
-{
+void CFtpDlg::StoreChoices() {
     m_strTransfer = m_nTransfer == 0 ? "0" : "1";
     m_strPrivate = m_bPrivate == 1 ? "true" : "false";
     m_strOperation = std::to_string(m_nOperation);
 }
 
-bool CFtpDlg::CheckRequiredFields()
-{
+bool CFtpDlg::CheckRequiredFields() {
     if (IsBlank(m_strServer))
-        return RefuseField(*this, IDC_FTP_SERVER, "Please enter the FTP server in \"Server Name or IP address\".");
+        return RefuseField(*this, IDC_FTP_SERVER,
+                           "Please enter the FTP server in \"Server Name or IP address\".");
     return true;
 }
 
-void CFtpDlg::OnTestFtp()
-{
-    OnTest("No Error");
-}
+void CFtpDlg::OnTestFtp() { OnTest("No Error"); }
 
-void CFtpDlg::OnCancelFtp()
-{
+void CFtpDlg::OnCancelFtp() {
     // Closed through the same acceptance path as Schedule, with nothing handed on.
     m_strResult.clear();
     OnOK();
 }
 
-void CFtpDlg::OnHelp()
-{
-    OpenHelp(kHelpFtp);
-}
+void CFtpDlg::OnHelp() { OpenHelp(kHelpFtp); }
 
-void CFtpDlg::RunTask()
-{
+void CFtpDlg::RunTask() {
     // The overall limits are the user's settings, read at each run.
     FtpLimits limits;
     limits.transferSeconds = ProgramSettings::TransferLimitSeconds();
     limits.commandSeconds = ProgramSettings::CommandLimitSeconds();
-    m_strRunResult = RunFtpTask({m_strServer, m_strRemoteFile, m_strLocalFile, m_strPort, m_strOperation,
-                                 m_strTransfer, m_strPrivate, m_strUserName, m_strPassword},
-                                limits);
+    m_strRunResult =
+        RunFtpTask({m_strServer, m_strRemoteFile, m_strLocalFile, m_strPort, m_strOperation,
+                    m_strTransfer, m_strPrivate, m_strUserName, m_strPassword},
+                   limits);
 }
 
-void CFtpDlg::WriteTaskColumns(TaskRow& row) const
-{
+void CFtpDlg::WriteTaskColumns(TaskRow& row) const {
     row[TaskTitle] = m_strTitle;
     row[TaskType] = kTypeFtp;
     row[Param1] = m_strServer;
@@ -135,8 +120,7 @@ void CFtpDlg::WriteTaskColumns(TaskRow& row) const
     row[Param9] = m_strUserName;
 }
 
-void CFtpDlg::LoadTaskColumns(const TaskRow& row)
-{
+void CFtpDlg::LoadTaskColumns(const TaskRow& row) {
     m_strTitle = row[TaskTitle];
     m_strServer = StoredText(row[Param1]);
     m_strRemoteFile = StoredText(row[Param2]);

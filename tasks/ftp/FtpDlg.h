@@ -9,7 +9,7 @@
 class CFtpDlg : public CTaskDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit CFtpDlg(QWidget* parent = nullptr);
 
     // Stored forms, written by TEST and Schedule from the form and read by RunTask.
@@ -23,7 +23,7 @@ public:
     std::string m_strPort;
     int m_nOperation = 0;
     int m_bPrivate = 0;
-    std::string m_strPassword;   // masked in the form; protected in the store, never shown
+    std::string m_strPassword;  // masked in the form; protected in the store, never shown
     std::string m_strUserName;
     int m_nTransfer = 0;
 
@@ -40,7 +40,7 @@ public:
     void OnCancelFtp();
     void OnHelp();
 
-private:
+  private:
     void EnableLogin(bool enable);
     void StoreChoices() override;
     bool CheckRequiredFields() override;

@@ -34,47 +34,37 @@ constexpr const char* kPasswordMask = "********";
 enum Operation { kGet = 0, kPut, kDelete, kRename, kMakeDir, kRemoveDir };
 
 // The decimal value of the leading digits; text that does not begin with a digit gives 0.
-long LeadingNumber(const std::string& text)
-{
+long LeadingNumber(const std::string& text) {
     long value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
+        if (c < '0' || c > '9') break;
         value = value * 10 + (c - '0');
-        if (value > 1000000)
-            break;  // far past any port; stops the overflow
+        if (value > 1000000) break;  // far past any port; stops the overflow
     }
     return value;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
     return true;
 }
 
-bool HasLineBreak(const std::string& text)
-{
+bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-std::string SystemReason(int error, const std::string& path)
-{
-    return std::string(std::strerror(error)) + ": " + (path.empty() ? "(no local file given)" : path);
+std::string SystemReason(int error, const std::string& path) {
+    return std::string(std::strerror(error)) + ": " +
+           (path.empty() ? "(no local file given)" : path);
 }
 
 // One line, at most kMaxResultBytes, cut on a character boundary, and no password in it.
-std::string ResultText(std::string text, const std::string& password)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
+std::string ResultText(std::string text, const std::string& password) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
     if (!password.empty()) {
         for (std::size_t at = text.find(password); at != std::string::npos;
              at = text.find(password, at + std::strlen(kPasswordMask)))
@@ -82,8 +72,7 @@ std::string ResultText(std::string text, const std::string& password)
     }
     if (text.size() > kMaxResultBytes) {
         std::size_t cut = kMaxResultBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
         text.resize(cut);
     }
     return text;
@@ -99,8 +88,7 @@ using CurlList = std::unique_ptr<curl_slist, CurlFree>;
 struct FileDescriptor {
     int fd = -1;
     ~FileDescriptor() { Close(); }
-    int Close()
-    {
+    int Close() {
         const int result = fd >= 0 ? ::close(fd) : 0;
         fd = -1;
         return result;
@@ -124,27 +112,22 @@ struct Exchange {
 // arrive lets the disk work while the transfer goes on, so that fsync has little left to do.
 constexpr off_t kWriteBackBytes = 8 << 20;
 
-size_t OnReplyLine(char* data, size_t size, size_t count, void* user)
-{
+size_t OnReplyLine(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     std::string line(data, size * count);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    if (!line.empty())
-        exchange->lastReply = std::move(line);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) exchange->lastReply = std::move(line);
     return size * count;
 }
 
-size_t OnData(char* data, size_t size, size_t count, void* user)
-{
+size_t OnData(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t total = size * count;
     size_t done = 0;
     while (done < total) {
         const ssize_t written = ::write(exchange->fd, data + done, total - done);
         if (written < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             exchange->fileError = errno;
             return 0;  // ends the transfer with a write error
         }
@@ -159,13 +142,11 @@ size_t OnData(char* data, size_t size, size_t count, void* user)
     return total;
 }
 
-size_t OnUpload(char* buffer, size_t size, size_t count, void* user)
-{
+size_t OnUpload(char* buffer, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     for (;;) {
         const ssize_t got = ::read(exchange->fd, buffer, size * count);
-        if (got >= 0)
-            return static_cast<size_t>(got);
+        if (got >= 0) return static_cast<size_t>(got);
         if (errno != EINTR) {
             exchange->fileError = errno;
             return CURL_READFUNC_ABORT;
@@ -175,8 +156,7 @@ size_t OnUpload(char* buffer, size_t size, size_t count, void* user)
 
 // Called by libcurl about once a second, also while nothing arrives: the run ends when the
 // program is shutting down or the run's overall limit has passed.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* exchange = static_cast<Exchange*>(user);
     if (platform::RunCancelRequested()) {
         exchange->abortReason = platform::kCancelledAtShutdown;
@@ -190,12 +170,10 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 // The address of a socket's peer, IPv4-mapped IPv6 addresses as IPv4; empty when unknown.
-std::string PeerAddress(curl_socket_t socket)
-{
-    sockaddr_storage address {};
+std::string PeerAddress(curl_socket_t socket) {
+    sockaddr_storage address{};
     socklen_t size = sizeof address;
-    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return {};
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return {};
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
         const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
@@ -211,8 +189,7 @@ std::string PeerAddress(curl_socket_t socket)
 }
 
 // The same address in one spelling, so that two texts of it compare equal.
-std::string CanonicalAddress(const std::string& text)
-{
+std::string CanonicalAddress(const std::string& text) {
     unsigned char bytes[sizeof(in6_addr)] = {};
     char out[INET6_ADDRSTRLEN] = {};
     if (::inet_pton(AF_INET, text.c_str(), bytes) == 1)
@@ -229,19 +206,20 @@ std::string CanonicalAddress(const std::string& text)
 // In active mode the server connects to a port of ours, and anyone who finds that port can
 // connect first and hand us a file of their own, or take the one we send. The data connection
 // is kept only when it comes from the address the control connection went to.
-int OnSocket(void* user, curl_socket_t socket, curlsocktype purpose)
-{
-    if (purpose != CURLSOCKTYPE_ACCEPT)
-        return CURL_SOCKOPT_OK;
+int OnSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose != CURLSOCKTYPE_ACCEPT) return CURL_SOCKOPT_OK;
     auto* exchange = static_cast<Exchange*>(user);
     char* server = nullptr;
-    if (curl_easy_getinfo(exchange->curl, CURLINFO_PRIMARY_IP, &server) != CURLE_OK || !server || !*server) {
-        exchange->abortReason = "The data connection was refused: the server's address is not known.";
+    if (curl_easy_getinfo(exchange->curl, CURLINFO_PRIMARY_IP, &server) != CURLE_OK || !server ||
+        !*server) {
+        exchange->abortReason =
+            "The data connection was refused: the server's address is not known.";
         return CURL_SOCKOPT_ERROR;
     }
     const std::string peer = PeerAddress(socket);
     if (peer.empty() || CanonicalAddress(peer) != CanonicalAddress(server)) {
-        exchange->abortReason = "The data connection came from " + (peer.empty() ? std::string("an unknown address") : peer) +
+        exchange->abortReason = "The data connection came from " +
+                                (peer.empty() ? std::string("an unknown address") : peer) +
                                 ", not from the server " + server + "; it was refused.";
         return CURL_SOCKOPT_ERROR;
     }
@@ -249,60 +227,58 @@ int OnSocket(void* user, curl_socket_t socket, curlsocktype purpose)
 }
 
 // The errors by which the server said no: its reply line says best what went wrong.
-bool IsServerRefusal(CURLcode code)
-{
+bool IsServerRefusal(CURLcode code) {
     switch (code) {
-    case CURLE_QUOTE_ERROR:
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-    case CURLE_REMOTE_ACCESS_DENIED:
-    case CURLE_LOGIN_DENIED:
-    case CURLE_UPLOAD_FAILED:
-    case CURLE_FTP_COULDNT_RETR_FILE:
-    case CURLE_FTP_COULDNT_SET_TYPE:
-    case CURLE_FTP_PORT_FAILED:
-    case CURLE_FTP_WEIRD_PASS_REPLY:
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_REMOTE_DISK_FULL:
-    case CURLE_FTP_COULDNT_USE_REST:
-        return true;
-    default:
-        return false;
+        case CURLE_QUOTE_ERROR:
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+        case CURLE_REMOTE_ACCESS_DENIED:
+        case CURLE_LOGIN_DENIED:
+        case CURLE_UPLOAD_FAILED:
+        case CURLE_FTP_COULDNT_RETR_FILE:
+        case CURLE_FTP_COULDNT_SET_TYPE:
+        case CURLE_FTP_PORT_FAILED:
+        case CURLE_FTP_WEIRD_PASS_REPLY:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_REMOTE_DISK_FULL:
+        case CURLE_FTP_COULDNT_USE_REST:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool IsErrorReply(const std::string& line)
-{
-    return line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(static_cast<unsigned char>(line[1])) &&
+bool IsErrorReply(const std::string& line) {
+    return line.size() >= 3 && (line[0] == '4' || line[0] == '5') &&
+           std::isdigit(static_cast<unsigned char>(line[1])) &&
            std::isdigit(static_cast<unsigned char>(line[2]));
 }
 
 // A new file beside `target`, made with the mode new files get (the umask applies); the name
 // is hidden and random, so it never meets a file of the user's.
-int CreateTemporaryBeside(const std::string& target, std::string& path)
-{
+int CreateTemporaryBeside(const std::string& target, std::string& path) {
     const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string dir =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::random_device random;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix;
-        for (int i = 0; i < 8; ++i)
-            suffix += kLetters[random() % (sizeof kLetters - 1)];
+        for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
         path = dir + "." + name + ".part-" + suffix;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-void SyncDirectoryOf(const std::string& path)
-{
+void SyncDirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -311,11 +287,10 @@ void SyncDirectoryOf(const std::string& path)
 }
 
 class FtpRun {
-public:
+  public:
     FtpRun(const FtpTask& task, const FtpLimits& limits) : m_task(task), m_limits(limits) {}
 
-    std::string Run()
-    {
+    std::string Run() {
         InitFtpLibrary();
         const int operation = static_cast<int>(LeadingNumber(StoredText(m_task.operation)));
         if (operation < kGet || operation > kRemoveDir)
@@ -330,34 +305,36 @@ public:
             // Still in its stored form: the key that opens it was lost, replaced or refused at
             // load. It opens here if the key is back; else the server never sees that form.
             auto clear = RevealPassword(m_password);
-            if (!clear)
-                return kFtpPasswordNotOpened;
+            if (!clear) return kFtpPasswordNotOpened;
             m_password = std::move(*clear);
         }
 
         m_curl.reset(curl_easy_init());
-        if (!m_curl)
-            return "The FTP library could not be started.";
-        if (std::string failure = Prepare(); !failure.empty())
-            return failure;
+        if (!m_curl) return "The FTP library could not be started.";
+        if (std::string failure = Prepare(); !failure.empty()) return failure;
 
         // A name ending in a slash would fetch or replace a directory listing.
         if ((operation == kGet || operation == kPut) && (remote.empty() || remote.back() == '/'))
             return "The remote file name is missing.";
         switch (operation) {
-        case kGet: return Get(remote, platform::ExpandHomePath(local));
-        case kPut: return Put(remote, platform::ExpandHomePath(local));
-        case kDelete: return Command({"DELE " + remote});
-        case kRename: return Command({"RNFR " + remote, "RNTO " + local});
-        case kMakeDir: return Command({"MKD " + remote});
-        default: return Command({"RMD " + remote});
+            case kGet:
+                return Get(remote, platform::ExpandHomePath(local));
+            case kPut:
+                return Put(remote, platform::ExpandHomePath(local));
+            case kDelete:
+                return Command({"DELE " + remote});
+            case kRename:
+                return Command({"RNFR " + remote, "RNTO " + local});
+            case kMakeDir:
+                return Command({"MKD " + remote});
+            default:
+                return Command({"RMD " + remote});
         }
     }
 
-private:
+  private:
     // Connection, login, modes and limits shared by every operation; empty when all is set.
-    std::string Prepare()
-    {
+    std::string Prepare() {
         CURL* curl = m_curl.get();
         std::string server = StoredText(m_task.server);
         while (!server.empty() && (server.front() == ' ' || server.front() == '\t'))
@@ -377,7 +354,8 @@ private:
         if (server.empty() || server.find_first_of("@ \t\r\n?#") != std::string::npos) {
             // The result goes to the log and to notifications: the login is never repeated.
             if (const std::size_t at = server.rfind('@'); at != std::string::npos)
-                return "The server name is not valid: a login belongs under Private Server, not in " +
+                return "The server name is not valid: a login belongs under Private Server, not "
+                       "in " +
                        server.substr(at + 1);
             return "The server name is not valid: " + server;
         }
@@ -385,22 +363,21 @@ private:
         // escaped; a name or an IPv4 address has at most one colon (before a port).
         if (server.front() != '[' && std::count(server.begin(), server.end(), ':') > 1) {
             std::string bracketed = "[";
-            for (char c : server)
-                bracketed += c == '%' ? std::string("%25") : std::string(1, c);
+            for (char c : server) bracketed += c == '%' ? std::string("%25") : std::string(1, c);
             server = bracketed + "]";
         }
         m_base = "ftp://" + server + "/";
 
         const long port = LeadingNumber(StoredText(m_task.port));
         if (port > 65535)
-            return "The port " + std::to_string(port) + " is not valid; give 1 to 65535, or leave it empty for the standard port.";
+            return "The port " + std::to_string(port) +
+                   " is not valid; give 1 to 65535, or leave it empty for the standard port.";
 
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_error);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-        if (port > 0)
-            curl_easy_setopt(curl, CURLOPT_PORT, port);
+        if (port > 0) curl_easy_setopt(curl, CURLOPT_PORT, port);
         // Active mode, from the address of the control connection.
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
         // The remote names go to the server exactly as typed: no directory changes.
@@ -437,9 +414,9 @@ private:
 
     // The URL of a remote name: every byte escaped, so the server receives the name as it was
     // typed and nothing in it is read as part of the URL.
-    std::string UrlOf(const std::string& remote)
-    {
-        char* escaped = curl_easy_escape(m_curl.get(), remote.data(), static_cast<int>(remote.size()));
+    std::string UrlOf(const std::string& remote) {
+        char* escaped =
+            curl_easy_escape(m_curl.get(), remote.data(), static_cast<int>(remote.size()));
         std::string url = m_base + (escaped ? escaped : "");
         curl_free(escaped);
         return url;
@@ -447,28 +424,23 @@ private:
 
     // The whole run ends after `seconds`: the progress callback says why, and the library's own
     // timer, a little later, stops it where the callback is not reached.
-    void LimitRun(bool transfer)
-    {
+    void LimitRun(bool transfer) {
         const long seconds = transfer ? m_limits.transferSeconds : m_limits.commandSeconds;
-        if (seconds <= 0)
-            return;
+        if (seconds <= 0) return;
         m_exchange.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         m_exchange.pastDeadline = FtpLimitText(transfer, seconds);
         curl_easy_setopt(m_curl.get(), CURLOPT_TIMEOUT, seconds + 5);
     }
 
-    std::string Perform()
-    {
+    std::string Perform() {
         m_error[0] = '\0';
-        if (platform::RunCancelRequested())
-            return platform::kCancelledAtShutdown;
+        if (platform::RunCancelRequested()) return platform::kCancelledAtShutdown;
         const auto started = std::chrono::steady_clock::now();
         const CURLcode code = curl_easy_perform(m_curl.get());
-        if (code == CURLE_OK)
-            return kFtpSuccess;
-        if (!m_exchange.abortReason.empty())
-            return Result(m_exchange.abortReason);
-        if (code == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= m_exchange.deadline &&
+        if (code == CURLE_OK) return kFtpSuccess;
+        if (!m_exchange.abortReason.empty()) return Result(m_exchange.abortReason);
+        if (code == CURLE_OPERATION_TIMEDOUT &&
+            std::chrono::steady_clock::now() >= m_exchange.deadline &&
             m_exchange.deadline > started)
             return Result(m_exchange.pastDeadline);
         if (IsServerRefusal(code) && IsErrorReply(m_exchange.lastReply))
@@ -480,19 +452,14 @@ private:
         return Result(m_error[0] && !harmless ? m_error : curl_easy_strerror(code));
     }
 
-    std::string Result(const std::string& text) const
-    {
-        return ResultText(text, m_password);
-    }
+    std::string Result(const std::string& text) const { return ResultText(text, m_password); }
 
-    std::string Get(const std::string& remote, const std::string& local)
-    {
+    std::string Get(const std::string& remote, const std::string& local) {
         CURL* curl = m_curl.get();
         std::string temporary;
         FileDescriptor file;
         file.fd = CreateTemporaryBeside(local, temporary);
-        if (file.fd < 0)
-            return Result(SystemReason(errno, local));
+        if (file.fd < 0) return Result(SystemReason(errno, local));
         m_exchange.fd = file.fd;
         curl_easy_setopt(curl, CURLOPT_URL, UrlOf(remote).c_str());
         curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, StoredText(m_task.transfer) == "0" ? 1L : 0L);
@@ -511,7 +478,8 @@ private:
         struct stat old {};
         if (::stat(local.c_str(), &old) == 0 && S_ISREG(old.st_mode))
             ::fchmod(file.fd, old.st_mode & 07777);
-        if (::fsync(file.fd) != 0 || file.Close() != 0 || ::rename(temporary.c_str(), local.c_str()) != 0) {
+        if (::fsync(file.fd) != 0 || file.Close() != 0 ||
+            ::rename(temporary.c_str(), local.c_str()) != 0) {
             const int error = errno;
             ::unlink(temporary.c_str());
             return Result(SystemReason(error, local));
@@ -520,16 +488,13 @@ private:
         return result;
     }
 
-    std::string Put(const std::string& remote, const std::string& local)
-    {
+    std::string Put(const std::string& remote, const std::string& local) {
         CURL* curl = m_curl.get();
         FileDescriptor file;
         file.fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
-        if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
-            return Result(SystemReason(errno, local));
-        if (S_ISDIR(info.st_mode))
-            return Result(SystemReason(EISDIR, local));
+        if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return Result(SystemReason(errno, local));
+        if (S_ISDIR(info.st_mode)) return Result(SystemReason(EISDIR, local));
         m_exchange.fd = file.fd;
         curl_easy_setopt(curl, CURLOPT_URL, UrlOf(remote).c_str());
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -540,20 +505,17 @@ private:
         curl_easy_setopt(curl, CURLOPT_READDATA, &m_exchange);
         LimitRun(true);
         const std::string result = Perform();
-        if (m_exchange.fileError)
-            return Result(SystemReason(m_exchange.fileError, local));
+        if (m_exchange.fileError) return Result(SystemReason(m_exchange.fileError, local));
         return result;
     }
 
     // Delete, rename and the directory operations: commands after the login, no transfer.
-    std::string Command(std::initializer_list<std::string> commands)
-    {
+    std::string Command(std::initializer_list<std::string> commands) {
         CURL* curl = m_curl.get();
         CurlList list;
         for (const std::string& command : commands) {
             curl_slist* head = curl_slist_append(list.get(), command.c_str());
-            if (!head)
-                return "Out of memory.";
+            if (!head) return "Out of memory.";
             (void)list.release();  // the same list, one entry longer
             list.reset(head);
         }
@@ -575,19 +537,17 @@ private:
 
 }  // namespace
 
-std::string FtpLimitText(bool transfer, long seconds)
-{
-    return std::string(transfer ? "The transfer did not finish" : "The server did not carry out the command") +
+std::string FtpLimitText(bool transfer, long seconds) {
+    return std::string(transfer ? "The transfer did not finish"
+                                : "The server did not carry out the command") +
            " within its time limit of " + platform::DurationText(seconds) + ", and was stopped.";
 }
 
-void InitFtpLibrary()
-{
+void InitFtpLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string RunFtpTask(const FtpTask& task, const FtpLimits& limits)
-{
+std::string RunFtpTask(const FtpTask& task, const FtpLimits& limits) {
     return FtpRun(task, limits).Run();
 }

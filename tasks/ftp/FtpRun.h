@@ -7,15 +7,15 @@
 
 // The stored forms of an FTP task's parameters (a "NoData" cell is read as empty).
 struct FtpTask {
-    std::string server;      // host name or address; "ftps://host" asks for TLS (AUTH TLS)
-    std::string remoteFile;  // the name on the server, passed to it exactly as typed
-    std::string localFile;   // the local file; for a rename, the new name on the server
-    std::string port;        // leading digits; none or 0: the standard port
-    std::string operation;   // "0" get, "1" put, "2" delete, "3" rename, "4" mkdir, "5" rmdir
-    std::string transfer;    // "0" ASCII, else binary (gets only; puts are always binary)
+    std::string server;        // host name or address; "ftps://host" asks for TLS (AUTH TLS)
+    std::string remoteFile;    // the name on the server, passed to it exactly as typed
+    std::string localFile;     // the local file; for a rename, the new name on the server
+    std::string port;          // leading digits; none or 0: the standard port
+    std::string operation;     // "0" get, "1" put, "2" delete, "3" rename, "4" mkdir, "5" rmdir
+    std::string transfer;      // "0" ASCII, else binary (gets only; puts are always binary)
     std::string privateLogin;  // "false": anonymous, else userName and password
     std::string userName;
-    std::string password;    // in clear, in memory only; never in a result or a URL
+    std::string password;  // in clear, in memory only; never in a result or a URL
 };
 
 struct FtpLimits {
@@ -26,7 +26,7 @@ struct FtpLimits {
     // never this one.
     long transferSeconds = 2 * 3600;
     long commandSeconds = 5 * 60;
-    std::string caFile;        // certificates to trust for ftps://, besides the system's (tests)
+    std::string caFile;  // certificates to trust for ftps://, besides the system's (tests)
 };
 
 inline constexpr const char* kFtpSuccess = "No Error";

@@ -50,9 +50,8 @@ void CAlarmDlg::RunTask() {
                                                      platform::QuoteArgument(m_strBaseDir) + " " +
                                                          StoredText(m_strSound) + " " +
                                                          StoredText(m_strDuration));
-    m_strRunResult =
-        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr,
-                               StoredText(m_strTitle), HelperReportSlot());
+    m_strRunResult = platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr,
+                                            StoredText(m_strTitle), HelperReportSlot());
 }
 
 void CAlarmDlg::WriteTaskColumns(TaskRow& row) const {

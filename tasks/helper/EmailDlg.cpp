@@ -1,15 +1,15 @@
 #include "EmailDlg.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
 #include "DataExchange.h"
 #include "FormChecks.h"
 #include "Help.h"
 #include "HelpContexts.h"
 #include "InternetTaskSupport.h"
 #include "ResourceIds.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
 
 namespace {
 
@@ -19,11 +19,9 @@ const char* const kKinds[] = {"TO:", "CC:", "BCC:"};
 // A stored list text into the list: cut at its last comma again and again. The piece after the
 // last comma goes, each piece before it is appended, so the list shows the entries in reverse
 // order; a text without a comma gives an empty list.
-void FillFromStoredText(QListWidget* list, std::string text)
-{
+void FillFromStoredText(QListWidget* list, std::string text) {
     std::size_t comma = text.rfind(',');
-    if (comma == std::string::npos)
-        return;
+    if (comma == std::string::npos) return;
     text.erase(comma);
     while ((comma = text.rfind(',')) != std::string::npos) {
         list->addItem(QString::fromStdString(text.substr(comma + 1)));
@@ -33,27 +31,22 @@ void FillFromStoredText(QListWidget* list, std::string text)
 }
 
 // Every entry in list order, each followed by ",".
-std::string StoredTextOf(const QListWidget* list)
-{
+std::string StoredTextOf(const QListWidget* list) {
     std::string text;
     for (int i = 0; list && i < list->count(); ++i)
         text += list->item(i)->text().toStdString() + ",";
     return text;
 }
 
-void RemoveSelected(QListWidget* list)
-{
-    if (!list)
-        return;
+void RemoveSelected(QListWidget* list) {
+    if (!list) return;
     const QList<QListWidgetItem*> selected = list->selectedItems();
-    if (!selected.isEmpty())
-        delete list->takeItem(list->row(selected.first()));
+    if (!selected.isEmpty()) delete list->takeItem(list->row(selected.first()));
 }
 
 }  // namespace
 
-CEmailDlg::CEmailDlg(QWidget* parent) : CTaskDialog(IDD_EMAIL, parent)
-{
+CEmailDlg::CEmailDlg(QWidget* parent) : CTaskDialog(IDD_EMAIL, parent) {
     OnCommand(IDC_EMAIL_ADD_RECIPIENT, [this] { OnAddRecipient(); });
     OnCommand(IDC_EMAIL_REMOVE_RECIPIENT, [this] { OnRemoveRecipient(); });
     OnCommand(IDC_EMAIL_ADD_ATTACHMENT, [this] { OnAddAttachment(); });
@@ -65,8 +58,7 @@ CEmailDlg::CEmailDlg(QWidget* parent) : CTaskDialog(IDD_EMAIL, parent)
     OnCommand(IDC_EMAIL_CANCEL, [this] { EndDialog(IDCANCEL); });
 }
 
-bool CEmailDlg::OnInitDialog()
-{
+bool CEmailDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
     m_lstRecipients->clear();
@@ -85,8 +77,7 @@ bool CEmailDlg::OnInitDialog()
         FillFromStoredText(m_lstAttachments, m_strAttachments);
     }
     m_lstKind->clear();
-    for (const char* kind : kKinds)
-        m_lstKind->addItem(kind);
+    for (const char* kind : kKinds) m_lstKind->addItem(kind);
     m_lstKind->setCurrentIndex(0);
     LimitTitleTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_TITLE));
     LimitTyping(GetDlgItemAs<QLineEdit>(IDC_EMAIL_SUBJECT), kSubjectMaxChars);
@@ -94,8 +85,7 @@ bool CEmailDlg::OnInitDialog()
     return true;
 }
 
-void CEmailDlg::DoDataExchange(CDataExchange& dx)
-{
+void CEmailDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, IDC_EMAIL_KIND, m_lstKind);
     DDX_Control(dx, IDC_EMAIL_RECIPIENTS, m_lstRecipients);
     DDX_Control(dx, IDC_EMAIL_ATTACHMENTS, m_lstAttachments);
@@ -104,8 +94,7 @@ void CEmailDlg::DoDataExchange(CDataExchange& dx)
     // The field shows line breaks as such; the member holds them as CR LF.
     std::string message = dx.m_bSaveAndValidate ? std::string() : FieldText(m_strMessage);
     DDX_Text(dx, IDC_EMAIL_MESSAGE, message);
-    if (dx.m_bSaveAndValidate && !dx.Failed())
-        m_strMessage = MemberText(message);
+    if (dx.m_bSaveAndValidate && !dx.Failed()) m_strMessage = MemberText(message);
     DDX_Text(dx, IDC_EMAIL_PORT, m_strPort);
     DDX_Text(dx, IDC_EMAIL_RECIPIENT, m_strRecipient);
     DDX_TextOrPrompt(dx, IDC_EMAIL_SERVER, m_strServer);
@@ -115,10 +104,8 @@ void CEmailDlg::DoDataExchange(CDataExchange& dx)
     DDV_MaxChars(dx, m_strTitle, kTitleMaxChars);
 }
 
-void CEmailDlg::OnAddRecipient()
-{
-    if (!UpdateData(true))
-        return;
+void CEmailDlg::OnAddRecipient() {
+    if (!UpdateData(true)) return;
     // An empty entry still adds the bare kind.
     const std::string kindText = m_lstKind->currentText().toStdString();
     m_lstRecipients->addItem(QString::fromStdString(kindText + m_strRecipient));
@@ -128,10 +115,8 @@ void CEmailDlg::OnAddRecipient()
 
 void CEmailDlg::OnRemoveRecipient() { RemoveSelected(m_lstRecipients); }
 
-void CEmailDlg::OnAddAttachment()
-{
-    if (!UpdateData(true))
-        return;
+void CEmailDlg::OnAddAttachment() {
+    if (!UpdateData(true)) return;
     if (const std::string problem = AttachmentProblem(m_strAttachment); !problem.empty()) {
         RefuseField(*this, IDC_EMAIL_ATTACHMENT, problem);
         return;
@@ -143,8 +128,7 @@ void CEmailDlg::OnAddAttachment()
 
 void CEmailDlg::OnRemoveAttachment() { RemoveSelected(m_lstAttachments); }
 
-void CEmailDlg::OnBrowse()
-{
+void CEmailDlg::OnBrowse() {
     if (const std::optional<BrowsedFile> file = BrowseFromForm(kAllFilesFilter)) {
         m_strAttachment = file->path;
         UpdateData(false);
@@ -153,18 +137,17 @@ void CEmailDlg::OnBrowse()
 
 void CEmailDlg::OnHelp() { OpenHelp(kHelpEmail); }
 
-void CEmailDlg::StoreChoices()
-{
+void CEmailDlg::StoreChoices() {
     m_strRecipients = StoredTextOf(m_lstRecipients);
     m_strAttachments = StoredTextOf(m_lstAttachments);
 }
 
-bool CEmailDlg::CheckRequiredFields()
-{
+bool CEmailDlg::CheckRequiredFields() {
     if (IsBlank(WithoutPrompt(m_strServer)))
         return RefuseField(*this, IDC_EMAIL_SERVER, "Please enter the mail server in \"Server:\".");
     if (IsBlank(m_strFrom))
-        return RefuseField(*this, IDC_EMAIL_FROM, "Please enter the sender's e-mail address in \"From:\".");
+        return RefuseField(*this, IDC_EMAIL_FROM,
+                           "Please enter the sender's e-mail address in \"From:\".");
     // A recipient of the kind "TO:" with an address: the mail's To header.
     bool to = false;
     for (int i = 0; m_lstRecipients && i < m_lstRecipients->count(); ++i) {
@@ -177,27 +160,27 @@ bool CEmailDlg::CheckRequiredFields()
     return true;
 }
 
-void CEmailDlg::RunTask()
-{
+void CEmailDlg::RunTask() {
     m_strBaseDir = BaseDirOf(m_strWorkDir);
     InternetHelperRun run = PrepareHelperRun(m_strBaseDir, "MMail", "email.txt");
     run.taskTitle = StoredText(m_strTitle);
     m_strHelperPath = run.helperPath;
     m_strParamFile = run.paramFile;
     m_strHelperArgs = run.helperArgs;
-    m_strRunResult = StartHelper(run, {
-                                          WithoutPrompt(StoredText(m_strServer)),
-                                          StoredText(m_strPort),
-                                          StoredText(m_strSubject),
-                                          StoredText(m_strFrom),
-                                          StoredText(m_strRecipients),
-                                          StoredText(m_strAttachments),
-                                          StoredText(m_strMessage),
-                                      }, HelperReportSlot());
+    m_strRunResult = StartHelper(run,
+                                 {
+                                     WithoutPrompt(StoredText(m_strServer)),
+                                     StoredText(m_strPort),
+                                     StoredText(m_strSubject),
+                                     StoredText(m_strFrom),
+                                     StoredText(m_strRecipients),
+                                     StoredText(m_strAttachments),
+                                     StoredText(m_strMessage),
+                                 },
+                                 HelperReportSlot());
 }
 
-void CEmailDlg::WriteTaskColumns(TaskRow& row) const
-{
+void CEmailDlg::WriteTaskColumns(TaskRow& row) const {
     row[TaskTitle] = m_strTitle;
     row[TaskType] = kTypeEmail;
     row[Param1] = m_strServer;
@@ -209,8 +192,7 @@ void CEmailDlg::WriteTaskColumns(TaskRow& row) const
     row[Param7] = m_strMessage;
 }
 
-void CEmailDlg::LoadTaskColumns(const TaskRow& row)
-{
+void CEmailDlg::LoadTaskColumns(const TaskRow& row) {
     m_strTitle = row[TaskTitle];
     m_strServer = StoredText(row[Param1]);
     m_strPort = StoredText(row[Param2]);

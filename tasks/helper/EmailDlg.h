@@ -12,7 +12,7 @@ class QListWidget;
 class CEmailDlg : public CTaskDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit CEmailDlg(QWidget* parent = nullptr);
 
     // Stored forms: every list entry followed by ",", rebuilt by Schedule and Test.
@@ -30,9 +30,9 @@ public:
 
     std::string m_strAttachment;  // attachment entry field
     std::string m_strFrom;
-    std::string m_strMessage;     // line breaks held as CR LF
+    std::string m_strMessage;  // line breaks held as CR LF
     std::string m_strPort;
-    std::string m_strRecipient;   // recipient entry field
+    std::string m_strRecipient;  // recipient entry field
     std::string m_strServer;
     std::string m_strSubject;
 
@@ -51,7 +51,7 @@ public:
     void LoadTaskColumns(const TaskRow& row) override;
     std::string* RememberedValue() override { return &m_strServer; }
 
-private:
+  private:
     void StoreChoices() override;
     bool CheckRequiredFields() override;
 };

@@ -5,9 +5,9 @@
 
 namespace {
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
@@ -17,8 +17,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 std::string BaseDirOf(const std::string& workDir) { return platform::HelperBaseDir(workDir); }
 
 InternetHelperRun PrepareHelperRun(const std::string& baseDir, const char* className,
-                                   const char* paramFileName)
-{
+                                   const char* paramFileName) {
     using platform::QuoteArgument;
     const std::string programs = platform::HelperProgramsDir(baseDir);
     InternetHelperRun run;
@@ -28,15 +27,14 @@ InternetHelperRun PrepareHelperRun(const std::string& baseDir, const char* class
     if (std::string(className) == "MMail")
         classPath += ";" + QuoteArgument(programs + "/mail.jar") + ";" +
                      QuoteArgument(programs + "/Activation.jar");
-    run.helperArgs = platform::HelperArgumentString(classPath, className, QuoteArgument(run.paramFile));
+    run.helperArgs =
+        platform::HelperArgumentString(classPath, className, QuoteArgument(run.paramFile));
     return run;
 }
 
 std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines,
-                        int* reportFd)
-{
+                        int* reportFd) {
     platform::HelperParameterFile file{run.paramFile, {}};
-    for (const std::string& line : lines)
-        file.lines.push_back(ReplaceAll(line, "\n", "\r\n"));
+    for (const std::string& line : lines) file.lines.push_back(ReplaceAll(line, "\n", "\r\n"));
     return platform::LaunchHelper(run.helperPath, run.helperArgs, &file, run.taskTitle, reportFd);
 }

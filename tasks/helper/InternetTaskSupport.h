@@ -28,4 +28,3 @@ InternetHelperRun PrepareHelperRun(const std::string& baseDir, const char* class
 // reportFd, when given, takes the read end of the run's report pipe (LaunchHelper).
 std::string StartHelper(const InternetHelperRun& run, const std::vector<std::string>& lines,
                         int* reportFd = nullptr);
-

@@ -109,9 +109,8 @@ void CProgramDlg::RunTask() {
     m_strHelperArgs = platform::HelperArgumentString(paths.classPath, "Program",
                                                      platform::QuoteArgument(m_strParamFile));
     const platform::HelperParameterFile params{m_strParamFile, {path, commandLine, m_strBaseDir}};
-    m_strRunResult =
-        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, &params, StoredText(m_strTitle),
-                               HelperReportSlot());
+    m_strRunResult = platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, &params,
+                                            StoredText(m_strTitle), HelperReportSlot());
 }
 
 void CProgramDlg::WriteTaskColumns(TaskRow& row) const {

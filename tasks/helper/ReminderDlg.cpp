@@ -76,9 +76,8 @@ void CReminderDlg::RunTask() {
     // Quoted so that a quote or a line break inside stays part of the one message argument.
     m_strHelperArgs = platform::HelperArgumentString(paths.classPath, "Message",
                                                      platform::QuoteArgument(message));
-    m_strRunResult =
-        platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr,
-                               StoredText(m_strTitle), HelperReportSlot());
+    m_strRunResult = platform::LaunchHelper(m_strHelperPath, m_strHelperArgs, nullptr,
+                                            StoredText(m_strTitle), HelperReportSlot());
 }
 
 void CReminderDlg::WriteTaskColumns(TaskRow& row) const {

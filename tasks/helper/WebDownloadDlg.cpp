@@ -15,8 +15,7 @@ enum Proxy { kNone = 0, kHttp = 1, kSocks = 2 };
 
 }  // namespace
 
-CWebDownloadDlg::CWebDownloadDlg(QWidget* parent) : CTaskDialog(IDD_WEB_DOWNLOAD, parent)
-{
+CWebDownloadDlg::CWebDownloadDlg(QWidget* parent) : CTaskDialog(IDD_WEB_DOWNLOAD, parent) {
     OnCommand(IDC_WEB_PROXY_NONE, [this] { OnProxyNone(); });
     OnCommand(IDC_WEB_PROXY_HTTP, [this] { OnProxyHttp(); });
     OnCommand(IDC_WEB_PROXY_SOCKS, [this] { OnProxySocks(); });
@@ -26,8 +25,7 @@ CWebDownloadDlg::CWebDownloadDlg(QWidget* parent) : CTaskDialog(IDD_WEB_DOWNLOAD
     OnCommand(IDC_WEB_CANCEL, [this] { EndDialog(IDCANCEL); });
 }
 
-bool CWebDownloadDlg::OnInitDialog()
-{
+bool CWebDownloadDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
     if (m_strEditMode == "false") {
@@ -51,8 +49,7 @@ bool CWebDownloadDlg::OnInitDialog()
     return true;
 }
 
-void CWebDownloadDlg::DoDataExchange(CDataExchange& dx)
-{
+void CWebDownloadDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_WEB_PORT, m_strPort);
     DDX_TextOrPrompt(dx, IDC_WEB_SERVER, m_strServer);
     DDX_Text(dx, IDC_WEB_URL, m_strUrl);
@@ -61,17 +58,14 @@ void CWebDownloadDlg::DoDataExchange(CDataExchange& dx)
     DDX_Radio(dx, IDC_WEB_PROXY_NONE, m_nProxy);
 }
 
-void CWebDownloadDlg::EnableProxyFields(bool enable)
-{
+void CWebDownloadDlg::EnableProxyFields(bool enable) {
     for (int id : {IDC_WEB_SERVER, IDC_WEB_PORT})
-        if (QWidget* field = GetDlgItem(id))
-            field->setEnabled(enable);
+        if (QWidget* field = GetDlgItem(id)) field->setEnabled(enable);
 }
 
 void CWebDownloadDlg::OnProxyNone() { EnableProxyFields(false); }
 
-void CWebDownloadDlg::ChooseProxy(int choice, const char* port)
-{
+void CWebDownloadDlg::ChooseProxy(int choice, const char* port) {
     UpdateData(true);
     EnableProxyFields(true);
     m_strPort = port;
@@ -83,8 +77,7 @@ void CWebDownloadDlg::OnProxyHttp() { ChooseProxy(kHttp, "80"); }
 
 void CWebDownloadDlg::OnProxySocks() { ChooseProxy(kSocks, "1080"); }
 
-void CWebDownloadDlg::SetProxyFlags()
-{
+void CWebDownloadDlg::SetProxyFlags() {
     m_strHttpProxy = "false";
     m_strSocksProxy = "false";
     m_strProxyType = "0";
@@ -97,16 +90,18 @@ void CWebDownloadDlg::SetProxyFlags()
     }
 }
 
-bool CWebDownloadDlg::CheckRequiredFields()
-{
+bool CWebDownloadDlg::CheckRequiredFields() {
     // The "http://" a new task starts with is no address yet.
     const std::size_t scheme = m_strUrl.find("://");
-    const bool noUrl = IsBlank(m_strUrl) || (scheme != std::string::npos && IsBlank(m_strUrl.substr(scheme + 3)));
+    const bool noUrl =
+        IsBlank(m_strUrl) || (scheme != std::string::npos && IsBlank(m_strUrl.substr(scheme + 3)));
     if (noUrl)
-        return RefuseField(*this, IDC_WEB_URL, "Please enter the address to download in \"URL to download\".");
+        return RefuseField(*this, IDC_WEB_URL,
+                           "Please enter the address to download in \"URL to download\".");
     if (IsBlank(m_strLocalFile))
-        return RefuseField(*this, IDC_WEB_LOCAL_FILE,
-                           "Please enter the file to save the page as in \"Local file to save as\".");
+        return RefuseField(
+            *this, IDC_WEB_LOCAL_FILE,
+            "Please enter the file to save the page as in \"Local file to save as\".");
     if (m_nProxy != kNone && IsBlank(WithoutPrompt(m_strServer)))
         return RefuseField(*this, IDC_WEB_SERVER,
                            "Please enter the proxy server in \"Server\", or choose \"None\".");
@@ -115,8 +110,7 @@ bool CWebDownloadDlg::CheckRequiredFields()
 
 void CWebDownloadDlg::OnHelp() { OpenHelp(kHelpWebDownload); }
 
-void CWebDownloadDlg::RunTask()
-{
+void CWebDownloadDlg::RunTask() {
     // A scheduled run uses the stored choice, a test the one on the form (SetProxyFlags ran).
     const std::string type = StoredText(m_strProxyType);
     m_strHttpProxy = type == "1" ? "true" : "false";
@@ -128,18 +122,19 @@ void CWebDownloadDlg::RunTask()
     m_strParamFile = run.paramFile;
     m_strHelperArgs = run.helperArgs;
     // Server and port are written whatever the choice.
-    m_strRunResult = StartHelper(run, {
-                                          StoredText(m_strUrl),
-                                          StoredText(m_strLocalFile),
-                                          m_strHttpProxy,
-                                          m_strSocksProxy,
-                                          WithoutPrompt(StoredText(m_strServer)),
-                                          StoredText(m_strPort),
-                                      }, HelperReportSlot());
+    m_strRunResult = StartHelper(run,
+                                 {
+                                     StoredText(m_strUrl),
+                                     StoredText(m_strLocalFile),
+                                     m_strHttpProxy,
+                                     m_strSocksProxy,
+                                     WithoutPrompt(StoredText(m_strServer)),
+                                     StoredText(m_strPort),
+                                 },
+                                 HelperReportSlot());
 }
 
-void CWebDownloadDlg::WriteTaskColumns(TaskRow& row) const
-{
+void CWebDownloadDlg::WriteTaskColumns(TaskRow& row) const {
     row[TaskTitle] = m_strTitle;
     row[TaskType] = kTypeWww;
     row[Param1] = m_strUrl;
@@ -149,8 +144,7 @@ void CWebDownloadDlg::WriteTaskColumns(TaskRow& row) const
     row[Param7] = m_strPort;
 }
 
-void CWebDownloadDlg::LoadTaskColumns(const TaskRow& row)
-{
+void CWebDownloadDlg::LoadTaskColumns(const TaskRow& row) {
     m_strTitle = row[TaskTitle];
     m_strUrl = StoredText(row[Param1]);
     m_strLocalFile = StoredText(row[Param2]);

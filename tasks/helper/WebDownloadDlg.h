@@ -9,7 +9,7 @@
 class CWebDownloadDlg : public CTaskDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit CWebDownloadDlg(QWidget* parent = nullptr);
 
     std::string m_strHttpProxy = "false";   // "true" when an HTTP proxy is used
@@ -21,11 +21,11 @@ public:
     std::string m_strHelperArgs;
     std::string m_strBaseDir;
 
-    std::string m_strPort;       // proxy port
-    std::string m_strServer;     // proxy server
+    std::string m_strPort;    // proxy port
+    std::string m_strServer;  // proxy server
     std::string m_strUrl;
     std::string m_strLocalFile;
-    int m_nProxy = -1;           // radio group: 0 None, 1 Http, 2 Socks; -1 until first opened
+    int m_nProxy = -1;  // radio group: 0 None, 1 Http, 2 Socks; -1 until first opened
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
@@ -42,7 +42,7 @@ public:
     void LoadTaskColumns(const TaskRow& row) override;
     std::string* RememberedValue() override { return &m_strServer; }
 
-private:
+  private:
     void StoreChoices() override { SetProxyFlags(); }
     bool CheckRequiredFields() override;
     void EnableProxyFields(bool enable);

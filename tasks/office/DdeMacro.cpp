@@ -18,7 +18,7 @@ namespace {
 // The background sends: one thread each, stopped and joined before the application object
 // goes away (its post routines run while it still exists and handles no more events).
 class BackgroundSends {
-public:
+  public:
     static BackgroundSends& Instance() {
         static BackgroundSends* sends = [] {
             auto* created = new BackgroundSends;
@@ -60,7 +60,7 @@ public:
         threads.clear();  // joins
     }
 
-private:
+  private:
     struct Send {
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> done;
@@ -71,7 +71,7 @@ private:
 };
 
 class QtWaitTimer : public MacroWaitTimer {
-public:
+  public:
     explicit QtWaitTimer(QObject* owner) : m_timer(owner) {
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -84,7 +84,7 @@ public:
     }
     void Stop() override { m_timer.stop(); }
 
-private:
+  private:
     QTimer m_timer;
     std::function<void()> m_fired;
 };

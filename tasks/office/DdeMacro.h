@@ -36,7 +36,7 @@ void WaitForBackgroundSends();
 
 // The timer a wait runs on; tests put in one they fire themselves.
 class MacroWaitTimer {
-public:
+  public:
     virtual ~MacroWaitTimer() = default;
     // Starts (or starts afresh) a single shot after ms milliseconds.
     virtual void Start(int ms, std::function<void()> fired) = 0;
@@ -49,7 +49,7 @@ public:
 class CMacroWait : public QObject {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kWaitMs = 30000;
 
     explicit CMacroWait(QObject* parent = nullptr);
@@ -60,7 +60,7 @@ public:
     const DdeMacro& PendingMacro() const { return m_macro; }
     void SetTimer(std::unique_ptr<MacroWaitTimer> timer);
 
-private:
+  private:
     void Fire();
 
     std::unique_ptr<MacroWaitTimer> m_timer;

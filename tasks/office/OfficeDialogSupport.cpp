@@ -2,11 +2,11 @@
 
 #include <QLineEdit>
 
+#include "CommandLine.h"
 #include "DataExchange.h"
 #include "DdeMacro.h"
 #include "DialogTemplate.h"
 #include "Help.h"
-#include "CommandLine.h"
 #include "OfficeLaunch.h"
 #include "ResourceIds.h"
 

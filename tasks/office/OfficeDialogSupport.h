@@ -32,7 +32,7 @@ struct OfficeDialogShape {
 class COfficeDlg : public CTaskDialog {
     Q_OBJECT
 
-public:
+  public:
     static constexpr const char* kLaunched = "No Error Detected";
 
     std::string m_strArgs;    // the argument string the program is started with
@@ -59,7 +59,7 @@ public:
     void OnBrowseDocument();
     void OnHelp();
 
-protected:
+  protected:
     COfficeDlg(const OfficeDialogShape& shape, QWidget* parent);
     void StoreChoices() override { BuildArgs(); }
     // What a run does once the program was started (or could not be).
@@ -68,7 +68,7 @@ protected:
     // an empty argument string and false.
     bool QuoteDocument();
 
-private:
+  private:
     void EnableMacro(bool enable);
 
     const OfficeDialogShape& m_shape;
@@ -82,7 +82,7 @@ std::string FileNameOf(const std::string& path);
 class CDdeMacroDlg : public COfficeDlg {
     Q_OBJECT
 
-public:
+  public:
     const char* Service() const { return m_service; }
     // The command text that runs m_strMacro.
     virtual std::string MacroCommand() const = 0;
@@ -90,12 +90,12 @@ public:
     // run's worker thread); no outcome is reported.
     void SendDdeMacro();
 
-protected:
+  protected:
     CDdeMacroDlg(const OfficeDialogShape& shape, const char* service, QWidget* parent);
     // m_strArgs = the quoted document, and with "Run Macro" m_strDocName = its file name; no
     // document gives no argument string.
     void QuoteDocumentAndName();
 
-private:
+  private:
     const char* m_service;
 };

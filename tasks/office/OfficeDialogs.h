@@ -12,7 +12,7 @@
 class CAccessDlg : public COfficeDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CAccessDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
 };
@@ -21,12 +21,12 @@ public:
 class CExcelDlg : public CDdeMacroDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CExcelDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
     std::string MacroCommand() const override;
 
-protected:
+  protected:
     void AfterLaunch() override;
 };
 
@@ -34,7 +34,7 @@ protected:
 class CWordDlg : public COfficeDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CWordDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
 };
@@ -44,7 +44,7 @@ public:
 class CPowerPointDlg : public COfficeDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CPowerPointDlg(QWidget* parent = nullptr);
     void BuildArgs() override;
 };
@@ -54,15 +54,15 @@ public:
 class CLotusMacroDlg : public CDdeMacroDlg {
     Q_OBJECT
 
-public:
+  public:
     void BuildArgs() override;
 
-protected:
+  protected:
     CLotusMacroDlg(const OfficeDialogShape& shape, const char* service, CMacroWait& (*wait)(),
                    QWidget* parent);
     void AfterLaunch() override;
 
-private:
+  private:
     CMacroWait& (*m_wait)();
 };
 
@@ -70,7 +70,7 @@ private:
 class CLotus123Dlg : public CLotusMacroDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CLotus123Dlg(QWidget* parent = nullptr);
     std::string MacroCommand() const override;
 };
@@ -79,7 +79,7 @@ public:
 class CWordProDlg : public CLotusMacroDlg {
     Q_OBJECT
 
-public:
+  public:
     explicit CWordProDlg(QWidget* parent = nullptr);
     std::string MacroCommand() const override;
 };

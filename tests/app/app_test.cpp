@@ -1,4 +1,6 @@
 // The main window from start-up to shutdown, on a temporary base directory with a store file.
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -8,31 +10,27 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollBar>
 #include <QScreen>
-#include <QTableView>
-#include <QWheelEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-
-#include <unistd.h>
-
+#include <QWheelEvent>
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <thread>
-
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "DateTime.h"
 #include "DialogDriver.h"
@@ -41,8 +39,8 @@
 #include "Menu.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
-#include "WindowPlacement.h"
 #include "TaskListModel.h"
+#include "WindowPlacement.h"
 #include "WorkerRun.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +77,7 @@ TaskRow Task(const std::string& title, const std::string& type, const std::strin
 // A stand-in task that takes as long as the test wants: it records the thread it ran on, asks a
 // question by message box halfway and posts a call to the UI thread, then waits to be released.
 class SlowStandIn : public CTaskDialog {
-public:
+  public:
     SlowStandIn() : CTaskDialog(IDD_BASIC_ARCHIVE) {}
 
     static inline std::atomic<bool> started = false;
@@ -130,8 +128,10 @@ class AppTest : public QObject {
         window.SetClock([] { return kNow; });
         auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
             step(window);
-            if (close) close(window);
-            else window.SendCommand(ID_OPTIONS_EXIT);
+            if (close)
+                close(window);
+            else
+                window.SendCommand(ID_OPTIONS_EXIT);
         });
         window.DoModal();
         window.OnDestroy();
@@ -154,7 +154,7 @@ class AppTest : public QObject {
         return boxes.shown[0].text;
     }
 
-private slots:
+  private slots:
     void init() {
         char pattern[] = "/tmp/vantrell-app-XXXXXX";
         m_base = mkdtemp(pattern);
@@ -173,7 +173,8 @@ private slots:
     void theWindowOpensLargeEnoughAndRemembersItsSize() {
         setenv("XDG_CONFIG_HOME", (m_base + "/config").c_str(), 1);
         EnableMainWindowPlacement();
-        WriteStore({Task("A title of thirty characters!!", kTypeBasicArchive, "Mon Mar 22 15:00:00 1999")});
+        WriteStore({Task("A title of thirty characters!!", kTypeBasicArchive,
+                         "Mon Mar 22 15:00:00 1999")});
         QSize chosen;
         {
             CSchedulerDlg window;
@@ -184,10 +185,13 @@ private slots:
                 int columns = 0;
                 for (int i = 0; i < 7; ++i) columns += list->header()->sectionSize(i);
                 // Unless the screen is too small for it (the offscreen one is 800 x 600).
-                const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
-                QVERIFY2(columns <= list->viewport()->width() || w.width() >= room.width(),
-                         qPrintable(QString("%1 in %2").arg(columns).arg(list->viewport()->width())));
-                QVERIFY(log->viewport()->height() >= 10 * log->verticalHeader()->defaultSectionSize() ||
+                const QSize room =
+                    QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
+                QVERIFY2(
+                    columns <= list->viewport()->width() || w.width() >= room.width(),
+                    qPrintable(QString("%1 in %2").arg(columns).arg(list->viewport()->width())));
+                QVERIFY(log->viewport()->height() >=
+                            10 * log->verticalHeader()->defaultSectionSize() ||
                         w.height() >= room.height());
                 QVERIFY(w.width() > w.minimumWidth());
                 chosen = w.minimumSize() + QSize(37, 23);
@@ -222,9 +226,11 @@ private slots:
             QCOMPARE(w.TaskList()->Line(0)[4], std::string("No Previous Run"));
             QCOMPARE(w.TaskList()->Line(0)[5], std::string("Every 1 Days"));
             QCOMPARE(w.ActivityLog()->rowCount(), 2);
-            QCOMPARE(w.m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Started"));
+            QCOMPARE(w.m_logLines.back(),
+                     std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Started"));
             QVERIFY(w.SchedulerTimer()->isActive());
-            // Commands this build does not have are greyed out; FTP and the archive kinds are there.
+            // Commands this build does not have are greyed out; FTP and the archive kinds are
+            // there.
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_INTERNET_FTP)->isEnabled());
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_OPTIONS_SAVE_TASK_LIST)->isEnabled());
             QVERIFY(FindMenuAction(*w.GetMenu(), ID_ARCHIVE_BASIC)->isEnabled());
@@ -233,7 +239,8 @@ private slots:
         });
         auto saved = LoadSaved();
         QCOMPARE(saved->m_logLines.size(), std::size_t(3));
-        QCOMPARE(saved->m_logLines.back(), std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Shut Down"));
+        QCOMPARE(saved->m_logLines.back(),
+                 std::string("Mon, 03/22/1999, 02:05 PM :  Vantrell Shut Down"));
     }
 
     void startUpSaysOnceWhichRunsItPassedOver() {
@@ -251,7 +258,8 @@ private slots:
         CSchedulerDlg window;
         RunWindow(window, [&](CSchedulerDlg& w) {
             const std::string summary =
-                "\n Welcome Back \n You have 3 Scheduled Tasks\nAll Tasks will Run as per Task Status"
+                "\n Welcome Back \n You have 3 Scheduled Tasks\nAll Tasks will Run as per Task "
+                "Status"
                 "\n Vantrell was not running when these runs were due; they were passed over:"
                 "\n 'Backup': 3 runs";
             QCOMPARE(w.m_strSystemMessages, summary);
@@ -336,7 +344,8 @@ private slots:
                 const std::string expected =
                     "\n Welcome Back \n You have 2 Scheduled Tasks\n"
                     "All Tasks will Run as per Task Status"
-                    "\n These FTP tasks' passwords could not be opened; edit each task and enter its "
+                    "\n These FTP tasks' passwords could not be opened; edit each task and enter "
+                    "its "
                     "password again:\n 'Upload': " +
                     key + ": the key does not open this password";
                 QCOMPARE(w.m_strSystemMessages, expected);
@@ -392,7 +401,8 @@ private slots:
         for (const auto& [name, close] : ways) {
             fs::remove(StorePath());
             CSchedulerDlg window;
-            RunWindow(window, [](CSchedulerDlg&) {}, close);
+            RunWindow(
+                window, [](CSchedulerDlg&) {}, close);
             auto saved = LoadSaved();
             QVERIFY2(saved->m_logLines.size() == 2, name);
             QVERIFY2(saved->m_logLines.back().ends_with(" Vantrell Shut Down"), name);
@@ -459,8 +469,9 @@ private slots:
             QVERIFY(sawPassRunning);
             QVERIFY(clockTexts.size() >= 2);  // the clock ticked during the wait
             QCOMPARE(w.m_nTaskCount, 2);
-            QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
-                                   [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
+            QCOMPARE(std::count_if(
+                         w.m_logLines.begin(), w.m_logLines.end(),
+                         [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
                      1);
         });
     }
@@ -506,11 +517,14 @@ private slots:
             QVERIFY(boxes.Texts()[1].find("\"Delete\" can be used when the run has finished") !=
                     std::string::npos);
             // One run, logged once, with the result the worker left.
-            QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
-                                   [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
+            QCOMPARE(std::count_if(
+                         w.m_logLines.begin(), w.m_logLines.end(),
+                         [](const std::string& l) { return l.find("'Due'") != std::string::npos; }),
                      1);
-            QVERIFY(w.m_logLines.back().ends_with("Ran Message Task 'Due' : Error Message: Slow run done"));
-            QCOMPARE(w.m_taskTable.cell(1, TaskTitle), std::string("Due"));  // sorted at the next pass
+            QVERIFY(w.m_logLines.back().ends_with(
+                "Ran Message Task 'Due' : Error Message: Slow run done"));
+            QCOMPARE(w.m_taskTable.cell(1, TaskTitle),
+                     std::string("Due"));  // sorted at the next pass
             QCOMPARE(w.m_taskTable.cell(1, PreviousRun), std::string("Mon Mar 22 14:06:00 1999"));
             // Once the run is over, Delete works again.
             SelectIndex(w, IDC_TASK_LIST, 1);
@@ -582,14 +596,15 @@ private slots:
             list->selectionModel()->clearSelection();
             w.OnClickTaskList();
             w.SendCommand(ID_HELP_UNINSTALL);
-            QCOMPARE(boxes.Texts(),
-                     (std::vector<std::string>{
-                         "Delete the task 'Two'?",
-                         "Please use a 'Mouse Click' on the 'Task Title' to select a Task",
-                         // the tests run in the build tree, which is not an installation
-                         "Vantrell runs from its build directory and is not installed, so there is "
-                         "nothing to uninstall. Deleting the build directory removes it; your tasks "
-                         "stay in your data directory."}));
+            QCOMPARE(
+                boxes.Texts(),
+                (std::vector<std::string>{
+                    "Delete the task 'Two'?",
+                    "Please use a 'Mouse Click' on the 'Task Title' to select a Task",
+                    // the tests run in the build tree, which is not an installation
+                    "Vantrell runs from its build directory and is not installed, so there is "
+                    "nothing to uninstall. Deleting the build directory removes it; your tasks "
+                    "stay in your data directory."}));
             QCOMPARE(boxes.shown[1].caption, std::string("Vantrell"));
 
             // Clear log: No keeps it, Yes leaves the one clearing line.
@@ -624,10 +639,10 @@ private slots:
     }
 
     void damagedStoreIsKeptAsideAndNeverOverwritten() {
-        const std::string damaged = "\x0dVantrellWin10\x01" "1\x02No\x05Nigh";
-        {
-            std::ofstream(StorePath(), std::ios::binary) << damaged;
-        }
+        const std::string damaged =
+            "\x0dVantrellWin10\x01"
+            "1\x02No\x05Nigh";
+        { std::ofstream(StorePath(), std::ios::binary) << damaged; }
         CSchedulerDlg window;
         MessageBoxScript boxes;
         RunWindow(window, [&](CSchedulerDlg& w) {
@@ -662,7 +677,8 @@ private slots:
         fs::create_directory(StorePath() + ".lock");  // no file can be locked there
         CSchedulerDlg window;
         const std::string text = StartStoppingAtOnce(window);
-        QVERIFY2(text.starts_with("Vantrell cannot lock its task store " + StorePath()), text.c_str());
+        QVERIFY2(text.starts_with("Vantrell cannot lock its task store " + StorePath()),
+                 text.c_str());
         QVERIFY2(text.find(std::strerror(EISDIR)) != std::string::npos, text.c_str());
         QCOMPARE(ReadFile(StorePath()), before);
         QCOMPARE(window.ExitCode(), 1);  // it did nothing, and says so to whoever started it
@@ -672,14 +688,17 @@ private slots:
     // The log scrolls sideways over its widest line (at least 1000 pixels), also with Shift and
     // the wheel, and a line's tool tip is the whole line.
     void theLogScrollsSidewaysToItsLongestLine() {
-        const std::string longLine = "Mon, 03/22/1999, 02:05 PM : Ran Basic Archive Task 'Photos' : "
-                                     "Error Message: " + std::string(300, 'x') + " END";
+        const std::string longLine =
+            "Mon, 03/22/1999, 02:05 PM : Ran Basic Archive Task 'Photos' : "
+            "Error Message: " +
+            std::string(300, 'x') + " END";
         WriteStore({}, "No", {"Mon, 03/22/1999, 02:00 PM :  Vantrell Started", longLine});
         CSchedulerDlg window;
         RunWindow(window, [&](CSchedulerDlg& w) {
             auto* log = w.findChild<QTableView*>("activityLog");
             QVERIFY(log);
-            const int lineWidth = log->fontMetrics().horizontalAdvance(QString::fromStdString(longLine));
+            const int lineWidth =
+                log->fontMetrics().horizontalAdvance(QString::fromStdString(longLine));
             QVERIFY(lineWidth > 1000);
             QScrollBar* bar = log->horizontalScrollBar();
             QTRY_VERIFY(bar->maximum() > 0);
@@ -710,7 +729,8 @@ private slots:
     // The template's size is the minimum; growing the window gives the room to the log and the
     // task list, the calendar and clock keep to the right edge and the buttons to theirs.
     void theWindowGrowsItsLogAndListFromTheTemplateSize() {
-        WriteStore({Task("A title of thirty characters!!", kTypeBasicArchive, "Mon Mar 22 15:00:00 1999")});
+        WriteStore({Task("A title of thirty characters!!", kTypeBasicArchive,
+                         "Mon Mar 22 15:00:00 1999")});
         CSchedulerDlg window;
         RunWindow(window, [](CSchedulerDlg& w) {
             const QSize minimum = w.minimumSize();
@@ -743,7 +763,8 @@ private slots:
             auto* view = w.findChild<QTreeView*>("taskList");
             for (int column = 0; column < kListColumns; ++column) {
                 const QString text = QString::fromStdString(w.TaskList()->Line(0)[column]);
-                QVERIFY2(view->header()->sectionSize(column) > view->fontMetrics().horizontalAdvance(text),
+                QVERIFY2(view->header()->sectionSize(column) >
+                             view->fontMetrics().horizontalAdvance(text),
                          qPrintable(text));
             }
         });
@@ -794,7 +815,8 @@ private slots:
         });
         const std::string runs = ReadFile(m_base + "/Programs/runs.log");
         QVERIFY2(runs.find(" Basic Archive Task 'Photos': No such file or directory: " + m_base +
-                           "/photo.txt") != std::string::npos, runs.c_str());
+                           "/photo.txt") != std::string::npos,
+                 runs.c_str());
         QCOMPARE(std::count(runs.begin(), runs.end(), '\n'), 1);
     }
 
@@ -817,13 +839,16 @@ private slots:
             auto* view = w.findChild<QTreeView*>("taskList");
             const QPoint empty(5, view->viewport()->height() - 5);  // below the one item
             QTest::mouseClick(view->viewport(), Qt::RightButton, {}, empty);
-            QContextMenuEvent inList(QContextMenuEvent::Mouse, empty, view->viewport()->mapToGlobal(empty));
+            QContextMenuEvent inList(QContextMenuEvent::Mouse, empty,
+                                     view->viewport()->mapToGlobal(empty));
             QApplication::sendEvent(view->viewport(), &inList);
-            QTRY_COMPARE(boxes.Texts(), std::vector<std::string>{
-                "Please use a 'Mouse Click' on the 'Task Title' to select a Task"});
+            QTRY_COMPARE(boxes.Texts(),
+                         std::vector<std::string>{
+                             "Please use a 'Mouse Click' on the 'Task Title' to select a Task"});
             QVERIFY2(popups.empty(), qPrintable(popups.empty() ? QString() : popups[0]));
 
-            const QPoint background = w.GetDlgItem(IDC_TODAY)->geometry().bottomRight() + QPoint(3, 3);
+            const QPoint background =
+                w.GetDlgItem(IDC_TODAY)->geometry().bottomRight() + QPoint(3, 3);
             const QPoint global = w.GetDlgItem(IDC_TODAY)->parentWidget()->mapToGlobal(background);
             QContextMenuEvent onWindow(QContextMenuEvent::Mouse, w.mapFromGlobal(global), global);
             QApplication::sendEvent(&w, &onWindow);

@@ -1,9 +1,8 @@
 // Creating and editing tasks through the menus and the Edit button, with the real dialogs.
-#include <QTest>
-#include <QTreeView>
-
 #include <unistd.h>
 
+#include <QTest>
+#include <QTreeView>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -42,7 +41,8 @@ class FlowTest : public QObject {
     // A copy task for the archive dialog: source and target as given, then Schedule, then the
     // schedule dialog as `schedule` says.
     static void FillArchiveDialog(CDialog& d, const std::string& title, const std::string& source,
-                                  const std::string& target, std::function<void(CDialog&)> schedule) {
+                                  const std::string& target,
+                                  std::function<void(CDialog&)> schedule) {
         SetItemText(d, kTitle, title);
         SetItemText(d, kSource, source);
         SetItemText(d, kTarget, target);
@@ -53,10 +53,13 @@ class FlowTest : public QObject {
     void Run(CSchedulerDlg& window, std::function<void(CSchedulerDlg&)> step) {
         window.SetClock([] { return kNow; });
         window.m_dlgSchedule.m_now = [] { return kNow; };
-        auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
-            step(window);
-            window.SendCommand(ID_OPTIONS_EXIT);
-        }, 20000);
+        auto ran = WhenModal(
+            IDD_VANTRELL_DIALOG,
+            [&](CDialog&) {
+                step(window);
+                window.SendCommand(ID_OPTIONS_EXIT);
+            },
+            20000);
         window.DoModal();
         window.OnDestroy();
         QVERIFY(*ran);
@@ -88,7 +91,7 @@ class FlowTest : public QObject {
         QVERIFY(engine.SaveStoreFile(StorePath()).ok);
     }
 
-private slots:
+  private slots:
     void init() {
         char pattern[] = "/tmp/vantrell-flow-XXXXXX";
         m_base = mkdtemp(pattern);
@@ -120,8 +123,7 @@ private slots:
             int menu, dialog, test, cancel;
             const char* call;
         } kinds[] = {
-            {ID_UTILITIES_REMINDERS, 145, 1138, 1167,
-             "Message|This is a Message Reminder|"},
+            {ID_UTILITIES_REMINDERS, 145, 1138, 1167, "Message|This is a Message Reminder|"},
             {ID_UTILITIES_ALARMS, 144, 1138, 1167, "Alarm|"},
             {ID_PROGRAMS_RUN, 139, 1084, 1167, "Program|"},
         };
@@ -143,12 +145,15 @@ private slots:
         // Each Test shows the runtime's report.
         QCOMPARE(boxes.Texts(), (std::vector<std::string>{"Message Task: ran", "Alarms Task: ran",
                                                           "Executable Task: ran"}));
-        QVERIFY(QTest::qWaitFor([&] {
-            const std::string text = ReadFile(calls);
-            return std::count(text.begin(), text.end(), '\n') == 3;
-        }, 30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const std::string text = ReadFile(calls);
+                return std::count(text.begin(), text.end(), '\n') == 3;
+            },
+            30000));
         const std::string text = ReadFile(calls);
-        for (const Kind& kind : kinds) QVERIFY2(text.find(kind.call) != std::string::npos, text.c_str());
+        for (const Kind& kind : kinds)
+            QVERIFY2(text.find(kind.call) != std::string::npos, text.c_str());
         QVERIFY(text.find("-cp|" + Path("Programs") + "|") != std::string::npos);
     }
 
@@ -222,9 +227,11 @@ private slots:
             w.SetClock([] { return kNow + 60; });
             const std::size_t lines = w.m_logLines.size();
             copyTask(ID_ARCHIVE_BASIC, "Late", "b.txt");
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{
-                "The start time had already passed when you applied it; the first run will be "
-                "Tue, 03/23/99, 02:05 PM."});
+            QCOMPARE(
+                boxes.Texts(),
+                std::vector<std::string>{
+                    "The start time had already passed when you applied it; the first run will be "
+                    "Tue, 03/23/99, 02:05 PM."});
             QCOMPARE(w.m_logLines.size(), lines);  // nothing ran
             QCOMPARE(w.m_taskTable.cell(1, NextRun), std::string("Tue Mar 23 14:05:00 1999"));
             QCOMPARE(w.m_taskTable.cell(1, kRowCells - 1), std::string(kNoData));
@@ -240,8 +247,9 @@ private slots:
             w.SetClock([] { return kNow + 120; });
             copyTask(IDC_EDIT, "Late edit", "c.txt");
             QCOMPARE(boxes.shown.size(), std::size_t(2));
-            QCOMPARE(boxes.shown[1].text, "The start time had already passed when you applied it; "
-                                          "the first run will be Tue, 03/23/99, 02:06 PM.");
+            QCOMPARE(boxes.shown[1].text,
+                     "The start time had already passed when you applied it; "
+                     "the first run will be Tue, 03/23/99, 02:06 PM.");
             QCOMPARE(w.m_strEditing, std::string("false"));
         });
     }

@@ -53,7 +53,7 @@ constexpr const char* kStamp = "Mon, 03/22/1999, 02:06 PM : ";
 
 // One of the loopback servers of servers.py, stopped when the object goes.
 class Server {
-public:
+  public:
     Server(const std::string& dir, const QStringList& args) {
         const QString portFile = QString::fromStdString(dir + "/port-" + args[0].toStdString());
         QFile::remove(portFile);
@@ -70,7 +70,7 @@ public:
     }
     int port = 0;
 
-private:
+  private:
     QProcess m_process;
 };
 
@@ -118,12 +118,15 @@ class HelperOutcomeTest : public QObject {
     void RunDuePass(std::function<void(CSchedulerDlg&)> step) {
         CSchedulerDlg window;
         window.SetClock([] { return kNow; });
-        auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
-            window.SetClock([] { return kNow + 60; });
-            window.OnTimer();
-            step(window);
-            window.SendCommand(ID_OPTIONS_EXIT);
-        }, 10000);
+        auto ran = WhenModal(
+            IDD_VANTRELL_DIALOG,
+            [&](CDialog&) {
+                window.SetClock([] { return kNow + 60; });
+                window.OnTimer();
+                step(window);
+                window.SendCommand(ID_OPTIONS_EXIT);
+            },
+            10000);
         window.DoModal();
         window.OnDestroy();
         QVERIFY(*ran);
@@ -141,7 +144,7 @@ class HelperOutcomeTest : public QObject {
         return row;
     }
 
-private slots:
+  private slots:
     void init() {
         m_base = MakeTempDir("vantrell-outcome");
         m_programs = Path("Programs");
@@ -182,7 +185,8 @@ private slots:
         WriteStore({WwwTask("Nightly page 404", url + "/missing.html", Path("kept.html")),
                     WwwTask("Nightly page", url + "/page.html", Path("got.html"))});
         RunDuePass([&](CSchedulerDlg& w) {
-            QTRY_VERIFY_WITH_TIMEOUT(w.Outcomes()->Pending() == 0 && fs::exists(Path("got.html")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(w.Outcomes()->Pending() == 0 && fs::exists(Path("got.html")),
+                                     30000);
             QCOMPARE(std::count_if(w.m_logLines.begin(), w.m_logLines.end(),
                                    [](const std::string& l) {
                                        return l.ends_with("' : Error Message: None");
@@ -190,9 +194,9 @@ private slots:
                      2);
             const std::vector<std::string> failed = FailureLines(w.m_logLines);
             QCOMPARE(failed.size(), std::size_t(1));
-            const std::string expected =
-                std::string(kStamp) + "WWW Task 'Nightly page 404' failed: HTTP 404 from " + url +
-                "/missing.html";
+            const std::string expected = std::string(kStamp) +
+                                         "WWW Task 'Nightly page 404' failed: HTTP 404 from " +
+                                         url + "/missing.html";
             QVERIFY2(failed[0].starts_with(expected), failed[0].c_str());
         });
         QCOMPARE(ReadFile(Path("kept.html")), "yesterday's page");
@@ -207,8 +211,10 @@ private slots:
         WriteFile(Path("config/vantrell/vantrell.conf"), "[helpers]\nreportLimitMinutes=0.2\n");
         fs::create_directories(Path("jre/bin"));
         // A runtime that writes its pid and then hangs without a report.
-        WriteFile(Path("jre/bin/jrew"), "#!/bin/sh\necho $$ > \"" + Path("pid-") + "$3.tmp\"\nmv \"" +
-                                            Path("pid-") + "$3.tmp\" \"" + Path("pid-") + "$3\"\n"
+        WriteFile(Path("jre/bin/jrew"), "#!/bin/sh\necho $$ > \"" + Path("pid-") +
+                                            "$3.tmp\"\nmv \"" + Path("pid-") + "$3.tmp\" \"" +
+                                            Path("pid-") +
+                                            "$3\"\n"
                                             "exec sleep 600\n");
         chmod(Path("jre/bin/jrew").c_str(), 0755);
         TaskRow alarm = Task("Killed alarm", kTypeAlarms, kDue);
@@ -254,13 +260,15 @@ private slots:
             SetItemText(d, IDC_WEB_URL, url + "/missing.html");
             Click(d, IDC_WEB_TEST);
             QCOMPARE(boxes.shown.size(), std::size_t(1));
-            const std::string failed = "WWW Task 'Nightly page' failed: HTTP 404 from " + url + "/missing.html";
+            const std::string failed =
+                "WWW Task 'Nightly page' failed: HTTP 404 from " + url + "/missing.html";
             QVERIFY2(boxes.shown[0].text.starts_with(failed), boxes.shown[0].text.c_str());
             QCOMPARE(boxes.shown[0].type & 0xF0, MB_ICONEXCLAMATION);
             SetItemText(d, IDC_WEB_URL, url + "/page.html");
             Click(d, IDC_WEB_TEST);
             QCOMPARE(boxes.shown.size(), std::size_t(2));
-            QVERIFY2(boxes.shown[1].text.starts_with("WWW Task 'Nightly page': saved " + url + "/page.html"),
+            QVERIFY2(boxes.shown[1].text.starts_with("WWW Task 'Nightly page': saved " + url +
+                                                     "/page.html"),
                      boxes.shown[1].text.c_str());
             QCOMPARE(ReadFile(Path("test.html")), "<html>the page</html>");
 
@@ -313,10 +321,12 @@ private slots:
             });
         }
         QCOMPARE(boxes.shown.size(), std::size_t(2));
-        QVERIFY2(boxes.shown[0].text.starts_with("Email Task 'Figures': mail 'Status' sent through smtp://127.0.0.1:"),
+        QVERIFY2(boxes.shown[0].text.starts_with(
+                     "Email Task 'Figures': mail 'Status' sent through smtp://127.0.0.1:"),
                  boxes.shown[0].text.c_str());
-        QVERIFY2(boxes.shown[1].text.starts_with("Email Task 'Figures' failed: mail 'Status' not sent"),
-                 boxes.shown[1].text.c_str());
+        QVERIFY2(
+            boxes.shown[1].text.starts_with("Email Task 'Figures' failed: mail 'Status' not sent"),
+            boxes.shown[1].text.c_str());
         QVERIFY2(boxes.shown[1].text.find("550") != std::string::npos, boxes.shown[1].text.c_str());
     }
 
@@ -337,8 +347,9 @@ private slots:
             WriteStore({copy});
             RunDuePass([&](CSchedulerDlg& w) {
                 QCOMPARE(w.m_logLines.back(),
-                         std::string(kStamp) + "Ran Basic Archive Task 'Photos' : Error Message: "
-                                               "File Manipulation did not work");
+                         std::string(kStamp) +
+                             "Ran Basic Archive Task 'Photos' : Error Message: "
+                             "File Manipulation did not work");
             });
         }
     }

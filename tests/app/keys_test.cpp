@@ -4,7 +4,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -155,7 +154,8 @@ class KeysTest : public QObject {
         QFETCH(int, answer);
         QFETCH(bool, passMeanwhile);
         QFETCH(QStringList, left);
-        WriteStore({Task("Due", "Mon Mar 22 14:06:00 1999"), Task("Later", "Mon Mar 22 15:00:00 1999"),
+        WriteStore({Task("Due", "Mon Mar 22 14:06:00 1999"),
+                    Task("Later", "Mon Mar 22 15:00:00 1999"),
                     Task("Last", "Mon Mar 22 16:00:00 1999")});
         CSchedulerDlg window;
         MessageBoxScript boxes;

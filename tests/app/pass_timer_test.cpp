@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <chrono>
 #include <cstdint>
 
@@ -20,7 +19,7 @@ std::int64_t RealMs() { return QDateTime::currentMSecsSinceEpoch(); }
 class PassTimerTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void armsForSecondZeroOrThirtyOfTheRealClock() {
         PassTimer timer;
         QVERIFY(!timer.isActive());

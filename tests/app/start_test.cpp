@@ -226,43 +226,48 @@ class StartTest : public QObject {
             std::ofstream(linked ? target : EntryPath()) << theirs;
             if (linked) fs::create_symlink(target, EntryPath());
             {
-            CSchedulerDlg window;
-            RunStarted(window, [&](CSchedulerDlg& w) {
-                Configure(w, [&](CDialog& d) {
-                    QVERIFY(!IsChecked(d, IDC_CONFIG_START_AT_LOGIN));  // switched off
-                    SetItemText(d, IDC_CONFIG_DELAY, "5");
-                    Click(d, IDC_CONFIG_APPLY);
-                });
-                QCOMPARE(w.m_strWakeDelay, std::string("5"));
-                QCOMPARE(fs::is_symlink(EntryPath()), linked);
-                QCOMPARE(ReadFile(EntryPath()), theirs);
+                CSchedulerDlg window;
+                RunStarted(window, [&](CSchedulerDlg& w) {
+                    Configure(w, [&](CDialog& d) {
+                        QVERIFY(!IsChecked(d, IDC_CONFIG_START_AT_LOGIN));  // switched off
+                        SetItemText(d, IDC_CONFIG_DELAY, "5");
+                        Click(d, IDC_CONFIG_APPLY);
+                    });
+                    QCOMPARE(w.m_strWakeDelay, std::string("5"));
+                    QCOMPARE(fs::is_symlink(EntryPath()), linked);
+                    QCOMPARE(ReadFile(EntryPath()), theirs);
 
-                Configure(w, [&](CDialog& d) {
-                    Click(d, IDC_CONFIG_START_AT_LOGIN);
-                    Click(d, IDC_CONFIG_APPLY);
+                    Configure(w, [&](CDialog& d) {
+                        Click(d, IDC_CONFIG_START_AT_LOGIN);
+                        Click(d, IDC_CONFIG_APPLY);
+                    });
                 });
-            });
             }  // the window lets go of the store
             QVERIFY(!fs::is_symlink(EntryPath()));
             if (linked) QCOMPARE(ReadFile(target), theirs);
             const std::string entry = ReadFile(EntryPath());
             const std::string program = QCoreApplication::applicationFilePath().toStdString();
-            QCOMPARE(entry, "# mine\n"
-                            "[Desktop Entry]\n"
-                            "Type=Application\n"
-                            "Name=Vantrell\n"
-                            "Comment=Run your tasks on schedule, hidden in the system tray\n"
-                            "Exec=\"" + program + "\" --hidden\n"
-                            "Path=" + m_base + "/Programs\n"
-                            "Icon=vantrell\n"
-                            "Terminal=false\n"
-                            "X-GNOME-Autostart-enabled=true\n"
-                            "Name[de]=Vantrell Planer\n"
-                            "X-GNOME-Autostart-Delay=30\n"
-                            "\n"
-                            "[Desktop Action Extra]\n"
-                            "Name=Extra\n"
-                            "Exec=/bin/true\n");
+            QCOMPARE(entry,
+                     "# mine\n"
+                     "[Desktop Entry]\n"
+                     "Type=Application\n"
+                     "Name=Vantrell\n"
+                     "Comment=Run your tasks on schedule, hidden in the system tray\n"
+                     "Exec=\"" +
+                         program +
+                         "\" --hidden\n"
+                         "Path=" +
+                         m_base +
+                         "/Programs\n"
+                         "Icon=vantrell\n"
+                         "Terminal=false\n"
+                         "X-GNOME-Autostart-enabled=true\n"
+                         "Name[de]=Vantrell Planer\n"
+                         "X-GNOME-Autostart-Delay=30\n"
+                         "\n"
+                         "[Desktop Action Extra]\n"
+                         "Name=Extra\n"
+                         "Exec=/bin/true\n");
             // Now on: a change of the delay alone still writes nothing.
             const auto written = fs::last_write_time(EntryPath());
             CSchedulerDlg again;
@@ -282,9 +287,8 @@ class StartTest : public QObject {
     // and the desktop's own launcher (GLib's, through gio) starts exactly that file.
     void launcherPathsWithSpecialCharactersStartAsWritten() {
         const std::string ran = m_base + "/ran.txt";
-        for (const std::string name :
-             {"50% off", "tab\there", "carriage\rreturn", "line\nend", "back\\slash",
-              "quote\"d", "dollar$HOME", "tick`s`"}) {
+        for (const std::string name : {"50% off", "tab\there", "carriage\rreturn", "line\nend",
+                                       "back\\slash", "quote\"d", "dollar$HOME", "tick`s`"}) {
             const std::string dir = m_base + "/apps/" + name;
             fs::create_directories(dir);
             const std::string launcher = dir + "/van trell";
@@ -301,8 +305,8 @@ class StartTest : public QObject {
             QProcess gio;
             gio.start("gio", {"launch", QString::fromStdString(path)});
             QVERIFY2(gio.waitForFinished(30000), "gio did not run (libglib2.0-bin)");
-            QVERIFY2(gio.exitCode() == 0, qPrintable(QString::fromStdString(name) + ": " +
-                                                     gio.readAllStandardError()));
+            QVERIFY2(gio.exitCode() == 0,
+                     qPrintable(QString::fromStdString(name) + ": " + gio.readAllStandardError()));
             QTRY_VERIFY_WITH_TIMEOUT(fs::exists(ran) && fs::file_size(ran) > 0, 10000);
             QCOMPARE(ReadFile(ran), launcher + " --hidden");
         }

@@ -1,16 +1,15 @@
 // The window and its store when things go wrong: a damaged store gives back what it still
 // holds, saves that cannot happen are said every time, a failed save at shutdown asks in a real
 // box before the window goes, stale temporaries go at start-up, a symlinked store stays one.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -93,7 +92,7 @@ class StoreSafetyTest : public QObject {
         QVERIFY(*ran);
     }
 
-private slots:
+  private slots:
     void init() {
         m_base = MakeTempDir("vantrell-safety");
         fs::create_directories(Programs());
@@ -120,7 +119,8 @@ private slots:
             QCOMPARE(boxes.shown.size(), std::size_t(1));
             const std::string& text = boxes.shown[0].text;
             QVERIFY2(Contains(text, "offset"), text.c_str());
-            QVERIFY2(Contains(text, "recovered 10 tasks and 1 activity-log line from it"), text.c_str());
+            QVERIFY2(Contains(text, "recovered 10 tasks and 1 activity-log line from it"),
+                     text.c_str());
             QVERIFY2(Contains(text, "kept as " + w.m_strDamagedStoreKept), text.c_str());
             QCOMPARE(w.m_nTaskCount, 10);
             QCOMPARE(w.TaskList()->rowCount(), 10);
@@ -153,11 +153,13 @@ private slots:
             MessageBoxScript boxes;  // the shutdown question gets "Quit without saving"
             Run(window, [&](CSchedulerDlg& w) {
                 QCOMPARE(boxes.shown.size(), std::size_t(1));
-                QVERIFY2(Contains(boxes.shown[0].text, "will not be saved"), boxes.shown[0].text.c_str());
+                QVERIFY2(Contains(boxes.shown[0].text, "will not be saved"),
+                         boxes.shown[0].text.c_str());
                 QVERIFY(Contains(boxes.shown[0].text, Store()));
                 w.SendCommand(IDC_EDIT);  // nothing selected: no dialog, but the edit's save
                 QCOMPARE(boxes.shown.size(), std::size_t(2));
-                QVERIFY2(Contains(boxes.shown[1].text, "will not be saved"), boxes.shown[1].text.c_str());
+                QVERIFY2(Contains(boxes.shown[1].text, "will not be saved"),
+                         boxes.shown[1].text.c_str());
             });
             QCOMPARE(boxes.shown.size(), std::size_t(3));
             std::vector<std::string> labels;
@@ -180,7 +182,8 @@ private slots:
             fs::remove(copy);
             Save(Store(), 1);
             const std::string before = ReadFile(Store());
-            SetFileDialogResponder([&](const FileDialogRequest&) { return std::optional<std::string>(copy); });
+            SetFileDialogResponder(
+                [&](const FileDialogRequest&) { return std::optional<std::string>(copy); });
             CSchedulerDlg window;
             QStringList labels;
             bool windowUp = false;
@@ -205,7 +208,8 @@ private slots:
             });
             QVERIFY2(windowUp, choice.c_str());
             labels.sort();
-            QCOMPARE(labels, QStringList({"Quit without saving", "Retry", "Save a copy elsewhere..."}));
+            QCOMPARE(labels,
+                     QStringList({"Quit without saving", "Retry", "Save a copy elsewhere..."}));
             SchedulerEngine saved;
             if (choice == "Retry") {
                 QCOMPARE(saved.LoadStoreFile(Store()).outcome, StoreOutcome::Loaded);
@@ -248,7 +252,7 @@ private slots:
     void aFileSizeLimitIsAFailedSave() {
         Save(Store(), 1);
         const std::string before = ReadFile(Store());
-        rlimit old {};
+        rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         CSchedulerDlg window;
         MessageBoxScript boxes;

@@ -6,11 +6,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTest>
 #include <QTimer>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -30,7 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TaskRow Task(const std::string& title, const std::string& nextRun, const std::string& runMode = "0") {
+TaskRow Task(const std::string& title, const std::string& nextRun,
+             const std::string& runMode = "0") {
     TaskRow row;
     row[TaskTitle] = title;
     row[TaskType] = kTypeMessage;
@@ -50,13 +50,14 @@ TaskRow Task(const std::string& title, const std::string& nextRun, const std::st
 
 // A task run that lasts until the test releases it (at most 30 s, should the test go wrong).
 class HeldRun : public CTaskDialog {
-public:
+  public:
     HeldRun() : CTaskDialog(IDD_BASIC_ARCHIVE) {}
     static inline std::atomic<bool> started = false;
     static inline std::atomic<bool> release = false;
     void RunTask() override {
         started = true;
-        for (int i = 0; i < 600 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 600 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_strRunResult = "Held run done";
     }
     void WriteTaskColumns(TaskRow&) const override {}
@@ -65,11 +66,13 @@ public:
 
 // A quick run for the table changes that come from runs (expiry).
 class QuickRun : public HeldRun {
-public:
+  public:
     void RunTask() override { m_strRunResult = "Done"; }
 };
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -103,7 +106,7 @@ class WindowStatusTest : public QObject {
         QVERIFY(*ran);
     }
 
-private slots:
+  private slots:
     void init() {
         m_base = MakeTempDir("vantrell-status");
         fs::create_directories(m_base + "/Programs");
@@ -124,18 +127,21 @@ private slots:
     void fivePassedOverTasksShowEveryLine() {
         std::vector<TaskRow> tasks;
         for (int i = 1; i <= 5; ++i)
-            tasks.push_back(Task("Nightly backup " + std::to_string(i), "Fri Mar 19 2" + std::to_string(i) + ":00:00 1999"));
+            tasks.push_back(Task("Nightly backup " + std::to_string(i),
+                                 "Fri Mar 19 2" + std::to_string(i) + ":00:00 1999"));
         WriteStore(tasks);
         CSchedulerDlg window;
         MessageBoxScript boxes;
         RunWindow(window, [&](CSchedulerDlg& w) {
             const std::string text = w.GetDlgItemText(IDC_SYSTEM_MESSAGES);
             QCOMPARE(text, w.m_strSystemMessages);
-            QVERIFY2(text.starts_with("\n Welcome Back \n You have 5 Scheduled Tasks\n"
-                                      "All Tasks will Run as per Task Status\n Vantrell was not running"),
+            QVERIFY2(text.starts_with(
+                         "\n Welcome Back \n You have 5 Scheduled Tasks\n"
+                         "All Tasks will Run as per Task Status\n Vantrell was not running"),
                      text.c_str());
             for (int i = 1; i <= 5; ++i)
-                QVERIFY2(Contains(text, "\n 'Nightly backup " + std::to_string(i) + "': 3 runs"), text.c_str());
+                QVERIFY2(Contains(text, "\n 'Nightly backup " + std::to_string(i) + "': 3 runs"),
+                         text.c_str());
 
             auto* view = w.GetDlgItemAs<QPlainTextEdit>(IDC_SYSTEM_MESSAGES);
             QVERIFY(view);
@@ -158,7 +164,8 @@ private slots:
     // The count: a delete, an expiry and a creation each change it at once; expired tasks are
     // not counted as scheduled.
     void theCountFollowsTheTable() {
-        WriteStore({Task("Once", "Mon Mar 22 14:06:00 1999", "1"), Task("Daily", "Mon Mar 22 18:00:00 1999"),
+        WriteStore({Task("Once", "Mon Mar 22 14:06:00 1999", "1"),
+                    Task("Daily", "Mon Mar 22 18:00:00 1999"),
                     Task("Weekly", "Tue Mar 23 18:00:00 1999")});
         CSchedulerDlg window;
         window.RegisterDialogRunner(kTypeMessage, [] { return std::make_unique<QuickRun>(); });
@@ -194,9 +201,10 @@ private slots:
             w.SendCommand(ID_UTILITIES_REMINDERS);
             QCOMPARE(w.m_nTaskCount, 3);
             int expired = 0;
-            for (int r = 1; r <= 3; ++r) expired += w.m_taskTable.cell(r, TaskStatus) == kStatusExpired;
-            QCOMPARE(countLine(), " You have " + std::to_string(3 - expired) + " Scheduled Tasks, " +
-                                      std::to_string(expired) + " expired");
+            for (int r = 1; r <= 3; ++r)
+                expired += w.m_taskTable.cell(r, TaskStatus) == kStatusExpired;
+            QCOMPARE(countLine(), " You have " + std::to_string(3 - expired) +
+                                      " Scheduled Tasks, " + std::to_string(expired) + " expired");
         });
     }
 
@@ -214,15 +222,17 @@ private slots:
         // The next start has a store to come back to.
         CSchedulerDlg again;
         RunWindow(again, [&](CSchedulerDlg& w) {
-            QVERIFY2(w.m_strSystemMessages.starts_with("\n Welcome Back \n You have 0 Scheduled Tasks"),
-                     w.m_strSystemMessages.c_str());
+            QVERIFY2(
+                w.m_strSystemMessages.starts_with("\n Welcome Back \n You have 0 Scheduled Tasks"),
+                w.m_strSystemMessages.c_str());
         });
     }
 
     // During a long run every command either works without holding the run up, or says in a box
     // why it waits; the window and the tray say which task runs.
     void commandsDuringALongRunWorkOrSayWhy() {
-        WriteStore({Task("Long upload", "Mon Mar 22 14:06:00 1999"), Task("Other", "Mon Mar 22 18:00:00 1999")});
+        WriteStore({Task("Long upload", "Mon Mar 22 14:06:00 1999"),
+                    Task("Other", "Mon Mar 22 18:00:00 1999")});
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CSchedulerDlg::SetTrayAvailability([] { return true; });
         CSchedulerDlg window;
@@ -240,28 +250,37 @@ private slots:
                 checked = true;
                 watch.stop();
                 // Which task runs: the first line of the system messages and the tray's tip.
-                QVERIFY2(w.m_strSystemMessages.starts_with("\n Running Message Task 'Long upload' since "),
+                QVERIFY2(w.m_strSystemMessages.starts_with(
+                             "\n Running Message Task 'Long upload' since "),
                          w.m_strSystemMessages.c_str());
                 QCOMPARE(w.GetDlgItemText(IDC_SYSTEM_MESSAGES), w.m_strSystemMessages);
                 w.OnRunInTray();
                 QVERIFY(w.TrayIcon());
-                QVERIFY(w.TrayIcon()->toolTip().startsWith("Vantrell: running Message Task 'Long upload'"));
+                QVERIFY(w.TrayIcon()->toolTip().startsWith(
+                    "Vantrell: running Message Task 'Long upload'"));
                 w.OnTrayIcon(123, 0x201);
 
                 // Commands that cannot act now: a box each, naming the command; nothing changes.
                 SelectIndex(w, IDC_TASK_LIST, 0);
                 const std::pair<int, const char*> waiting[] = {
-                    {IDC_DELETE, "Delete"},       {IDC_SUSPEND, "Suspend"},  {IDC_SCHEDULE, "Schedule"},
-                    {IDC_REFRESH, "Refresh"},     {IDC_EDIT, "Edit"},        {ID_CONFIGURE_COMPUTER, "Computer"},
-                    {ID_INTERNET_FTP, "Ftp Files"}, {ID_ARCHIVE_BASIC, "Basic"},
+                    {IDC_DELETE, "Delete"},
+                    {IDC_SUSPEND, "Suspend"},
+                    {IDC_SCHEDULE, "Schedule"},
+                    {IDC_REFRESH, "Refresh"},
+                    {IDC_EDIT, "Edit"},
+                    {ID_CONFIGURE_COMPUTER, "Computer"},
+                    {ID_INTERNET_FTP, "Ftp Files"},
+                    {ID_ARCHIVE_BASIC, "Basic"},
                 };
                 for (const auto& [id, name] : waiting) {
                     boxes.shown.clear();
                     w.SendCommand(id);
                     QCOMPARE(boxes.shown.size(), std::size_t(1));
-                    QVERIFY2(Contains(boxes.shown[0].text, "Vantrell is running Message Task 'Long upload'") &&
-                                 Contains(boxes.shown[0].text, std::string("\"") + name +
-                                                                   "\" can be used when the run has finished"),
+                    QVERIFY2(Contains(boxes.shown[0].text,
+                                      "Vantrell is running Message Task 'Long upload'") &&
+                                 Contains(boxes.shown[0].text,
+                                          std::string("\"") + name +
+                                              "\" can be used when the run has finished"),
                              boxes.shown[0].text.c_str());
                 }
                 QCOMPARE(w.m_nTaskCount, 2);
@@ -280,10 +299,12 @@ private slots:
                 Click(w.m_dlgSaveLists, IDC_SAVE_LISTS_SAVE);
                 QVERIFY(!w.m_dlgSaveLists.isVisible());
                 QVERIFY(Contains(ReadFile(exported), " Vantrell Started\r\n"));
-                QCOMPARE(boxes.Texts(), std::vector<std::string>{"Activity List saved to File: " + exported});
+                QCOMPARE(boxes.Texts(),
+                         std::vector<std::string>{"Activity List saved to File: " + exported});
                 boxes.shown.clear();
                 w.SendCommand(IDC_CLEAR_LOG);  // answered Yes
-                QCOMPARE(boxes.Texts(), std::vector<std::string>{"Select Yes to clear the activity log"});
+                QCOMPARE(boxes.Texts(),
+                         std::vector<std::string>{"Select Yes to clear the activity log"});
                 QCOMPARE(w.m_logLines.size(), std::size_t(1));
                 QVERIFY(w.m_logLines[0].ends_with(" Cleared Log"));
                 QVERIFY(w.PassInProgress());
@@ -298,7 +319,9 @@ private slots:
             QVERIFY(!w.RunUnderWay());
             QVERIFY(!Contains(w.m_strSystemMessages, "Running"));
             QCOMPARE(w.TrayToolTip(), std::string("Vantrell"));
-            QVERIFY2(w.m_logLines.back().ends_with("Ran Message Task 'Long upload' : Error Message: Held run done"), w.m_logLines.back().c_str());
+            QVERIFY2(w.m_logLines.back().ends_with(
+                         "Ran Message Task 'Long upload' : Error Message: Held run done"),
+                     w.m_logLines.back().c_str());
             CAboutDlg* about = w.findChild<CAboutDlg*>();
             QVERIFY(about && about->isVisible());
             about->SendCommand(IDOK);
@@ -308,8 +331,10 @@ private slots:
             boxes.Answer(IDYES);
             Click(w, IDC_DELETE);
             QCOMPARE(w.m_nTaskCount, 1);
-            QCOMPARE(boxes.shown.size(), std::size_t(1));  // the question, no box that says it waits
-            QVERIFY2(boxes.shown[0].text.starts_with("Delete the task '"), boxes.shown[0].text.c_str());
+            QCOMPARE(boxes.shown.size(),
+                     std::size_t(1));  // the question, no box that says it waits
+            QVERIFY2(boxes.shown[0].text.starts_with("Delete the task '"),
+                     boxes.shown[0].text.c_str());
             CloseHelp();
         });
         SetHelpFilePath({});
@@ -373,7 +398,8 @@ private slots:
             QElapsedTimer watched;
             watched.start();
             while (watched.elapsed() < 3300) {
-                const QTime shown = QTime::fromString(QString::fromStdString(w.GetDlgItemText(IDC_CLOCK)), "hh:mm:ss AP");
+                const QTime shown = QTime::fromString(
+                    QString::fromStdString(w.GetDlgItemText(IDC_CLOCK)), "hh:mm:ss AP");
                 if (seen.empty() || seen.back() != shown) seen.push_back(shown);
                 QTest::qWait(20);
             }

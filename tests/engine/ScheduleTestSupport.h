@@ -12,7 +12,7 @@
 
 // Sets TZ for the lifetime of the object and restores the previous setting.
 class ScopedTimeZone {
-public:
+  public:
     explicit ScopedTimeZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) m_old = old, m_had = true;
         setenv("TZ", zone, 1);
@@ -28,7 +28,7 @@ public:
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
-private:
+  private:
     std::string m_old;
     bool m_had = false;
 };
@@ -74,7 +74,7 @@ inline TaskRow RowOf(const Schedule& s) {
 
 // Records the host calls in order: "fill", "log", "wake", "wait N".
 class RecordingHost : public SchedulerHost {
-public:
+  public:
     std::vector<std::string> calls;
     std::function<void()> duringWait;
     void FillTaskList() override { calls.push_back("fill"); }

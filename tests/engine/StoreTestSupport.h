@@ -57,7 +57,7 @@ inline void WriteAll(const std::string& path, const std::string& bytes) {
 
 // A fresh directory per test, and a key file of its own so tests never touch the user's key.
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/vantrell-test-XXXXXX";
         m_dir = mkdtemp(pattern);

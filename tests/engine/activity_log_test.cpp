@@ -107,7 +107,8 @@ TEST_F(ActivityLogStore, LoadTakesTheLinesAndASaveWritesThemBack) {
     };
     const Case cases[] = {
         {"every line as it stands", plain, {"first", "", std::string(200, 'w'), "last"}},
-        {"lines to be read into the log's form", unusual,
+        {"lines to be read into the log's form",
+         unusual,
          {"first", "hello", "A\xC3\xA9", "", std::string(200, 'w'), "last"}},
     };
     for (const Case& c : cases) {

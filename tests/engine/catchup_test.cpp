@@ -119,9 +119,9 @@ void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count)
         const Outcome stepwise = CatchUp(s, now, false);
         const Outcome fast = CatchUp(s, now, true);
         ASSERT_EQ(fast, stepwise) << zoneName << " case " << i << ": " << s.nextRun << " every "
-                                  << s.every << " " << s.unit << " codes '" << s.codes
-                                  << "' once " << s.runMode << " end " << s.endOn << " "
-                                  << s.endTime << " now " << DateTimeTextAt(now);
+                                  << s.every << " " << s.unit << " codes '" << s.codes << "' once "
+                                  << s.runMode << " end " << s.endOn << " " << s.endTime << " now "
+                                  << DateTimeTextAt(now);
         if (std::string(zoneName) == "UTC") {
             ASSERT_EQ(fast.passedOver, RunsWhileRunning(s, now))
                 << "case " << i << ": " << s.nextRun << " every " << s.every << " " << s.unit
@@ -193,8 +193,12 @@ TEST(FastCatchUp, FromTheYearOneWhateverTheEnd) {
                             "Fri Dec 31 23:59:00 2100"}) {
         for (const char* codes : {"", "13"}) {
             SCOPED_TRACE(std::string(end) + " except '" + codes + "'");
-            Schedule s{.every = "36", .unit = "Minute", .exceptOn = *codes ? "1" : "0",
-                       .codes = codes, .endOn = "1", .endTime = end};
+            Schedule s{.every = "36",
+                       .unit = "Minute",
+                       .exceptOn = *codes ? "1" : "0",
+                       .codes = codes,
+                       .endOn = "1",
+                       .endTime = end};
             s.nextRun = "Mon Jan 01 00:00:00 1";
             const Outcome fast = CatchUp(s, now, true);
             EXPECT_EQ(fast, CatchUp(s, now, false));

@@ -1,6 +1,7 @@
+#include "DateTime.h"
+
 #include <gtest/gtest.h>
 
-#include "DateTime.h"
 #include "ScheduleTestSupport.h"
 #include "TaskListText.h"
 
@@ -61,7 +62,8 @@ struct AdvanceCase {
 
 TEST(DateTime, AdvanceByOneInterval) {
     const AdvanceCase cases[] = {
-        {"America/New_York", "Mon Mar 22 23:50:00 1999", "15", "Minute", "Tue Mar 23 00:05:00 1999"},
+        {"America/New_York", "Mon Mar 22 23:50:00 1999", "15", "Minute",
+         "Tue Mar 23 00:05:00 1999"},
         {"America/New_York", "Fri Dec 31 22:00:00 1999", "5", "Hour", "Sat Jan 01 03:00:00 2000"},
         {"UTC", "Mon Mar 22 14:05:00 1999", "2", "Week", "Mon Apr 05 14:05:00 1999"},
         {"America/New_York", "Mon Mar 22 14:05:00 1999", "2", "Week", "Mon Apr 05 15:05:00 1999"},
@@ -75,7 +77,8 @@ TEST(DateTime, AdvanceByOneInterval) {
         {"America/New_York", "Tue Feb 29 10:00:00 2000", "1", "Year", "Thu Feb 29 10:00:00 2001"},
         // nothing to move on
         {"America/New_York", "Mon Mar 22 14:05:00 1999", "0", "Hour", "Mon Mar 22 14:05:00 1999"},
-        {"America/New_York", "Mon Mar 22 14:05:00 1999", "1", "Fortnight", "Mon Mar 22 14:05:00 1999"},
+        {"America/New_York", "Mon Mar 22 14:05:00 1999", "1", "Fortnight",
+         "Mon Mar 22 14:05:00 1999"},
         {"America/New_York", "NotSet", "1", "Hour", "NotSet"},
         // daily steps are 24 h of elapsed time: 09:00 in winter is 10:00 after the clocks go
         // forward and 09:00 again after they go back; monthly steps keep 09:00
@@ -84,13 +87,15 @@ TEST(DateTime, AdvanceByOneInterval) {
         {"America/New_York", "Sun Feb 08 09:00:00 2026", "1", "Month", "Sun Mar 08 09:00:00 2026"},
         {"Europe/Berlin", "Sat Mar 21 09:00:00 2026", "2", "Week", "Sat Apr 04 10:00:00 2026"},
         // a wall time the clocks skip moves forward by the change
-        {"America/New_York", "Sun Mar 08 01:30:00 2026", "30", "Minute", "Sun Mar 08 03:00:00 2026"},
+        {"America/New_York", "Sun Mar 08 01:30:00 2026", "30", "Minute",
+         "Sun Mar 08 03:00:00 2026"},
         {"Europe/Berlin", "Sun Mar 29 01:59:00 2026", "1", "Minute", "Sun Mar 29 03:00:00 2026"},
         {"Europe/Berlin", "Sun Mar 29 01:00:00 2026", "1", "Hour", "Sun Mar 29 03:00:00 2026"},
         // minutes and hours carry a day into the date, also on the days the clocks change
         {"America/New_York", "Sun Nov 01 23:00:00 2026", "1", "Hour", "Mon Nov 02 00:00:00 2026"},
         {"America/New_York", "Sun Nov 01 23:59:00 2026", "1", "Minute", "Mon Nov 02 00:00:00 2026"},
-        {"America/New_York", "Sun Mar 08 23:50:00 2026", "15", "Minute", "Mon Mar 09 00:05:00 2026"},
+        {"America/New_York", "Sun Mar 08 23:50:00 2026", "15", "Minute",
+         "Mon Mar 09 00:05:00 2026"},
         // a year that four digits cannot hold is never written: the text stays (it would read
         // back as year 1000)
         {"UTC", "Fri Dec 31 23:50:00 9999", "15", "Minute", "Fri Dec 31 23:50:00 9999"},

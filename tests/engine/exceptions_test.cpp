@@ -35,7 +35,7 @@ TEST(ApplyExceptions, CodesOnTheNextRun) {
         {"1", "04", "Fri Mar 26 10:00:00 1999", "Skip Next Run"},  // a later miss keeps the skip
         {"1", "", "Mon Mar 22 10:00:00 1999", "On Schedule"},
         {"1", "NoData", "Mon Mar 22 10:00:00 1999", "On Schedule"},  // saved with none selected
-        {"1", "x", "Mon Mar 22 10:00:00 1999", "Skip Next Run"},  // unknown code reads as "0"
+        {"1", "x", "Mon Mar 22 10:00:00 1999", "Skip Next Run"},     // unknown code reads as "0"
         {"1", "x", "Sat Mar 27 10:00:00 1999", "On Schedule"},
         // the weekday name is read as it stands in the text
         {"1", "1", "Sat Feb 31 10:00:00 1999", "Skip Next Run"},

@@ -12,11 +12,11 @@ TEST(StoreFuzzRegressions, EveryKeptInputLoadsOrIsDamaged) {
     int seen = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
         const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || ext == ".cpp" || ext == ".md" || ext == ".txt")
-            continue;
+        if (!entry.is_regular_file() || ext == ".cpp" || ext == ".md" || ext == ".txt") continue;
         StoreContents contents;
         StoreLoadResult result = ParseStore(ReadAll(entry.path().string()), contents);
-        EXPECT_TRUE(result.outcome == StoreOutcome::Loaded || result.outcome == StoreOutcome::Damaged);
+        EXPECT_TRUE(result.outcome == StoreOutcome::Loaded ||
+                    result.outcome == StoreOutcome::Damaged);
         ++seen;
     }
     EXPECT_GT(seen, 0);

@@ -19,12 +19,11 @@ TEST(PassPhase, TheNextPassIsAtSecondZeroOrThirtyAfterNow) {
     const struct {
         std::int64_t at, wait;
     } cases[] = {
-        {minute, 30000},                // at a pass: the next one
-        {minute + 1, 29999},            // just after
-        {minute + 29999, 1},            // just before second 30
-        {minute - 1, 1},                // an early pass: the one it stood in for follows
-        {minute + 45123, 14877},
-        {-1, 1},                        // before the epoch too
+        {minute, 30000},                   // at a pass: the next one
+        {minute + 1, 29999},               // just after
+        {minute + 29999, 1},               // just before second 30
+        {minute - 1, 1},                   // an early pass: the one it stood in for follows
+        {minute + 45123, 14877}, {-1, 1},  // before the epoch too
         {-30000, 30000},
     };
     for (const auto& c : cases) EXPECT_EQ(MillisecondsToNextPass(c.at), c.wait) << c.at;
@@ -32,12 +31,12 @@ TEST(PassPhase, TheNextPassIsAtSecondZeroOrThirtyAfterNow) {
 
 struct MadeRun {
     std::string title;
-    std::string due;          // the run's minute (its PreviousRun once moved on)
-    std::time_t clock;        // the pass's clock
+    std::string due;    // the run's minute (its PreviousRun once moved on)
+    std::time_t clock;  // the pass's clock
 };
 
 class PassTiming : public ::testing::Test {
-protected:
+  protected:
     PassTiming() : zone("UTC") {
         engine.SetHost(&host);
         engine.SetClock([this] { return static_cast<std::time_t>(wallMs / 1000); });
@@ -49,8 +48,8 @@ protected:
                 return std::string("No Error");
             });
         const std::string start = DateTimeTextAt(kStart);
-        auto add = [&](const char* title, const char* every, const char* unit,
-                       std::time_t first, const char* runMode = "0") {
+        auto add = [&](const char* title, const char* every, const char* unit, std::time_t first,
+                       const char* runMode = "0") {
             Schedule s;
             s.title = title;
             s.every = every;
@@ -67,8 +66,8 @@ protected:
     }
 
     // Every minute at which `title` is due after kStart and up to `last`.
-    static std::set<std::string> DueMinutes(std::time_t first, std::int64_t every,
-                                            std::time_t last, bool once = false) {
+    static std::set<std::string> DueMinutes(std::time_t first, std::int64_t every, std::time_t last,
+                                            bool once = false) {
         std::set<std::string> due;
         for (std::time_t t = first; t <= last; t += every) {
             due.insert(DateTimeTextAt(t));
@@ -119,9 +118,15 @@ TEST_F(PassTiming, EarlyLateAndDoubledPassesLoseAndRepeatNothing) {
         // (the event loop held up by a dialog); now and then the timer fires twice.
         const std::int64_t last = wallMs;
         switch (random() % 4) {
-            case 0: wallMs = std::max(last + 1, target - 1 - std::int64_t(random() % 500)); break;
-            case 1: wallMs = target + std::int64_t(random() % 29000); break;
-            default: wallMs = target + std::int64_t(random() % 5); break;
+            case 0:
+                wallMs = std::max(last + 1, target - 1 - std::int64_t(random() % 500));
+                break;
+            case 1:
+                wallMs = target + std::int64_t(random() % 29000);
+                break;
+            default:
+                wallMs = target + std::int64_t(random() % 5);
+                break;
         }
         engine.CheckTasks();
         if (random() % 10 == 0) engine.CheckTasks();
@@ -144,9 +149,9 @@ TEST_F(PassTiming, AClockSetBackRunsNothingTwice) {
     EXPECT_EQ(runs.size(), before);
     passUntil((std::int64_t(kStart) + 2 * 3600) * 1000);
     std::map<std::string, std::set<std::string>> made;
-    for (const MadeRun& r : runs) EXPECT_TRUE(made[r.title].insert(r.due).second) << r.title << r.due;
-    EXPECT_EQ(Difference(made["every minute"], DueMinutes(kStart + 60, 60, kStart + 2 * 3600)),
-              "");
+    for (const MadeRun& r : runs)
+        EXPECT_TRUE(made[r.title].insert(r.due).second) << r.title << r.due;
+    EXPECT_EQ(Difference(made["every minute"], DueMinutes(kStart + 60, 60, kStart + 2 * 3600)), "");
 }
 
 TEST_F(PassTiming, OneWakeAndOneWaitServeThePassesRuns) {
@@ -154,7 +159,8 @@ TEST_F(PassTiming, OneWakeAndOneWaitServeThePassesRuns) {
     wallMs = (std::int64_t(kStart) + 60) * 1000;  // "every minute" and "every 2 minutes"
     engine.CheckTasks();
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"wake", "wait 1", "log", "fill", "log", "fill"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"wake", "wait 1", "log", "fill", "log", "fill"}));
     // The next pass wakes again; a run after one of more than a minute does too.
     host.calls.clear();
     wallMs = (std::int64_t(kStart) + 120) * 1000;

@@ -16,13 +16,13 @@ struct ToolResult {
 };
 
 class ScheduleToolTest : public TempDirTest {
-protected:
+  protected:
     ScopedTimeZone zone{"America/New_York"};
 
     ToolResult Tool(const std::string& arguments) {
         const std::string errFile = Path("stderr.txt");
-        const std::string command = "TZ=America/New_York " + std::string(VANTRELL_TOOL_PATH) +
-                                    " " + arguments + " 2>" + errFile;
+        const std::string command = "TZ=America/New_York " + std::string(VANTRELL_TOOL_PATH) + " " +
+                                    arguments + " 2>" + errFile;
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -52,8 +52,9 @@ protected:
 TEST_F(ScheduleToolTest, SimulateRecordsEveryDueRunAndWritesTheResult) {
     WriteStore(Path("Archive.txt"));
     const ToolResult run = Tool("simulate " + Path("Archive.txt") +
-                         " --from 'Mon Mar 22 09:59:40 1999' --to 'Mon Mar 22 11:00:10 1999'"
-                         " --out " + Path("out.txt"));
+                                " --from 'Mon Mar 22 09:59:40 1999' --to 'Mon Mar 22 11:00:10 1999'"
+                                " --out " +
+                                Path("out.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "Mon, 03/22/1999, 10:00 AM : Ran FTP Task 'Nightly upload' : Error Message: None\n"
@@ -72,8 +73,9 @@ TEST_F(ScheduleToolTest, SimulatePrintsTheRunsItsStartUpPassedOver) {
     WriteStore(Path("Archive.txt"));
     // From 13:20: the hourly task's runs at 10:00 .. 13:00 and the reminder's one were missed
     // (a single run in the past still takes its next time in the future, 13:30).
-    const ToolResult run = Tool("simulate " + Path("Archive.txt") +
-                                " --from 'Mon Mar 22 13:20:00 1999' --to 'Mon Mar 22 14:00:10 1999'");
+    const ToolResult run =
+        Tool("simulate " + Path("Archive.txt") +
+             " --from 'Mon Mar 22 13:20:00 1999' --to 'Mon Mar 22 14:00:10 1999'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               " Vantrell was not running when these runs were due; they were passed over:\n"
@@ -90,17 +92,22 @@ TEST_F(ScheduleToolTest, SimulateReadsTheSuspendFlagAsTheProgramDoes) {
         std::string flag;
         std::size_t runs;
         std::string saved;
-    } cases[] = {{"No", 3, "No"}, {"maybe", 3, "No"}, {"", 3, "No"}, {"yes", 3, "No"},
-                 {"Yes", 0, "Yes"}};
+    } cases[] = {
+        {"No", 3, "No"}, {"maybe", 3, "No"}, {"", 3, "No"}, {"yes", 3, "No"}, {"Yes", 0, "Yes"}};
     for (const Case& c : cases) {
         WriteStore(Path("Archive.txt"), c.flag);
-        const ToolResult run = Tool("simulate " + Path("Archive.txt") +
-                                    " --from 'Mon Mar 22 09:59:40 1999' --to 'Mon Mar 22 11:00:10 1999'"
-                                    " --out " + Path("out.txt"));
+        const ToolResult run =
+            Tool("simulate " + Path("Archive.txt") +
+                 " --from 'Mon Mar 22 09:59:40 1999' --to 'Mon Mar 22 11:00:10 1999'"
+                 " --out " +
+                 Path("out.txt"));
         ASSERT_EQ(run.exitCode, 0) << c.flag << run.err;
-        EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')), c.runs)
-            << c.flag << "\n" << run.out;
-        EXPECT_EQ(run.err.find("suspended") != std::string::npos, c.flag == "Yes") << c.flag << run.err;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')),
+                  c.runs)
+            << c.flag << "\n"
+            << run.out;
+        EXPECT_EQ(run.err.find("suspended") != std::string::npos, c.flag == "Yes")
+            << c.flag << run.err;
         SchedulerEngine after;
         ASSERT_EQ(after.LoadStoreFile(Path("out.txt")).outcome, StoreOutcome::Loaded);
         EXPECT_EQ(after.m_strSuspendAll, c.saved) << c.flag;
@@ -120,20 +127,19 @@ TEST_F(ScheduleToolTest, SimulateRefusesBadTimesAndDamagedStores) {
     };
     for (const Case& c : cases) {
         const ToolResult run = Tool("simulate " + Path("Archive.txt") + " --from '" + c.from +
-                             "' --to 'Mon Mar 22 11:00:00 1999'");
+                                    "' --to 'Mon Mar 22 11:00:00 1999'");
         EXPECT_EQ(run.exitCode, 1) << c.from;
         EXPECT_NE(run.err.find(c.complaint), std::string::npos) << run.err;
     }
     WriteAll(Path("damaged.txt"), std::string("\x05Vantr", 6));
     ToolResult damaged = Tool("simulate " + Path("damaged.txt") +
-                       " --from 'Mon Mar 22 10:00:00 1999' --to 'Mon Mar 22 11:00:00 1999'");
+                              " --from 'Mon Mar 22 10:00:00 1999' --to 'Mon Mar 22 11:00:00 1999'");
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_NE(damaged.err.find("damaged.txt"), std::string::npos) << damaged.err;
     ToolResult missing = Tool("list " + Path("nothing.txt"));
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(Tool("simulate " + Path("Archive.txt") + " --from 'Mon Mar 22 10:00:00 1999'")
-                  .exitCode,
-              2);
+    EXPECT_EQ(
+        Tool("simulate " + Path("Archive.txt") + " --from 'Mon Mar 22 10:00:00 1999'").exitCode, 2);
 }
 
 TEST_F(ScheduleToolTest, ListPrintsTheTaskListExport) {
@@ -142,10 +148,9 @@ TEST_F(ScheduleToolTest, ListPrintsTheTaskListExport) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string first = "Nightly upload" + std::string(6, ' ') + "FTP" +
                               std::string(17, ' ') + "On Schedule" + std::string(9, ' ') +
-                              "Mon, 03/22/99, 10:00 AM" + std::string(7, ' ') +
-                              "No Previous Run" + std::string(15, ' ') + "Every 1 Hours" +
-                              std::string(7, ' ') + "No Exceptions" + std::string(87, ' ') +
-                              "\r\n";
+                              "Mon, 03/22/99, 10:00 AM" + std::string(7, ' ') + "No Previous Run" +
+                              std::string(15, ' ') + "Every 1 Hours" + std::string(7, ' ') +
+                              "No Exceptions" + std::string(87, ' ') + "\r\n";
     ASSERT_EQ(run.out.substr(0, first.size()), first);
     EXPECT_EQ(run.out.size(), 2 * first.size());
 }

@@ -13,7 +13,7 @@ struct RunRecord {
 
 // An engine in New York time with a settable clock and a recording runner for every type.
 class SchedulerPass : public ::testing::Test {
-protected:
+  protected:
     ScopedTimeZone zone{"America/New_York"};
     SchedulerEngine engine;
     RecordingHost host;
@@ -52,8 +52,9 @@ TEST_F(SchedulerPass, DueTaskRunsOnceInItsMinute) {
     EXPECT_EQ(runs[0].status, "On Schedule");
     EXPECT_EQ(Row(1)[PreviousRun], "Mon Mar 22 10:00:00 1999");
     ASSERT_EQ(engine.m_logLines.size(), 1u);
-    EXPECT_EQ(engine.m_logLines[0],
-              "Mon, 03/22/1999, 10:00 AM : Ran FTP Task 'Nightly upload' : Error Message: No Error");
+    EXPECT_EQ(
+        engine.m_logLines[0],
+        "Mon, 03/22/1999, 10:00 AM : Ran FTP Task 'Nightly upload' : Error Message: No Error");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"wake", "wait 0", "log", "fill"}));
     PassAt("Mon Mar 22 10:00:00 1999", 59);
     EXPECT_EQ(runs.size(), 1u);
@@ -259,8 +260,7 @@ TEST_F(SchedulerPass, CatchUpEndsWhenTheNextRunCannotMove) {
             const TaskRow& row = fresh.m_taskTable[1];
             const std::string next = row[NextRun];
             // Never moved back, nor past what a date-time text can hold.
-            EXPECT_TRUE(next == c.next ||
-                        IsEarlier(TimeValueOfText(c.next), TimeValueOfText(next)))
+            EXPECT_TRUE(next == c.next || IsEarlier(TimeValueOfText(c.next), TimeValueOfText(next)))
                 << c.every << " " << c.unit << " -> " << next;
             EXPECT_EQ(next.size(), std::string(c.next).size()) << next;
             EXPECT_EQ(row[TaskStatus] == "Task Expired", c.expires) << c.every << " " << c.unit;
@@ -317,9 +317,8 @@ TEST_F(SchedulerPass, UnknownTypeIsMovedOnWokenButNotRunOrLogged) {
     EXPECT_EQ(Row(1)[NextRun], "Mon Mar 22 11:00:00 1999");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"wake", "wait 7"}));
     EXPECT_EQ(engine.m_nWakeDelay, 7);
-    EXPECT_FALSE(engine.RegisterRunner("Gopher", [](const TaskRow&, const std::string&) {
-        return std::string();
-    }));
+    EXPECT_FALSE(engine.RegisterRunner(
+        "Gopher", [](const TaskRow&, const std::string&) { return std::string(); }));
 }
 
 TEST_F(SchedulerPass, APassStartedDuringTheWakeDelayDoesNothing) {
@@ -349,9 +348,9 @@ TEST_F(SchedulerPass, APassStartedDuringTheWakeDelayDoesNothing) {
 TEST_F(SchedulerPass, RunsDueWhileAPassWasUnderWayAreMadeByTheNextPass) {
     struct Case {
         const char* name;
-        int slowSeconds;   // how long the slow run takes, from 10:00:10
-        int nextPassAt;    // seconds after 10:00:00
-        bool lateRuns;     // the runs of 10:01 and 10:02 are made by that pass
+        int slowSeconds;        // how long the slow run takes, from 10:00:10
+        int nextPassAt;         // seconds after 10:00:00
+        bool lateRuns;          // the runs of 10:01 and 10:02 are made by that pass
         int awakeSeconds = -1;  // of the slow run, when the computer slept through the rest
     };
     const Case cases[] = {

@@ -39,8 +39,8 @@ ShellRun Shell(const std::string& command) {
     const int status = pclose(pipe);
     if (WIFEXITED(status) && WEXITSTATUS(status) >= 128)
         return {-1, WEXITSTATUS(status) - 128, output};  // the shell reports a signal so
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0,
-            output};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            WIFSIGNALED(status) ? WTERMSIG(status) : 0, output};
 }
 
 // VANTRELL_TOOL names another build of the tool to try these tests on.
@@ -51,7 +51,8 @@ std::string Tool() {
 
 // The tool's command line with the shim making the listed calls fail.
 std::string WithFaults(const std::string& calls) {
-    return "VANTRELL_FAIL_CALLS=" + calls + " LD_PRELOAD=" + std::string(VANTRELL_FAULT_SHIM_PATH) + " ";
+    return "VANTRELL_FAIL_CALLS=" + calls + " LD_PRELOAD=" + std::string(VANTRELL_FAULT_SHIM_PATH) +
+           " ";
 }
 
 std::vector<std::string> Names(const std::string& dir) {
@@ -89,7 +90,7 @@ std::size_t RowStart(const HandStore& hand, int row) {
 }
 
 class StoreFaultsTest : public TempDirTest {
-protected:
+  protected:
     // A saved store of two tasks, the engine that saved it kept for more saves.
     SchedulerEngine engine;
     void SetUp() override {
@@ -177,7 +178,7 @@ TEST_F(StoreFaultsTest, SavesWorkWithoutAnonymousFilesOrHardLinks) {
     for (const char* faults : {"none", "tmpfile", "link", "tmpfile,link"}) {
         fs::remove(Path("out/Archive.txt"));
         const ShellRun run = Shell(WithFaults(faults) + Tool() + " copy " + Path("in.txt") + " " +
-                              Path("out/Archive.txt"));
+                                   Path("out/Archive.txt"));
         EXPECT_EQ(run.exitCode, 0) << faults << "\n" << run.output;
         EXPECT_EQ(ReadAll(Path("out/Archive.txt")), TasksStore(2).Bytes()) << faults;
         EXPECT_EQ(Names(Path("out")), std::vector<std::string>{"Archive.txt"}) << faults;
@@ -185,8 +186,8 @@ TEST_F(StoreFaultsTest, SavesWorkWithoutAnonymousFilesOrHardLinks) {
 }
 
 TEST_F(StoreFaultsTest, AFailedDirectoryFlushIsReported) {
-    const ShellRun run = Shell(WithFaults("dirsync") + Tool() + " copy " + Path("in.txt") + " " +
-                          Path("out.txt"));
+    const ShellRun run =
+        Shell(WithFaults("dirsync") + Tool() + " copy " + Path("in.txt") + " " + Path("out.txt"));
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("flushed"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Input/output error"), std::string::npos) << run.output;
@@ -224,15 +225,15 @@ TEST_F(StoreFaultsTest, StaleTemporariesOfTheStoreAreRemoved) {
         WriteAll(Path("p/") + name, "x");
     fs::create_directories(Path("p/Archive.txt.tmp-dir123"));
     EXPECT_EQ(RemoveStaleStoreTemporaries(Path("p/Archive.txt")), 2);
-    EXPECT_EQ(Names(Path("p")),
-              (std::vector<std::string>{"Archive.txt", "Archive.txt.tmp-dir123",
-                                        "Archive.txt.tmp-keep-me", "Other.txt.tmp-a1B2c3",
-                                        "notes.txt"}));
+    EXPECT_EQ(Names(Path("p")), (std::vector<std::string>{"Archive.txt", "Archive.txt.tmp-dir123",
+                                                          "Archive.txt.tmp-keep-me",
+                                                          "Other.txt.tmp-a1B2c3", "notes.txt"}));
 }
 
 // A file-size limit makes the save fail with the system's reason; it does not end the program.
 TEST_F(StoreFaultsTest, AFileSizeLimitIsAFailedSaveNotACrash) {
-    const ShellRun run = Shell("ulimit -f 8; " + Tool() + " copy " + Path("in.txt") + " " + Path("out.txt"));
+    const ShellRun run =
+        Shell("ulimit -f 8; " + Tool() + " copy " + Path("in.txt") + " " + Path("out.txt"));
     EXPECT_EQ(run.exitCode, 1) << "signal " << run.signal << "\n" << run.output;
     EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(Path("out.txt")));
@@ -251,7 +252,9 @@ TEST_F(StoreFaultsTest, AHundredMegabyteDamagedStoreLoadsUnderAMemoryLimit) {
             line.assign(20 + random() % 80, static_cast<char>('a' + random() % 26));
             bytes += Short(line);
         }
-        bytes += "\x40" "cut short";  // the last line ends early
+        bytes +=
+            "\x40"
+            "cut short";  // the last line ends early
         WriteAll(Path("huge.txt"), bytes);
     }
     for (const bool salvage : {false, true}) {
@@ -266,7 +269,8 @@ TEST_F(StoreFaultsTest, AHundredMegabyteDamagedStoreLoadsUnderAMemoryLimit) {
             if (result.outcome != StoreOutcome::Damaged ||
                 result.message.find("damaged at byte offset") == std::string::npos)
                 _exit(2);
-            if (salvage && (loaded.m_nTaskCount != 3 || loaded.m_logLines.size() < 1000000)) _exit(3);
+            if (salvage && (loaded.m_nTaskCount != 3 || loaded.m_logLines.size() < 1000000))
+                _exit(3);
             _exit(0);
         }
         int status = 0;
@@ -305,7 +309,8 @@ TEST(StoreSalvage, KeepsEveryCompleteRowAndTheLinesBeforeTheDamage) {
         EXPECT_EQ(salvaged.logLines.size(), c.lines) << c.name;
         for (int row = 1; row <= c.tasks; ++row)
             EXPECT_EQ(salvaged.table.cell(row, TaskTitle), "Task " + std::to_string(row)) << c.name;
-        EXPECT_NE(salvaged.table.cell(c.tasks + 1, TaskTitle), "Task " + std::to_string(c.tasks + 1))
+        EXPECT_NE(salvaged.table.cell(c.tasks + 1, TaskTitle),
+                  "Task " + std::to_string(c.tasks + 1))
             << c.name;
         EXPECT_EQ(salvaged.wakeDelay, "1") << c.name;
         EXPECT_EQ(salvaged.formatTag, "VantrellWin10") << c.name;
@@ -361,7 +366,8 @@ TEST_F(StoreFaultsTest, APasswordThatLooksProtectedIsStillProtected) {
     EXPECT_EQ(ReadAll(Path("Archive.txt")).find("hunter2"), std::string::npos);
     SchedulerEngine loaded;
     ASSERT_EQ(loaded.LoadStoreFile(Path("Archive.txt")).outcome, StoreOutcome::Loaded);
-    EXPECT_EQ(loaded.m_taskTable.cell(1, Param8), std::string(kProtectedPasswordPrefix) + "hunter2");
+    EXPECT_EQ(loaded.m_taskTable.cell(1, Param8),
+              std::string(kProtectedPasswordPrefix) + "hunter2");
 
     // With the key gone the protected value cannot be opened: it is written back unchanged,
     // never protected a second time.

@@ -45,16 +45,17 @@ std::string TagReadFrom(const std::string& encodedTag) {
 }
 
 TEST(StoreString, ReadsEveryLengthFormAndTheSixteenBitForm) {
-    EXPECT_EQ(TagReadFrom(Bytes({0xFF, 0xFF, 0x00}) + std::string(255, 'a')), std::string(255, 'a'));
+    EXPECT_EQ(TagReadFrom(Bytes({0xFF, 0xFF, 0x00}) + std::string(255, 'a')),
+              std::string(255, 'a'));
     EXPECT_EQ(TagReadFrom(Bytes({0xFF, 0xFD, 0xFF}) + std::string(65533, 'b')),
               std::string(65533, 'b'));
-    EXPECT_EQ(TagReadFrom(Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}) +
-                          std::string(65534, 'c')),
-              std::string(65534, 'c'));
+    EXPECT_EQ(
+        TagReadFrom(Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}) + std::string(65534, 'c')),
+        std::string(65534, 'c'));
     // 16-bit form: marker FF FE FF, then the character count, then UTF-16LE:
     // "Aé€" and a surrogate pair for U+1F600.
-    std::string wide = Bytes({0xFF, 0xFE, 0xFF, 0x05, 'A', 0, 0xE9, 0, 0xAC, 0x20, 0x3D, 0xD8,
-                              0x00, 0xDE});
+    std::string wide =
+        Bytes({0xFF, 0xFE, 0xFF, 0x05, 'A', 0, 0xE9, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE});
     EXPECT_EQ(TagReadFrom(wide), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     // A long 16-bit text: the marker followed by the 3-byte length form.
     std::string longWide = Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01});
@@ -259,7 +260,8 @@ TEST_F(StoreTest, FailedSaveReportsWhyAndKeepsTheOldFile) {
     setenv("VANTRELL_KEY_FILE", Path("keys/store.key").c_str(), 1);
     result = engine.SaveStoreFile(Path("no-such-dir/Archive.txt"));
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("No such file or directory"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("No such file or directory"), std::string::npos)
+        << result.message;
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(TaskListText, CellsOfANewTaskAndAfterARun) {
 }
 
 TEST(TaskListText, ExportPadsEveryColumnByTheDifferenceToItsWidth) {
-    TaskListCells fits = {"Title", "FTP", "On Schedule", "", "No Previous Run", "Every 1 Hours",
-                          "No Exceptions"};
+    TaskListCells fits = {"Title",           "FTP",           "On Schedule",  "",
+                          "No Previous Run", "Every 1 Hours", "No Exceptions"};
     const std::string line = TaskListExportLine(fits);
     EXPECT_EQ(line.size(), 240u);
     EXPECT_EQ(line.substr(0, 21), "Title" + std::string(15, ' ') + "F");
@@ -83,8 +83,9 @@ TEST(ActivityLog, LinesForEachEvent) {
               "Mon, 03/22/1999, 02:05 PM : Ran FTP Task 'Nightly upload' : Error Message: None");
     engine.m_strLastResult = "No Error";
     engine.AddLogLine();
-    EXPECT_EQ(engine.m_logLines.back(),
-              "Mon, 03/22/1999, 02:05 PM : Ran FTP Task 'Nightly upload' : Error Message: No Error");
+    EXPECT_EQ(
+        engine.m_logLines.back(),
+        "Mon, 03/22/1999, 02:05 PM : Ran FTP Task 'Nightly upload' : Error Message: No Error");
     engine.m_strLogEvent = "Startup";
     engine.AddLogLine();
     EXPECT_EQ(engine.m_logLines.back(), "Mon, 03/22/1999, 02:05 PM :  Vantrell Started");

@@ -18,7 +18,8 @@ struct ToolRun {
 
 // A generous time limit: an input that blocks the tool must fail the test, not hang it.
 ToolRun RunTool(const std::string& arguments) {
-    std::string command = "timeout 60 " + std::string(VANTRELL_TOOL_PATH) + " " + arguments + " 2>&1";
+    std::string command =
+        "timeout 60 " + std::string(VANTRELL_TOOL_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -96,7 +97,7 @@ TEST_F(ToolTest, DumpShowsEverythingButThePassword) {
 bool IsUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0
+        const int extra = c < 0x80             ? 0
                           : (c & 0xE0) == 0xC0 ? 1
                           : (c & 0xF0) == 0xE0 ? 2
                           : (c & 0xF8) == 0xF0 ? 3
@@ -118,7 +119,7 @@ bool IsUtf8(const std::string& text) {
 TEST_F(ToolTest, DumpOfEightBitCellsIsValidUtf8) {
     HandStore hand;
     hand.count = "1";
-    hand.rows[1][TaskTitle] = "Caf\xE9 \x80\xFF";          // single-byte code page text
+    hand.rows[1][TaskTitle] = "Caf\xE9 \x80\xFF";  // single-byte code page text
     hand.rows[1][TaskType] = "Message";
     hand.rows[1][Param1] = "Z\xC3\xBCrich \xE2\x82\xAC";  // already UTF-8: kept as it is
     hand.log = {"cut \xE2\x82", "overlong \xC0\xAF"};
@@ -166,7 +167,8 @@ TEST_F(ToolTest, MissingEmptyAndNonRegularInputsAreRefused) {
             ToolRun run = RunTool(command);
             EXPECT_EQ(run.exitCode, 1) << command << "\n" << run.output;
             EXPECT_NE(run.output.find(c.input), std::string::npos) << command << "\n" << run.output;
-            EXPECT_NE(run.output.find(c.reason), std::string::npos) << command << "\n" << run.output;
+            EXPECT_NE(run.output.find(c.reason), std::string::npos) << command << "\n"
+                                                                    << run.output;
             EXPECT_EQ(run.output.find("complete"), std::string::npos) << command;
             EXPECT_EQ(ReadAll(Path("victim.txt")), victimBytes) << command;
         }

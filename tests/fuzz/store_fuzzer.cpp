@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StoreLoadResult result = ParseStore(bytes, contents, &salvaged);
     if (result.outcome == StoreOutcome::Damaged) {
         StoreContents again;
-        if (!result.salvaged || ParseStore(SerializeStore(salvaged), again).outcome != StoreOutcome::Loaded ||
+        if (!result.salvaged ||
+            ParseStore(SerializeStore(salvaged), again).outcome != StoreOutcome::Loaded ||
             again.table.rows != salvaged.table.rows || again.logLines != salvaged.logLines ||
             result.tasksRecovered < 0 || result.tasksRecovered > 99)
             std::abort();

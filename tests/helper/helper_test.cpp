@@ -1,25 +1,25 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QPushButton>
-#include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "AlarmSound.h"
+#include "AlarmWindow.h"
 #include "CommandLine.h"
 #include "HelperLauncher.h"
 #include "ProcessStart.h"
-#include "AlarmWindow.h"
 #include "ReminderWindow.h"
 #include "StoreTestSupport.h"
 #include "WaitFor.h"
@@ -93,8 +93,9 @@ TEST_F(HelperTest, ProgramOpensADocumentWithTheDesktopOpener) {
     // An opener that fails is recorded.
     Script("bin/xdg-open", "exit 4\n");
     EXPECT_EQ(RunHelper("Program", {m_programs + "/ProgramData.txt"}), 1);
-    EXPECT_NE(RunsLog().find("Executable Task: the opener failed on " + document + " (exit status 4)"),
-              std::string::npos);
+    EXPECT_NE(
+        RunsLog().find("Executable Task: the opener failed on " + document + " (exit status 4)"),
+        std::string::npos);
 }
 
 // A relative path names the file beside the helper's working directory: that program is run
@@ -131,7 +132,8 @@ TEST_F(HelperTest, ProgramFailuresAreRecorded) {
     EXPECT_EQ(RunHelper("Nothing", {}), 2);
     EXPECT_EQ(RunHelper("www", {m_programs + "/www.txt"}), 2);
     const std::string log = RunsLog();
-    EXPECT_NE(log.find(" Executable Task: not found: " + Path("missing") + "\n"), std::string::npos);
+    EXPECT_NE(log.find(" Executable Task: not found: " + Path("missing") + "\n"),
+              std::string::npos);
     EXPECT_NE(log.find(" Executable Task: cannot read the parameter file"), std::string::npos);
     EXPECT_NE(log.find(" Nothing Task: no such class\n"), std::string::npos);
 }
@@ -209,8 +211,9 @@ TEST_F(HelperTest, AlarmWritesEachSoundForItsDurationAndTheSoundsDiffer) {
                 << "/" << shapes[b].crossingsPerSecond << ", quiet " << shapes[a].quietShare << "/"
                 << shapes[b].quietShare;
         }
-    EXPECT_NE(RunsLog().find(" Alarms Task: sound 2 for 60 s written to " + Path("alarm2.wav") + "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        RunsLog().find(" Alarms Task: sound 2 for 60 s written to " + Path("alarm2.wav") + "\n"),
+        std::string::npos);
 }
 
 TEST_F(HelperTest, AlarmWithoutAnyAudioPlayerSaysSoAndEnds) {
@@ -230,7 +233,8 @@ TEST_F(HelperTest, AlarmWithoutAnyAudioPlayerSaysSoAndEnds) {
     ASSERT_TRUE(RunToEnd({VANTRELL_HELPER, "-cp", m_programs, "Alarm", m_base, "3", "0"}, exitCode)
                     .started);
     EXPECT_EQ(exitCode, 1);
-    EXPECT_NE(RunsLog().find(" Alarms Task: no audio device could play the alarm"), std::string::npos);
+    EXPECT_NE(RunsLog().find(" Alarms Task: no audio device could play the alarm"),
+              std::string::npos);
 }
 
 TEST_F(HelperTest, AlarmPlaysThroughTheFirstWorkingPlayer) {
@@ -284,12 +288,14 @@ TEST_F(HelperTest, AHelperWhoseRunnerStoppedListeningStillDoesItsJob) {
     options.extraEnvironment = {"VANTRELL_HELPER_READY_FD=3", "VANTRELL_HELPER_REPORT_FD=4",
                                 "VANTRELL_TASK_TITLE=Late"};
     ASSERT_TRUE(
-        StartDetachedWith({VANTRELL_HELPER, "-cp", m_programs, "Program", paramPath}, options).started);
+        StartDetachedWith({VANTRELL_HELPER, "-cp", m_programs, "Program", paramPath}, options)
+            .started);
     close(ready[1]);
     close(report[1]);
     ASSERT_TRUE(WaitForFile(out));
     EXPECT_EQ(ReadAll(out), "[late]");
-    ASSERT_TRUE(WaitFor([&] { return RunsLog().find(" Executable Task 'Late': started ") != std::string::npos; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return RunsLog().find(" Executable Task 'Late': started ") != std::string::npos; }));
 }
 
 // The task's title reaches the helper for its notifications, and goes no further.
@@ -298,8 +304,10 @@ TEST_F(HelperTest, TheTaskTitleIsNotHandedToTheStartedProgram) {
     fs::create_symlink(VANTRELL_HELPER, HelperRuntimePath(m_base));
     const std::string out = Path("env.txt");
     const std::string script =
-        Script("env.sh", "printf '%s' \"${VANTRELL_TASK_TITLE-unset}\" > \"" + out + ".part\"\n"
-                         "mv \"" + out + ".part\" \"" + out + "\"\n");
+        Script("env.sh", "printf '%s' \"${VANTRELL_TASK_TITLE-unset}\" > \"" + out +
+                             ".part\"\n"
+                             "mv \"" +
+                             out + ".part\" \"" + out + "\"\n");
     const std::string paramPath = m_programs + "/ProgramData.txt";
     const HelperParameterFile params{paramPath, {script, "", m_base}};
     EXPECT_EQ(LaunchHelper(HelperRuntimePath(m_base),

@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // Parameter files
 
-TEST(HelperParams, EmailFileAsTheSchedulerWritesIt)
-{
+TEST(HelperParams, EmailFileAsTheSchedulerWritesIt) {
     const EmailParams e = ParseEmailParams(
         "mail.example.org\r\n587\r\nMonthly report\r\nme@example.org\r\n"
         "TO:a@example.org,CC:b@example.org,BCC:c@example.org,\r\n/srv/one.pdf,/srv/two.txt,\r\n"
@@ -44,8 +43,7 @@ TEST(HelperParams, EmailFileAsTheSchedulerWritesIt)
     EXPECT_EQ(e.message, "Hello,\n\nsee attached.\nBye");
 }
 
-TEST(HelperParams, EmptyLinesAndShortFiles)
-{
+TEST(HelperParams, EmptyLinesAndShortFiles) {
     // An empty subject, no attachments, no message; a file cut short reads as empty lines.
     EmailParams e = ParseEmailParams("srv\r\n25\r\n\r\nme@x\r\nTO:a@x,\r\n\r\n");
     EXPECT_EQ(e.subject, "");
@@ -66,29 +64,27 @@ TEST(HelperParams, EmptyLinesAndShortFiles)
     EXPECT_EQ(w.proxyPort, "1080");
 }
 
-TEST(HelperParams, RecipientEntries)
-{
+TEST(HelperParams, RecipientEntries) {
     struct Case {
         const char* text;
         std::vector<std::pair<RecipientRole, std::string>> expected;
     } cases[] = {
-        {"TO:a,CC:b,BCC:c,", {{RecipientRole::To, "a"}, {RecipientRole::Cc, "b"}, {RecipientRole::Bcc, "c"}}},
+        {"TO:a,CC:b,BCC:c,",
+         {{RecipientRole::To, "a"}, {RecipientRole::Cc, "b"}, {RecipientRole::Bcc, "c"}}},
         {"CC:b,TO:a,", {{RecipientRole::Cc, "b"}, {RecipientRole::To, "a"}}},
-        {"TO:,BCC:,", {}},                   // bare kinds: the entry field was empty
+        {"TO:,BCC:,", {}},  // bare kinds: the entry field was empty
         {"plain@x,", {{RecipientRole::To, "plain@x"}}},
         {"", {}},
         {"NoData", {{RecipientRole::To, "NoData"}}},  // the dialog never writes the placeholder
     };
     for (const Case& c : cases) {
         std::vector<std::pair<RecipientRole, std::string>> got;
-        for (const Recipient& r : ParseRecipients(c.text))
-            got.emplace_back(r.role, r.address);
+        for (const Recipient& r : ParseRecipients(c.text)) got.emplace_back(r.role, r.address);
         EXPECT_EQ(got, c.expected) << c.text;
     }
 }
 
-TEST(Transfer, PasswordsStayOutOfMessages)
-{
+TEST(Transfer, PasswordsStayOutOfMessages) {
     EXPECT_EQ(UrlForMessages("http://user:secret@host/page"), "http://user@host/page");
     EXPECT_EQ(UrlForMessages("http://host/page"), "http://host/page");
     // A proxy server as libcurl takes it: with or without a scheme, a password with an @.
@@ -100,17 +96,15 @@ TEST(Transfer, PasswordsStayOutOfMessages)
         {"bob@proxy", "bob@proxy"},
         {"proxy:8080", "proxy:8080"},
     };
-    for (const auto& [given, shown] : proxies)
-        EXPECT_EQ(ServerForMessages(given), shown) << given;
+    for (const auto& [given, shown] : proxies) EXPECT_EQ(ServerForMessages(given), shown) << given;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Downloads
 
 class Download : public TempDir {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         TempDir::SetUp();
         target = Path("out/page.html");
         fs::create_directories(Path("site"));
@@ -119,20 +113,17 @@ protected:
         http = std::make_unique<loopback::PythonServer>(
             dir, "http", std::vector<std::string>{Path("site"), Path("requests.log")});
     }
-    std::string Url(const std::string& path) const
-    {
+    std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(http->port) + path;
     }
-    WwwParams Direct(const std::string& path) const
-    {
+    WwwParams Direct(const std::string& path) const {
         WwwParams w;
         w.url = Url(path);
         w.localFile = target;
         return w;
     }
     // The target holds its old contents and no temporary file is left beside it.
-    void ExpectUntouched()
-    {
+    void ExpectUntouched() {
         EXPECT_EQ(ReadFile(target), "old contents");
         EXPECT_TRUE(OtherFiles("out", {"page.html"}).empty());
     }
@@ -142,20 +133,23 @@ protected:
     std::unique_ptr<loopback::PythonServer> http;
 };
 
-TEST_F(Download, DirectWritesThePageAndNothingElse)
-{
+TEST_F(Download, DirectWritesThePageAndNothingElse) {
     const TransferOutcome out = FetchToFile(Direct("/page.html"));
     EXPECT_TRUE(out.ok) << out.text;
     EXPECT_EQ(ReadFile(target), page);
     EXPECT_TRUE(OtherFiles("out", {"page.html"}).empty());
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    EXPECT_EQ(
+        st.st_mode & 0777, 0666 & ~[] {
+            mode_t m = ::umask(0);
+            ::umask(m);
+            return m;
+        }());
     EXPECT_NE(out.text.find("200"), std::string::npos) << out.text;
 }
 
-TEST_F(Download, ErrorStatusLeavesTheOldFile)
-{
+TEST_F(Download, ErrorStatusLeavesTheOldFile) {
     WriteFile(target, "old contents");
     const TransferOutcome out = FetchToFile(Direct("/missing.html"));
     EXPECT_FALSE(out.ok);
@@ -163,8 +157,7 @@ TEST_F(Download, ErrorStatusLeavesTheOldFile)
     ExpectUntouched();
 }
 
-TEST_F(Download, RedirectsUpToTen)
-{
+TEST_F(Download, RedirectsUpToTen) {
     TransferOutcome out = FetchToFile(Direct("/redirect/10"));
     EXPECT_TRUE(out.ok) << out.text;
     EXPECT_EQ(ReadFile(target), page);
@@ -177,8 +170,7 @@ TEST_F(Download, RedirectsUpToTen)
 }
 
 // Whatever goes wrong after the request, the page saved before stays and nothing is left beside it.
-TEST_F(Download, BrokenAnswersLeaveTheOldFile)
-{
+TEST_F(Download, BrokenAnswersLeaveTheOldFile) {
     const std::string ftp = "ftp://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/x";
     const struct {
         std::string path;
@@ -201,11 +193,11 @@ TEST_F(Download, BrokenAnswersLeaveTheOldFile)
 }
 
 // A proxy that will not serve this client answers with its own error page: not the page asked for.
-TEST_F(Download, ARefusingProxyLeavesTheOldFile)
-{
+TEST_F(Download, ARefusingProxyLeavesTheOldFile) {
     auto [tinyproxy, port] = loopback::StartTinyproxy(dir, "127.0.0.1", "127.0.0.3");
     WriteFile(target, "old contents");
-    for (const std::string& url : {Url("/page.html"), "https://127.0.0.1:" + std::to_string(http->port) + "/"}) {
+    for (const std::string& url :
+         {Url("/page.html"), "https://127.0.0.1:" + std::to_string(http->port) + "/"}) {
         WwwParams w = Direct("");
         w.url = url;
         w.httpProxy = true;
@@ -217,8 +209,7 @@ TEST_F(Download, ARefusingProxyLeavesTheOldFile)
     }
 }
 
-TEST_F(Download, RefusedConnectionAndStalledServer)
-{
+TEST_F(Download, RefusedConnectionAndStalledServer) {
     WriteFile(target, "old contents");
     WwwParams w = Direct("/page.html");
     w.url = "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + "/page.html";
@@ -235,16 +226,14 @@ TEST_F(Download, RefusedConnectionAndStalledServer)
     ExpectUntouched();
 }
 
-TEST_F(Download, OnlyHttpAndHttps)
-{
+TEST_F(Download, OnlyHttpAndHttps) {
     WwwParams w = Direct("");
     w.url = "file://" + Path("site/page.html");
     EXPECT_FALSE(FetchToFile(w).ok);
     EXPECT_FALSE(fs::exists(target));
 }
 
-TEST_F(Download, TildeSlashLocalFileIsInTheHomeDirectory)
-{
+TEST_F(Download, TildeSlashLocalFileIsInTheHomeDirectory) {
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", dir.c_str(), 1);
     WwwParams w = Direct("/page.html");
@@ -256,12 +245,11 @@ TEST_F(Download, TildeSlashLocalFileIsInTheHomeDirectory)
     EXPECT_FALSE(fs::exists(Path("out/~")));
 }
 
-TEST_F(Download, HttpsWithTheServersCertificateChecked)
-{
+TEST_F(Download, HttpsWithTheServersCertificateChecked) {
     ASSERT_TRUE(loopback::MakeCertificate(dir));
-    loopback::PythonServer https(Path("out"), "http",
-                                 {Path("site"), Path("tls-requests.log"), "--tls",
-                                  Path("cert.pem"), Path("key.pem")});
+    loopback::PythonServer https(
+        Path("out"), "http",
+        {Path("site"), Path("tls-requests.log"), "--tls", Path("cert.pem"), Path("key.pem")});
     WwwParams w = Direct("");
     w.url = "https://localhost:" + std::to_string(https.port) + "/page.html";
     WriteFile(target, "old contents");
@@ -276,8 +264,7 @@ TEST_F(Download, HttpsWithTheServersCertificateChecked)
     EXPECT_EQ(ReadFile(target), page);
 }
 
-TEST_F(Download, ThroughTinyproxyAndMicrosocks)
-{
+TEST_F(Download, ThroughTinyproxyAndMicrosocks) {
     // Both proxies send from 127.0.0.2: the server's log shows that they carried the request.
     auto [tinyproxy, httpPort] = loopback::StartTinyproxy(dir, "127.0.0.2");
     auto [microsocks, socksPort] = loopback::StartMicrosocks(dir, "127.0.0.2");
@@ -293,16 +280,17 @@ TEST_F(Download, ThroughTinyproxyAndMicrosocks)
         EXPECT_TRUE(out.ok) << out.text;
         EXPECT_EQ(ReadFile(target), page);
         const std::string log = ReadFile(Path("requests.log"));
-        EXPECT_NE(log.find(std::string("127.0.0.2 GET /page.html?via=") + (socks ? "socks" : "http")),
-                  std::string::npos)
+        EXPECT_NE(
+            log.find(std::string("127.0.0.2 GET /page.html?via=") + (socks ? "socks" : "http")),
+            std::string::npos)
             << log;
     }
 }
 
 // A proxy login goes in the server field as user:password@host; the reports name the user only.
-TEST_F(Download, AProxyLoginIsUsedAndNeverReported)
-{
-    auto [microsocks, socksPort] = loopback::StartMicrosocks(dir, "127.0.0.1", {"-u", "bob", "-P", "s3cret"});
+TEST_F(Download, AProxyLoginIsUsedAndNeverReported) {
+    auto [microsocks, socksPort] =
+        loopback::StartMicrosocks(dir, "127.0.0.1", {"-u", "bob", "-P", "s3cret"});
     WwwParams w = Direct("/page.html");
     w.socksProxy = true;
     w.proxyServer = "bob:s3cret@127.0.0.1";
@@ -322,8 +310,7 @@ TEST_F(Download, AProxyLoginIsUsedAndNeverReported)
     }
 }
 
-TEST_F(Download, DeadProxiesLeaveTheOldFile)
-{
+TEST_F(Download, DeadProxiesLeaveTheOldFile) {
     WriteFile(target, "old contents");
     for (bool socks : {false, true}) {
         WwwParams w = Direct("/page.html");
@@ -346,8 +333,7 @@ TEST_F(Download, DeadProxiesLeaveTheOldFile)
 // The two helper classes as vantrell-helper runs them: parameter file in, exit status and
 // runs.log out.
 
-TEST_F(Download, WwwClassReportsInRunsLog)
-{
+TEST_F(Download, WwwClassReportsInRunsLog) {
     fs::create_directories(Path("Programs"));
     SetHelperClassPath(Path("Programs"));
     WriteFile(target, "old contents");
@@ -361,17 +347,18 @@ TEST_F(Download, WwwClassReportsInRunsLog)
     EXPECT_EQ(RunWwwClass({Path("Programs/none.txt")}), 2);
 
     const std::string log = ReadFile(Path("Programs/runs.log"));
-    EXPECT_NE(log.find(" WWW Task: HTTP 404 from " + Url("/missing.html")), std::string::npos) << log;
+    EXPECT_NE(log.find(" WWW Task: HTTP 404 from " + Url("/missing.html")), std::string::npos)
+        << log;
     EXPECT_NE(log.find(" WWW Task: saved " + Url("/page.html")), std::string::npos) << log;
-    EXPECT_NE(log.find(" WWW Task: cannot read " + Path("Programs/none.txt")), std::string::npos) << log;
+    EXPECT_NE(log.find(" WWW Task: cannot read " + Path("Programs/none.txt")), std::string::npos)
+        << log;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Runs that must end before the server does: a body that trickles in, a shutdown, a file-size
 // limit. The helper program itself where its signals matter.
 
-TEST_F(Download, ATrickleEndsAtTheOverallLimitAndACancelWithinASecond)
-{
+TEST_F(Download, ATrickleEndsAtTheOverallLimitAndACancelWithinASecond) {
     WriteFile(target, "old contents");
     // Two bytes a second pass the stall limit for ever; the overall limit ends the run.
     FetchLimits limits;
@@ -398,27 +385,26 @@ TEST_F(Download, ATrickleEndsAtTheOverallLimitAndACancelWithinASecond)
 }
 
 class HelperProgram : public Download {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         Download::SetUp();
         fs::create_directories(Path("Programs"));
         WriteFile(target, "old contents");
     }
     // Starts vantrell-helper's www class on `path` through sh, with `shellPrefix` (ulimit, an
     // environment) before it.
-    pid_t StartWww(const std::string& path, const std::string& shellPrefix = "")
-    {
-        WriteFile(Path("Programs/www.txt"), Url(path) + "\r\n" + target + "\r\nfalse\r\nfalse\r\n\r\n");
+    pid_t StartWww(const std::string& path, const std::string& shellPrefix = "") {
+        WriteFile(Path("Programs/www.txt"),
+                  Url(path) + "\r\n" + target + "\r\nfalse\r\nfalse\r\n\r\n");
         const std::string command = shellPrefix + " exec '" VANTRELL_HELPER "' -cp '" +
                                     Path("Programs") + "' www '" + Path("Programs/www.txt") + "'";
         pid_t pid = -1;
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ),
+                  0);
         return pid;
     }
-    static int Wait(pid_t pid)
-    {
+    static int Wait(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         return status;
@@ -426,18 +412,17 @@ protected:
     std::string RunsLog() const { return ReadFile(Path("Programs/runs.log")); }
 };
 
-TEST_F(HelperProgram, AFileSizeLimitIsReportedNotFatal)
-{
+TEST_F(HelperProgram, AFileSizeLimitIsReportedNotFatal) {
     WriteFile(Path("site/big.bin"), std::string(4 << 20, 'b'));
     const int status = Wait(StartWww("/big.bin", "ulimit -f 64;"));
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(RunsLog().find("file too large"), std::string::npos) << RunsLog();
     ExpectUntouched();
 }
 
-TEST_F(HelperProgram, TheOverallLimitComesFromTheSettingsAndSigtermCancels)
-{
+TEST_F(HelperProgram, TheOverallLimitComesFromTheSettingsAndSigtermCancels) {
     fs::create_directories(Path("config/vantrell"));
     WriteFile(Path("config/vantrell/vantrell.conf"), "[network]\ntransferLimitSeconds=2\n");
     int status = Wait(StartWww("/trickle", "XDG_CONFIG_HOME='" + Path("config") + "'"));
@@ -450,14 +435,17 @@ TEST_F(HelperProgram, TheOverallLimitComesFromTheSettingsAndSigtermCancels)
     for (int signal : {SIGTERM, SIGHUP}) {
         fs::remove(Path("requests.log"));
         const pid_t pid = StartWww("/trickle");
-        ASSERT_TRUE(loopback::WaitFor([&] { return ReadFile(Path("requests.log")).find("/trickle") != std::string::npos; }));
+        ASSERT_TRUE(loopback::WaitFor(
+            [&] { return ReadFile(Path("requests.log")).find("/trickle") != std::string::npos; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ::kill(pid, signal);
         status = Wait(pid);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << signal;
         EXPECT_EQ(WEXITSTATUS(status), 1);
         const std::string log = RunsLog();
-        EXPECT_EQ(log.rfind("cancelled at shutdown"), log.size() - std::strlen("cancelled at shutdown\n")) << log;
+        EXPECT_EQ(log.rfind("cancelled at shutdown"),
+                  log.size() - std::strlen("cancelled at shutdown\n"))
+            << log;
         ExpectUntouched();
     }
 }

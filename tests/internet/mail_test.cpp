@@ -256,7 +256,8 @@ TEST_F(Mail, MMailClassReportsInRunsLogWithoutTheMessage) {
     ASSERT_EQ(box.size(), 1);
     EXPECT_EQ(box[0]["body"].toString(), "secret body text\nsecond line");
     const std::string log = ReadFile(Path("Programs/runs.log"));
-    EXPECT_NE(log.find(" Email Task: mail 'Status' sent through smtp://127.0.0.1:"), std::string::npos)
+    EXPECT_NE(log.find(" Email Task: mail 'Status' sent through smtp://127.0.0.1:"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find(" Email Task: mail 'Status' not sent"), std::string::npos) << log;
     EXPECT_NE(log.find("550"), std::string::npos) << log;

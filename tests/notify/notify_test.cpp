@@ -47,7 +47,8 @@ std::vector<QJsonObject> Recorded(bool wakes = false) {
 std::vector<QJsonObject> AwaitRecorded(std::size_t before, std::size_t count) {
     for (int i = 0; i < 300 && Recorded().size() < before + count; ++i) QTest::qWait(50);
     std::vector<QJsonObject> shown = Recorded();
-    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(std::min(before, shown.size())));
+    shown.erase(shown.begin(),
+                shown.begin() + static_cast<std::ptrdiff_t>(std::min(before, shown.size())));
     return shown;
 }
 
@@ -81,7 +82,7 @@ class NotifyTest : public QObject {
 
     std::string m_dir;
 
-private slots:
+  private slots:
     void init() {
         std::string pattern = (fs::temp_directory_path() / "vantrell-notify-test-XXXXXX").string();
         QVERIFY(mkdtemp(pattern.data()));
@@ -93,12 +94,14 @@ private slots:
     void loginsNeverReachANotification() {
         const std::pair<const char*, const char*> cases[] = {
             {"http://user:secret@host/page failed", "http://host/page failed"},
-            {"ftp://me@127.0.0.1:21/a and socks5://u:p@proxy:1080", "ftp://127.0.0.1:21/a and socks5://proxy:1080"},
+            {"ftp://me@127.0.0.1:21/a and socks5://u:p@proxy:1080",
+             "ftp://127.0.0.1:21/a and socks5://proxy:1080"},
             {"no address here", "no address here"},
             {"http://host/a@b stays", "http://host/a@b stays"},
             {"mailto:me@example.org stays", "mailto:me@example.org stays"},
         };
-        for (const auto& [text, shown] : cases) QCOMPARE(notify::WithoutLogins(text), std::string(shown));
+        for (const auto& [text, shown] : cases)
+            QCOMPARE(notify::WithoutLogins(text), std::string(shown));
     }
 
     void aFailedScheduledRunShowsItsTitleAndResult() {
@@ -109,14 +112,17 @@ private slots:
         window.m_strWorkDir = m_dir + "/Programs";
         window.m_strWakeDelay = "0";
         window.SetTaskCount(0);
-        window.AppendTaskRow(ArchiveTask("Copy the report", m_dir + "/report.txt", m_dir + "/copy.txt"));
-        window.AppendTaskRow(ArchiveTask("Copy the missing", m_dir + "/missing.txt", m_dir + "/out.txt"));
+        window.AppendTaskRow(
+            ArchiveTask("Copy the report", m_dir + "/report.txt", m_dir + "/copy.txt"));
+        window.AppendTaskRow(
+            ArchiveTask("Copy the missing", m_dir + "/missing.txt", m_dir + "/out.txt"));
         window.SetClock([] { return kNow; });
         window.CheckTasks();
         // Both ran and were logged as always, with or without a service.
         QCOMPARE(window.m_logLines.size(), std::size_t(2));
         QVERIFY(fs::exists(m_dir + "/copy.txt"));
-        QVERIFY(window.m_logLines[1].ends_with("'Copy the missing' : Error Message: File Manipulation did not work"));
+        QVERIFY(window.m_logLines[1].ends_with(
+            "'Copy the missing' : Error Message: File Manipulation did not work"));
         if (!ServiceRuns()) {
             QVERIFY(!notify::ShowNotification("Vantrell", "nobody listens", 2000));
             return;
@@ -133,12 +139,14 @@ private slots:
         // A page on a port where nothing listens, behind a login in the address.
         const std::size_t before = Recorded().size();
         const std::string params = m_dir + "/Programs/www.txt";
-        std::ofstream(params, std::ios::binary)
-            << "http://someone:hunter2@127.0.0.1:1/page\r\n" << m_dir << "/page.html\r\nfalse\r\nfalse\r\n\r\n";
+        std::ofstream(params, std::ios::binary) << "http://someone:hunter2@127.0.0.1:1/page\r\n"
+                                                << m_dir << "/page.html\r\nfalse\r\nfalse\r\n\r\n";
         const std::string command = std::string(VANTRELL_HELPER_PROGRAM) + " -cp \"" + m_dir +
                                     "/Programs\" www \"" + params + "\" 2>/dev/null";
         // Named by the task's title when the runner gives one, else by the kind.
-        QCOMPARE(WEXITSTATUS(std::system(("VANTRELL_TASK_TITLE='Fetch the news' " + command).c_str())), 1);
+        QCOMPARE(
+            WEXITSTATUS(std::system(("VANTRELL_TASK_TITLE='Fetch the news' " + command).c_str())),
+            1);
         QCOMPARE(WEXITSTATUS(std::system(command.c_str())), 1);
         std::ifstream runs(m_dir + "/Programs/runs.log");
         QVERIFY(runs.good());  // recorded as always
@@ -164,7 +172,8 @@ private slots:
         window.m_strWorkDir = m_dir + "/Programs";
         window.m_strWakeDelay = "0";
         window.SetTaskCount(0);
-        window.AppendTaskRow(ArchiveTask("Copy the report", m_dir + "/report.txt", m_dir + "/copy.txt"));
+        window.AppendTaskRow(
+            ArchiveTask("Copy the report", m_dir + "/report.txt", m_dir + "/copy.txt"));
         window.SetClock([] { return kNow; });
         window.CheckTasks();
         QVERIFY(fs::exists(m_dir + "/copy.txt"));

@@ -16,7 +16,7 @@
 #include "DdePeer.h"
 
 class RecordingPeer {
-public:
+  public:
     // take: whether commands are acknowledged (true) or refused; delay: how long each one
     // keeps the peer busy before its answer.
     RecordingPeer(const std::string& service, const std::string& topic, bool take = true,
@@ -46,7 +46,7 @@ public:
     bool ok = false;
     std::string error;  // why Open failed
 
-private:
+  private:
     platform::DdePeer m_peer;
     std::thread m_thread;
     std::mutex m_mutex;

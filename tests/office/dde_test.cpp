@@ -3,8 +3,8 @@
 // greet and that never acknowledge, and the peer program itself.
 #include "Dde.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,7 +39,7 @@ using platform::DdeExecuteOptions;
 using platform::DdePeer;
 
 class DdeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/vantrell-dde-test-XXXXXX";
         m_runtime = mkdtemp(pattern);

@@ -62,7 +62,7 @@ void Run(CDialog& dlg, std::function<void(CDialog&)> step) {
 
 // The wait's timer, fired by the test instead of 30 seconds later.
 class FakeTimer : public MacroWaitTimer {
-public:
+  public:
     void Start(int ms, std::function<void()> fired) override {
         ++starts;
         lastMs = ms;
@@ -78,7 +78,7 @@ public:
     int lastMs = 0;
     bool active = false;
 
-private:
+  private:
     std::function<void()> m_fired;
 };
 
@@ -495,24 +495,13 @@ class OfficeTest : public QObject {
         const QString all = "|All Files *.*|*.*||";
         // Programs are chosen among the files the user may run, whatever their names.
         const QString programs = "Programs (all executable files)|<executable>" + all;
-        QTest::newRow("Access") << "Access"
-                                << programs
-                                << "MSAccess Databases *.mdb|*.mdb" + all;
-        QTest::newRow("Excel") << "Excel"
-                               << programs
-                               << "MSExcel Files *.xls|*.xls" + all;
-        QTest::newRow("Word") << "Word"
-                              << programs
-                              << "MSWord Files  *.doc|*.doc" + all;
+        QTest::newRow("Access") << "Access" << programs << "MSAccess Databases *.mdb|*.mdb" + all;
+        QTest::newRow("Excel") << "Excel" << programs << "MSExcel Files *.xls|*.xls" + all;
+        QTest::newRow("Word") << "Word" << programs << "MSWord Files  *.doc|*.doc" + all;
         QTest::newRow("PowerPoint")
-            << "PowerPoint"
-            << programs << "MSPowerPoint Files  *.ppt|*.ppt" + all;
-        QTest::newRow("Lotus123") << "Lotus123"
-                                  << programs
-                                  << "Lotus123 Files *.123|*.123" + all;
-        QTest::newRow("WordPro") << "WordPro"
-                                 << programs
-                                 << "LotusWordpro Files *.lwp|*.lwp" + all;
+            << "PowerPoint" << programs << "MSPowerPoint Files  *.ppt|*.ppt" + all;
+        QTest::newRow("Lotus123") << "Lotus123" << programs << "Lotus123 Files *.123|*.123" + all;
+        QTest::newRow("WordPro") << "WordPro" << programs << "LotusWordpro Files *.lwp|*.lwp" + all;
     }
 
     void browseUsesTheKindsFilters() {
@@ -593,11 +582,11 @@ class OfficeTest : public QObject {
         QTest::addColumn<QString>("doc");
         QTest::addColumn<QString>("received");
         const QString sneaky = "/in/x\" --convert-to pdf \"y.odt";
-        QTest::newRow("Access compact") << "Access" << 2 << sneaky
-                                        << "[" + sneaky + "]\n[/compact]\n";
+        QTest::newRow("Access compact")
+            << "Access" << 2 << sneaky << "[" + sneaky + "]\n[/compact]\n";
         QTest::newRow("Word") << "Word" << 0 << sneaky << "[" + sneaky + "]\n";
-        QTest::newRow("PowerPoint print") << "PowerPoint" << 1 << sneaky
-                                          << "[/p]\n[" + sneaky + "]\n";
+        QTest::newRow("PowerPoint print")
+            << "PowerPoint" << 1 << sneaky << "[/p]\n[" + sneaky + "]\n";
         QTest::newRow("Excel") << "Excel" << 0 << "/in/a \\\"b\\\" c.xls"
                                << "[/in/a \\\"b\\\" c.xls]\n";
         QTest::newRow("trailing backslash") << "Lotus123" << 0 << "/in/dir\\"
@@ -736,8 +725,9 @@ class OfficeTest : public QObject {
                 QTest::keyClick(&d, Qt::Key_Escape);
             });
             // The program is named, when there is one.
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"MSWord Task failed: Error = " + program +
-                                                             ": No such file or directory"});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"MSWord Task failed: Error = " + program +
+                                              ": No such file or directory"});
             QCOMPARE(boxes.shown[0].caption, AfxGetAppName());
         }
     }
@@ -770,7 +760,8 @@ class OfficeTest : public QObject {
         row[Param1] = Path("missing");
         dlg.LoadTaskColumns(row);
         RunAwayFromUiThread([&] { dlg.RunTask(); });
-        QCOMPARE(dlg.m_strRunResult, "Error = " + Path("missing") + ": No such file or directory\n");
+        QCOMPARE(dlg.m_strRunResult,
+                 "Error = " + Path("missing") + ": No such file or directory\n");
         QCOMPARE(peer.Commands().size(), size_t(2));
     }
 

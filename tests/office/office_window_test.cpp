@@ -54,7 +54,7 @@ TaskRow MacroTask(const std::string& title, const std::string& type, const std::
 }
 
 class FakeTimer : public MacroWaitTimer {
-public:
+  public:
     void Start(int, std::function<void()> fired) override {
         ++starts;
         m_fired = std::move(fired);
@@ -65,7 +65,7 @@ public:
     void Fire() { m_fired(); }
     int starts = 0;
 
-private:
+  private:
     std::function<void()> m_fired;
 };
 

@@ -15,7 +15,7 @@
 #include "StoreTestSupport.h"  // ReadAll, WriteAll
 
 class PlatformDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/vantrell-platform-XXXXXX";
         m_dir = mkdtemp(pattern);
@@ -40,6 +40,6 @@ protected:
 // Whether the preloaded fault library is asked to fail `call` (see fault_shim.c).
 inline bool ShimFails(const char* call) {
     const char* list = std::getenv("VANTRELL_FAIL_CALLS");
-    return list && ("," + std::string(list) + ",").find("," + std::string(call) + ",") !=
-                       std::string::npos;
+    return list &&
+           ("," + std::string(list) + ",").find("," + std::string(call) + ",") != std::string::npos;
 }

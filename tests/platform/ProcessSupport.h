@@ -28,7 +28,7 @@ inline bool RunInChild(const std::function<bool()>& body, bool unprivileged = tr
 
 // A child that runs `body` and then waits until it is ended; Wait() gives body's result.
 class WaitingChild {
-public:
+  public:
     explicit WaitingChild(const std::function<bool()>& body, bool unprivileged = false) {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -57,7 +57,7 @@ public:
         m_pid = -1;
     }
 
-private:
+  private:
     pid_t m_pid = -1;
     bool m_ok = false;
 };

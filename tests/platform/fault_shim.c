@@ -45,7 +45,7 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
         return -1;
     }
     return NEXT("linkat", int (*)(int, const char*, int, const char*, int))(fromDir, from, toDir,
-                                                                           to, flags);
+                                                                            to, flags);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
@@ -66,16 +66,16 @@ static int OpenWith(const char* name, const char* path, int flags, mode_t mode) 
 }
 
 // open() and open64() take a mode only with O_CREAT or O_TMPFILE.
-#define OPEN_WRAPPER(name)                                 \
-    int name(const char* path, int flags, ...) {           \
-        mode_t mode = 0;                                   \
-        if (flags & (O_CREAT | O_TMPFILE)) {               \
-            va_list args;                                  \
-            va_start(args, flags);                         \
-            mode = va_arg(args, mode_t);                   \
-            va_end(args);                                  \
-        }                                                  \
-        return OpenWith(#name, path, flags, mode);         \
+#define OPEN_WRAPPER(name)                         \
+    int name(const char* path, int flags, ...) {   \
+        mode_t mode = 0;                           \
+        if (flags & (O_CREAT | O_TMPFILE)) {       \
+            va_list args;                          \
+            va_start(args, flags);                 \
+            mode = va_arg(args, mode_t);           \
+            va_end(args);                          \
+        }                                          \
+        return OpenWith(#name, path, flags, mode); \
     }
 OPEN_WRAPPER(open)
 OPEN_WRAPPER(open64)

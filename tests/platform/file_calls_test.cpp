@@ -1,8 +1,8 @@
 // The archive tasks' file calls on real files: FIFOs and devices, symbolic link targets, moves
 // to another file system. The ctest entries "*_without_*" run this file again with link() (and
 // more) failing, as on file systems without hard links.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +96,8 @@ TEST_F(FileCalls, FifosAndDevicesAreRefusedAtOnce) {
                 }
             };
             refused("copy from a FIFO", CopyFile(Path("fifo"), Path("x"), false), ENOTSUP);
-            refused("no-replace copy from a FIFO", CopyFile(Path("fifo"), Path("y"), true), ENOTSUP);
+            refused("no-replace copy from a FIFO", CopyFile(Path("fifo"), Path("y"), true),
+                    ENOTSUP);
             refused("create on a FIFO", CreateOrEmptyFile(Path("fifo")), ENOTSUP);
             refused("copy over a FIFO", CopyFile(Path("a.txt"), Path("fifo"), false), ENOTSUP);
             refused("copy from a device", CopyFile("/dev/zero", Path("z"), false), ENOTSUP);
@@ -115,8 +116,8 @@ TEST_F(FileCalls, ACopyOntoASymbolicLinkWritesThroughIt) {
     fs::create_directory(Path("real"));
     WriteAll(Path("real/target.txt"), "old");
     WriteAll(Path("a.txt"), "new");
-    fs::create_symlink("real/target.txt", Path("link.txt"));          // relative
-    fs::create_symlink(Path("link.txt"), Path("link-to-link.txt"));   // absolute, two hops
+    fs::create_symlink("real/target.txt", Path("link.txt"));         // relative
+    fs::create_symlink(Path("link.txt"), Path("link-to-link.txt"));  // absolute, two hops
     fs::create_symlink(Path("real/missing.txt"), Path("dangling.txt"));
 
     EXPECT_TRUE(CopyFile(Path("a.txt"), Path("link.txt"), false)) << std::strerror(errno);

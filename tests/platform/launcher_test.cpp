@@ -100,8 +100,9 @@ TEST_F(LauncherTest, StartsTheRuntimeWithTheSplitArgumentsAndWritesTheParameterF
 }
 
 TEST_F(LauncherTest, TheRuntimeIsToldTheTaskTitle) {
-    InstallRuntime("printf '%s' \"${VANTRELL_TASK_TITLE-unset}\" > \"$(dirname \"$0\")/title.part\"\n"
-                   "mv \"$(dirname \"$0\")/title.part\" \"$(dirname \"$0\")/title\"\n");
+    InstallRuntime(
+        "printf '%s' \"${VANTRELL_TASK_TITLE-unset}\" > \"$(dirname \"$0\")/title.part\"\n"
+        "mv \"$(dirname \"$0\")/title.part\" \"$(dirname \"$0\")/title\"\n");
     const std::string recorded = Path("B/jre/bin/title");
     const std::string args = HelperArgumentString(QuoteArgument(m_programs), "Alarm", "x 1 0");
     // A title of our own environment is never handed on in place of the task's.
@@ -132,8 +133,9 @@ TEST_F(LauncherTest, ARuntimeThatCannotStartIsReportedAndRecorded) {
     const std::string log = ReadAll(m_programs + "/runs.log");
     EXPECT_NE(log.find(" Alarms Task 'Tea': Error = " + missing + ": No such file or directory\n"),
               std::string::npos);
-    EXPECT_NE(log.find(" Alarms Task: Error = " + HelperRuntimePath(m_base) + ": Permission denied\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find(" Alarms Task: Error = " + HelperRuntimePath(m_base) + ": Permission denied\n"),
+        std::string::npos);
 }
 
 // The parameter file is never written through a link, nor opened when it is a FIFO (which
@@ -251,7 +253,9 @@ TEST_F(LauncherTest, TheParameterFileIsReadableOnlyByTheUser) {
 // launch must wait for it (it ends) before it rewrites the file.
 TEST_F(LauncherTest, ASecondRunNeverTakesTheFirstRunsParameters) {
     // The copy appears under its final name only when complete.
-    InstallRuntime("sleep 1\ncp \"$4\" \"$(dirname \"$4\")/copy.$$\" && mv \"$(dirname \"$4\")/copy.$$\" \"$4.$$\"\n");
+    InstallRuntime(
+        "sleep 1\ncp \"$4\" \"$(dirname \"$4\")/copy.$$\" && mv \"$(dirname \"$4\")/copy.$$\" "
+        "\"$4.$$\"\n");
     const std::string paramPath = m_programs + "/ProgramData.txt";
     const std::string args =
         HelperArgumentString(QuoteArgument(m_programs), "Program", QuoteArgument(paramPath));

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class PasswordKey : public PlatformDirTest {
-protected:
+  protected:
     std::string Key() const { return Path("keys/store.key"); }
     // A key file as someone (or something) else left it.
     void PlaceKey(const std::string& bytes, mode_t mode) {
@@ -74,7 +74,8 @@ TEST_F(PasswordKey, ProcessesMakingTheKeyAtOnceAgreeOnOne) {
     EXPECT_EQ(succeeded, kChildren);
     const std::string first = ReadAll(Path("form-0"));
     EXPECT_FALSE(first.empty());
-    for (int i = 1; i < kChildren; ++i) EXPECT_EQ(ReadAll(Path("form-" + std::to_string(i))), first);
+    for (int i = 1; i < kChildren; ++i)
+        EXPECT_EQ(ReadAll(Path("form-" + std::to_string(i))), first);
     EXPECT_EQ(RevealPassword(first).value_or(""), "secret");
 }
 
@@ -88,8 +89,11 @@ TEST_F(PasswordKey, AKeyThatCannotBeTrustedIsRefusedByNameAndKept) {
         std::function<void()> make;
         const char* says;
     } cases[] = {
-        {"a symbolic link", [&] { fs::create_directories(Path("keys"));
-                                  fs::create_symlink(Path("elsewhere/file"), Key()); },
+        {"a symbolic link",
+         [&] {
+             fs::create_directories(Path("keys"));
+             fs::create_symlink(Path("elsewhere/file"), Key());
+         },
          "symbolic link"},
         {"readable by all", [&] { PlaceKey(goodKey, 0644); }, "mode 0644"},
         {"readable by the group", [&] { PlaceKey(goodKey, 0640); }, "chmod 600"},

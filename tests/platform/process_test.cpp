@@ -193,10 +193,12 @@ TEST_F(RunsLogTest, AFifoALinkOrADeviceInItsPlaceIsRefusedAtOnce) {
     } cases[] = {
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, "it is a FIFO"},
         {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", log); }, "symbolic link"},
-        {"a link to a file", [&] {
+        {"a link to a file",
+         [&] {
              WriteAll(Path("elsewhere"), "kept\n");
              fs::create_symlink(Path("elsewhere"), log);
-         }, "symbolic link"},
+         },
+         "symbolic link"},
         {"a directory", [&] { fs::create_directory(log); }, "directory"},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,5 @@
 // The schedule dialog: defaults at each opening, the 24-hour conversion and date normalisation
 // of Apply, the exception values, the field checks and the ways the dialog closes.
-#include "DialogDriver.h"
-#include "Help.h"
-#include "ResourceIds.h"
-#include "ScheduleDlg.h"
-
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
@@ -12,14 +7,17 @@
 #include <QListWidget>
 #include <QTextBrowser>
 #include <QtTest>
-
 #include <cstdlib>
 #include <ctime>
 
+#include "DialogDriver.h"
+#include "Help.h"
+#include "ResourceIds.h"
+#include "ScheduleDlg.h"
+
 namespace {
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute)
-{
+std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -31,30 +29,23 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute)
 }
 
 // Monday 3 June 2024 at the given time.
-std::time_t June3(int hour, int minute)
-{
-    return LocalTime(2024, 6, 3, hour, minute);
-}
+std::time_t June3(int hour, int minute) { return LocalTime(2024, 6, 3, hour, minute); }
 
-std::vector<int> SelectedRows(CDialog& d, int id)
-{
+std::vector<int> SelectedRows(CDialog& d, int id) {
     std::vector<int> rows;
     if (auto* combo = d.GetDlgItemAs<QComboBox>(id)) {
-        if (combo->currentIndex() >= 0)
-            rows.push_back(combo->currentIndex());
+        if (combo->currentIndex() >= 0) rows.push_back(combo->currentIndex());
         return rows;
     }
     auto* list = d.GetDlgItemAs<QListWidget>(id);
     for (int i = 0; list && i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            rows.push_back(i);
+        if (list->item(i)->isSelected()) rows.push_back(i);
     return rows;
 }
 
 // A mouse click on a list item, as the user makes it (in the exceptions list it toggles); in a
 // drop-down list, the item chosen from its open list.
-void ClickItem(CDialog& d, int id, int row)
-{
+void ClickItem(CDialog& d, int id, int row) {
     if (auto* combo = d.GetDlgItemAs<QComboBox>(id)) {
         QVERIFY(combo->isEnabled());
         combo->setCurrentIndex(row);
@@ -64,11 +55,11 @@ void ClickItem(CDialog& d, int id, int row)
     auto* list = d.GetDlgItemAs<QListWidget>(id);
     QVERIFY(list);
     list->scrollToItem(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
 }
 
-void PressKey(CDialog& d, int focusId, Qt::Key key)
-{
+void PressKey(CDialog& d, int focusId, Qt::Key key) {
     QWidget* w = d.GetDlgItem(focusId);
     w->setFocus();
     QTest::keyClick(w, key);
@@ -80,23 +71,20 @@ class ScheduleDialogTest : public QObject {
     Q_OBJECT
 
     // Opens the dialog at `now`, runs step on it and returns once it has closed.
-    static void Run(CScheduleDlg& dlg, std::time_t now, std::function<void(CDialog&)> step)
-    {
+    static void Run(CScheduleDlg& dlg, std::time_t now, std::function<void(CDialog&)> step) {
         dlg.m_now = [now] { return now; };
         auto ran = WhenModal(IDD_SCHEDULE, std::move(step));
         dlg.DoModal();
         QVERIFY(*ran);
     }
 
-private slots:
-    void cleanup()
-    {
+  private slots:
+    void cleanup() {
         CloseHelp();
         SetHelpFilePath({});
     }
 
-    void opensOnTheCurrentTimeAndApplyGivesIt_data()
-    {
+    void opensOnTheCurrentTimeAndApplyGivesIt_data() {
         QTest::addColumn<int>("hour");
         QTest::addColumn<int>("minute");
         QTest::addColumn<QString>("hourShown");
@@ -107,8 +95,7 @@ private slots:
         QTest::newRow("23:59") << 23 << 59 << "11" << true << "Mon Jun 03 23:59:00 2024";
     }
 
-    void opensOnTheCurrentTimeAndApplyGivesIt()
-    {
+    void opensOnTheCurrentTimeAndApplyGivesIt() {
         QFETCH(int, hour);
         QFETCH(int, minute);
         QFETCH(QString, hourShown);
@@ -135,17 +122,19 @@ private slots:
             QCOMPARE(SelectedRows(d, IDC_SCHED_UNIT), std::vector<int>{2});
             QCOMPARE(d.GetDlgItemAs<QComboBox>(IDC_SCHED_UNIT)->currentText(), "Day");
             QCOMPARE(SelectedRows(d, IDC_SCHED_EXCEPT_LIST), std::vector<int>{1});
-            QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_EXCEPT_LIST)->item(2)->text(), "WorkHours:8-5");
+            QCOMPARE(d.GetDlgItemAs<QListWidget>(IDC_SCHED_EXCEPT_LIST)->item(2)->text(),
+                     "WorkHours:8-5");
             QCOMPARE(ItemText(d, IDC_SCHED_EVERY), "1");
             QVERIFY(IsChecked(d, IDC_SCHED_RUN_EVERY));
             QVERIFY(!IsChecked(d, IDC_SCHED_END));
             QVERIFY(!IsChecked(d, IDC_SCHED_EXCEPT));
-            for (int id : {IDC_SCHED_EXCEPT_LIST, IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY, IDC_SCHED_END_MONTH,
-                           IDC_SCHED_END_MINUTE, IDC_SCHED_END_HOUR})
+            for (int id : {IDC_SCHED_EXCEPT_LIST, IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY,
+                           IDC_SCHED_END_MONTH, IDC_SCHED_END_MINUTE, IDC_SCHED_END_HOUR})
                 QVERIFY2(!IsEnabled(d, id), QByteArray::number(id));
             for (int id : {IDC_SCHED_END_AM, IDC_SCHED_END_PM, IDC_SCHED_EVERY, IDC_SCHED_UNIT})
                 QVERIFY2(IsEnabled(d, id), QByteArray::number(id));
-            QCOMPARE(d.GetDlgItemAs<QCalendarWidget>(IDC_SCHED_CALENDAR)->selectedDate(), QDate(2024, 6, 3));
+            QCOMPARE(d.GetDlgItemAs<QCalendarWidget>(IDC_SCHED_CALENDAR)->selectedDate(),
+                     QDate(2024, 6, 3));
             QVERIFY(!d.GetDlgItemAs<QLabel>(IDC_SCHED_CLOCK)->text().isEmpty());
             Click(d, IDC_SCHED_APPLY);
         });
@@ -162,8 +151,7 @@ private slots:
         QCOMPARE(dlg.m_strTitle, "Backup");
     }
 
-    void everyOpeningStartsAfresh()
-    {
+    void everyOpeningStartsAfresh() {
         CScheduleDlg dlg;
         Run(dlg, June3(9, 0), [](CDialog& d) {
             Click(d, IDC_SCHED_END);
@@ -184,8 +172,7 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");  // cleared at the opening, not set by Esc
     }
 
-    void hoursAreTakenOnTheTwelveHourClock_data()
-    {
+    void hoursAreTakenOnTheTwelveHourClock_data() {
         QTest::addColumn<QString>("hour");
         QTest::addColumn<int>("radio");
         QTest::addColumn<QString>("time");
@@ -197,8 +184,7 @@ private slots:
         QTest::newRow("7 AM") << "7" << IDC_SCHED_START_AM << "07:45";
     }
 
-    void hoursAreTakenOnTheTwelveHourClock()
-    {
+    void hoursAreTakenOnTheTwelveHourClock() {
         QFETCH(QString, hour);
         QFETCH(int, radio);
         QFETCH(QString, time);
@@ -214,19 +200,21 @@ private slots:
         QCOMPARE(dlg.m_nStartHour, hour.toInt());  // back on the 12-hour clock after closing
     }
 
-    void datesAreNormalisedAsMktimeDoes_data()
-    {
+    void datesAreNormalisedAsMktimeDoes_data() {
         QTest::addColumn<int>("monthRow");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("start");
-        QTest::newRow("31 Apr") << 3 << "31" << "Wed May 01 08:45:00 2024";
-        QTest::newRow("0 Mar") << 2 << "0" << "Thu Feb 29 08:45:00 2024";
-        QTest::newRow("31 Feb") << 1 << "31" << "Sat Mar 02 08:45:00 2024";
-        QTest::newRow("31 Dec") << 11 << "31" << "Tue Dec 31 08:45:00 2024";
+        QTest::newRow("31 Apr") << 3 << "31"
+                                << "Wed May 01 08:45:00 2024";
+        QTest::newRow("0 Mar") << 2 << "0"
+                               << "Thu Feb 29 08:45:00 2024";
+        QTest::newRow("31 Feb") << 1 << "31"
+                                << "Sat Mar 02 08:45:00 2024";
+        QTest::newRow("31 Dec") << 11 << "31"
+                                << "Tue Dec 31 08:45:00 2024";
     }
 
-    void datesAreNormalisedAsMktimeDoes()
-    {
+    void datesAreNormalisedAsMktimeDoes() {
         QFETCH(int, monthRow);
         QFETCH(QString, day);
         QFETCH(QString, start);
@@ -240,13 +228,12 @@ private slots:
         QCOMPARE(QString::fromStdString(dlg.m_strStartTime), start);
     }
 
-    void daylightSavingIsDecidedForTheDateScheduled()
-    {
+    void daylightSavingIsDecidedForTheDateScheduled() {
         setenv("TZ", "Europe/Berlin", 1);
         tzset();
         CScheduleDlg dlg;
         Run(dlg, LocalTime(2024, 1, 15, 10, 0), [](CDialog& d) {  // winter time
-            ClickItem(d, IDC_SCHED_START_MONTH, 6);                // a July start: summer time
+            ClickItem(d, IDC_SCHED_START_MONTH, 6);               // a July start: summer time
             Click(d, IDC_SCHED_APPLY);
         });
         setenv("TZ", "UTC", 1);
@@ -255,27 +242,31 @@ private slots:
         QCOMPARE(dlg.m_strEndTime, "Mon Jan 15 10:00:00 2024");
     }
 
-    void exceptionValuesFollowTheListOrder_data()
-    {
+    void exceptionValuesFollowTheListOrder_data() {
         QTest::addColumn<bool>("check");
         QTest::addColumn<QList<int>>("clicks");  // list rows clicked, in this order
         QTest::addColumn<bool>("uncheck");
         QTest::addColumn<QString>("codes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("untouched list") << true << QList<int>{} << false << "1" << "Except Weekends, ";
+        QTest::newRow("untouched list") << true << QList<int>{} << false << "1"
+                                        << "Except Weekends, ";
         QTest::newRow("Sunday, Saturday, Weekdays")
-            << true << QList<int>{1, 11, 10, 0} << false << "0AB" << "Except Weekdays, Saturdays, Sundays, ";
+            << true << QList<int>{1, 11, 10, 0} << false << "0AB"
+            << "Except Weekdays, Saturdays, Sundays, ";
         QTest::newRow("Monday, Friday, Saturday")
-            << true << QList<int>{1, 5, 9, 10} << false << "59A" << "Except Mondays, Fridays, Saturdays, ";
+            << true << QList<int>{1, 5, 9, 10} << false << "59A"
+            << "Except Mondays, Fridays, Saturdays, ";
         QTest::newRow("hours") << true << QList<int>{2, 3, 4} << false << "1234"
                                << "Except Weekends, Workhours, AM hours, PM hours, ";
-        QTest::newRow("all deselected") << true << QList<int>{1} << false << "" << "Except ";
-        QTest::newRow("unchecked after selecting") << true << QList<int>{5, 6} << true << "" << "No Exceptions";
-        QTest::newRow("never checked") << false << QList<int>{} << false << "" << "No Exceptions";
+        QTest::newRow("all deselected") << true << QList<int>{1} << false << ""
+                                        << "Except ";
+        QTest::newRow("unchecked after selecting") << true << QList<int>{5, 6} << true << ""
+                                                   << "No Exceptions";
+        QTest::newRow("never checked") << false << QList<int>{} << false << ""
+                                       << "No Exceptions";
     }
 
-    void exceptionValuesFollowTheListOrder()
-    {
+    void exceptionValuesFollowTheListOrder() {
         QFETCH(bool, check);
         QFETCH(QList<int>, clicks);
         QFETCH(bool, uncheck);
@@ -283,11 +274,9 @@ private slots:
         QFETCH(QString, text);
         CScheduleDlg dlg;
         Run(dlg, June3(8, 45), [&](CDialog& d) {
-            if (check)
-                Click(d, IDC_SCHED_EXCEPT);
+            if (check) Click(d, IDC_SCHED_EXCEPT);
             QCOMPARE(IsEnabled(d, IDC_SCHED_EXCEPT_LIST), check);
-            for (int row : clicks)
-                ClickItem(d, IDC_SCHED_EXCEPT_LIST, row);
+            for (int row : clicks) ClickItem(d, IDC_SCHED_EXCEPT_LIST, row);
             if (uncheck) {
                 Click(d, IDC_SCHED_EXCEPT);
                 QVERIFY(!IsEnabled(d, IDC_SCHED_EXCEPT_LIST));
@@ -300,8 +289,7 @@ private slots:
         QCOMPARE(QString::fromStdString(dlg.m_strExceptText), text);
     }
 
-    void selectionChangesRebuildTheExceptionsAtOnce()
-    {
+    void selectionChangesRebuildTheExceptionsAtOnce() {
         CScheduleDlg dlg;
         Run(dlg, June3(8, 45), [&](CDialog& d) {
             Click(d, IDC_SCHED_EXCEPT);
@@ -315,24 +303,22 @@ private slots:
 
     // The unit and month lists are drop-down lists: the arrow keys move the one item they
     // show, and Apply uses exactly that item.
-    void unitAndMonthListsApplyTheItemTheyShow_data()
-    {
+    void unitAndMonthListsApplyTheItemTheyShow_data() {
         QTest::addColumn<int>("list");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("start month, down twice") << int(IDC_SCHED_START_MONTH)
-                                                 << QList<int>{Qt::Key_Down, Qt::Key_Down} << "Aug";
-        QTest::newRow("end month, up") << int(IDC_SCHED_END_MONTH) << QList<int>{Qt::Key_Up} << "May";
+        QTest::newRow("start month, down twice")
+            << int(IDC_SCHED_START_MONTH) << QList<int>{Qt::Key_Down, Qt::Key_Down} << "Aug";
+        QTest::newRow("end month, up")
+            << int(IDC_SCHED_END_MONTH) << QList<int>{Qt::Key_Up} << "May";
         QTest::newRow("unit, up") << int(IDC_SCHED_UNIT) << QList<int>{Qt::Key_Up} << "Hour";
-        QTest::newRow("unit, down past the last") << int(IDC_SCHED_UNIT)
-                                                  << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
-                                                                Qt::Key_Down}
-                                                  << "Year";
+        QTest::newRow("unit, down past the last")
+            << int(IDC_SCHED_UNIT)
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << "Year";
         QTest::newRow("unit, home") << int(IDC_SCHED_UNIT) << QList<int>{Qt::Key_Home} << "Minute";
     }
 
-    void unitAndMonthListsApplyTheItemTheyShow()
-    {
+    void unitAndMonthListsApplyTheItemTheyShow() {
         QFETCH(int, list);
         QFETCH(QList<int>, keys);
         QFETCH(QString, shown);
@@ -342,29 +328,29 @@ private slots:
             auto* combo = d.GetDlgItemAs<QComboBox>(list);
             QVERIFY(combo);
             combo->setFocus();
-            for (int key : keys)
-                QTest::keyClick(combo, Qt::Key(key));
+            for (int key : keys) QTest::keyClick(combo, Qt::Key(key));
             QCOMPARE(combo->currentText(), shown);
             QVERIFY(d.IsRunningModal());  // the keys stay in the list
             Click(d, IDC_SCHED_APPLY);
         });
         QCOMPARE(dlg.m_strResult, "ApplySchedule");
-        const int month = int(QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
-                                          "Nov", "Dec"}
-                                  .indexOf(shown)) + 1;
+        const int month = int(QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
+                                          "Sep", "Oct", "Nov", "Dec"}
+                                  .indexOf(shown)) +
+                          1;
         QCOMPARE(QString::fromStdString(dlg.m_strUnit), list == IDC_SCHED_UNIT ? shown : "Day");
         QCOMPARE(dlg.m_nStartMonth, list == IDC_SCHED_START_MONTH ? month : 6);
         QCOMPARE(dlg.m_nEndMonth, list == IDC_SCHED_END_MONTH ? month : 6);
         const std::string end = dlg.m_strEndTime;
-        QCOMPARE(QString::fromStdString(end.substr(4, 3)), list == IDC_SCHED_END_MONTH ? shown : "Jun");
+        QCOMPARE(QString::fromStdString(end.substr(4, 3)),
+                 list == IDC_SCHED_END_MONTH ? shown : "Jun");
     }
 
     // An edit opens on the task's own schedule; Apply with no change gives it back, with the
     // start moved to now only when its next run has passed.
-    void anEditOpensOnTheTasksOwnSchedule_data()
-    {
-        QTest::addColumn<QStringList>("cells");  // NextRun, EndTime, RepeatEvery, RunMode, ExceptOn,
-                                                 // EndOn, RepeatUnit, ExceptCodes
+    void anEditOpensOnTheTasksOwnSchedule_data() {
+        QTest::addColumn<QStringList>("cells");  // NextRun, EndTime, RepeatEvery, RunMode,
+                                                 // ExceptOn, EndOn, RepeatUnit, ExceptCodes
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("every");
@@ -373,28 +359,64 @@ private slots:
         QTest::addColumn<int>("endOn");
         QTest::addColumn<QString>("exceptText");
         QTest::newRow("every 5 minutes, next run ahead, end and exceptions")
-            << QStringList{"Tue Jun 04 21:30:00 2024", "Tue Dec 24 18:00:00 2030", "5", "0", "1", "1", "Minute", "59A"}
-            << "Tue Jun 04 21:30:00 2024" << "Tue Dec 24 18:00:00 2030" << "5" << "Minute" << 0 << 1
-            << "Except Mondays, Fridays, Saturdays, ";
-        QTest::newRow("next run passed: from now")
-            << QStringList{"Mon Jun 03 08:40:00 2024", "Mon Jun 03 08:40:00 2024", "2", "0", "0", "0", "Hour", ""}
-            << "Mon Jun 03 08:45:00 2024" << "Mon Jun 03 08:40:00 2024" << "2" << "Hour" << 0 << 0
-            << "No Exceptions";
-        QTest::newRow("single run at noon, a week")
-            << QStringList{"Wed Jun 05 12:00:00 2024", "Wed Jun 05 00:15:00 2024", "1", "1", "0", "0", "Week", ""}
-            << "Wed Jun 05 12:00:00 2024" << "Wed Jun 05 00:15:00 2024" << "1" << "Week" << 1 << 0
-            << "No Exceptions";
-        QTest::newRow("exceptions on, none chosen")
-            << QStringList{"Wed Jun 05 12:00:00 2024", "Wed Jun 05 12:00:00 2024", "3", "0", "1", "0", "Day", "NoData"}
-            << "Wed Jun 05 12:00:00 2024" << "Wed Jun 05 12:00:00 2024" << "3" << "Day" << 0 << 0 << "Except ";
+            << QStringList{"Tue Jun 04 21:30:00 2024",
+                           "Tue Dec 24 18:00:00 2030",
+                           "5",
+                           "0",
+                           "1",
+                           "1",
+                           "Minute",
+                           "59A"}
+            << "Tue Jun 04 21:30:00 2024"
+            << "Tue Dec 24 18:00:00 2030"
+            << "5"
+            << "Minute" << 0 << 1 << "Except Mondays, Fridays, Saturdays, ";
+        QTest::newRow("next run passed: from now") << QStringList{"Mon Jun 03 08:40:00 2024",
+                                                                  "Mon Jun 03 08:40:00 2024",
+                                                                  "2",
+                                                                  "0",
+                                                                  "0",
+                                                                  "0",
+                                                                  "Hour",
+                                                                  ""}
+                                                   << "Mon Jun 03 08:45:00 2024"
+                                                   << "Mon Jun 03 08:40:00 2024"
+                                                   << "2"
+                                                   << "Hour" << 0 << 0 << "No Exceptions";
+        QTest::newRow("single run at noon, a week") << QStringList{"Wed Jun 05 12:00:00 2024",
+                                                                   "Wed Jun 05 00:15:00 2024",
+                                                                   "1",
+                                                                   "1",
+                                                                   "0",
+                                                                   "0",
+                                                                   "Week",
+                                                                   ""}
+                                                    << "Wed Jun 05 12:00:00 2024"
+                                                    << "Wed Jun 05 00:15:00 2024"
+                                                    << "1"
+                                                    << "Week" << 1 << 0 << "No Exceptions";
+        QTest::newRow("exceptions on, none chosen") << QStringList{"Wed Jun 05 12:00:00 2024",
+                                                                   "Wed Jun 05 12:00:00 2024",
+                                                                   "3",
+                                                                   "0",
+                                                                   "1",
+                                                                   "0",
+                                                                   "Day",
+                                                                   "NoData"}
+                                                    << "Wed Jun 05 12:00:00 2024"
+                                                    << "Wed Jun 05 12:00:00 2024"
+                                                    << "3"
+                                                    << "Day" << 0 << 0 << "Except ";
         QTest::newRow("a row without a schedule: the defaults")
-            << QStringList{"NoData", "NoData", "NoData", "NoData", "NoData", "NoData", "NoData", "NoData"}
-            << "Mon Jun 03 08:45:00 2024" << "Mon Jun 03 08:45:00 2024" << "1" << "Day" << 0 << 0
-            << "No Exceptions";
+            << QStringList{"NoData", "NoData", "NoData", "NoData",
+                           "NoData", "NoData", "NoData", "NoData"}
+            << "Mon Jun 03 08:45:00 2024"
+            << "Mon Jun 03 08:45:00 2024"
+            << "1"
+            << "Day" << 0 << 0 << "No Exceptions";
     }
 
-    void anEditOpensOnTheTasksOwnSchedule()
-    {
+    void anEditOpensOnTheTasksOwnSchedule() {
         QFETCH(QStringList, cells);
         QFETCH(QString, start);
         QFETCH(QString, end);
@@ -404,9 +426,9 @@ private slots:
         QFETCH(int, endOn);
         QFETCH(QString, exceptText);
         TaskRow row;
-        const TaskColumn columns[] = {NextRun, EndTime, RepeatEvery, RunMode, ExceptOn, EndOn, RepeatUnit, ExceptCodes};
-        for (int i = 0; i < 8; ++i)
-            row[columns[i]] = cells[i].toStdString();
+        const TaskColumn columns[] = {NextRun,  EndTime, RepeatEvery, RunMode,
+                                      ExceptOn, EndOn,   RepeatUnit,  ExceptCodes};
+        for (int i = 0; i < 8; ++i) row[columns[i]] = cells[i].toStdString();
         CScheduleDlg dlg;
         dlg.LoadFromTask(row);
         Run(dlg, June3(8, 45), [&](CDialog& d) {
@@ -435,8 +457,7 @@ private slots:
         QCOMPARE(dlg.m_strExceptText, "No Exceptions");
     }
 
-    void singleRunStillGivesCountAndUnit()
-    {
+    void singleRunStillGivesCountAndUnit() {
         CScheduleDlg dlg;
         Run(dlg, June3(8, 45), [](CDialog& d) {
             SetItemText(d, IDC_SCHED_EVERY, "5");
@@ -452,8 +473,7 @@ private slots:
         QCOMPARE(dlg.m_strUnit, "Week");
     }
 
-    void runEveryEnablesTheCountAgain()
-    {
+    void runEveryEnablesTheCountAgain() {
         CScheduleDlg dlg;
         Run(dlg, June3(8, 45), [](CDialog& d) {
             Click(d, IDC_SCHED_SINGLE_RUN);
@@ -465,8 +485,7 @@ private slots:
         QCOMPARE(dlg.m_nRunMode, 0);
     }
 
-    void endUncheckedStillGivesTheOpeningTimeWithItsOwnAmPm()
-    {
+    void endUncheckedStillGivesTheOpeningTimeWithItsOwnAmPm() {
         CScheduleDlg dlg;
         Run(dlg, June3(10, 15), [](CDialog& d) {
             Click(d, IDC_SCHED_END_PM);  // stays enabled while "End?" is unchecked
@@ -477,13 +496,12 @@ private slots:
         QCOMPARE(dlg.m_strEndTime, "Mon Jun 03 22:15:00 2024");
     }
 
-    void endCheckedTakesTheEndFields()
-    {
+    void endCheckedTakesTheEndFields() {
         CScheduleDlg dlg;
         Run(dlg, June3(10, 15), [](CDialog& d) {
             Click(d, IDC_SCHED_END);
-            for (int id : {IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY, IDC_SCHED_END_MONTH, IDC_SCHED_END_MINUTE,
-                           IDC_SCHED_END_HOUR})
+            for (int id : {IDC_SCHED_END_YEAR, IDC_SCHED_END_DAY, IDC_SCHED_END_MONTH,
+                           IDC_SCHED_END_MINUTE, IDC_SCHED_END_HOUR})
                 QVERIFY2(IsEnabled(d, id), QByteArray::number(id));
             ClickItem(d, IDC_SCHED_END_MONTH, 11);
             SetItemText(d, IDC_SCHED_END_DAY, "24");
@@ -498,8 +516,7 @@ private slots:
         QCOMPARE(dlg.m_strEndTime, "Tue Dec 24 18:00:00 2030");
     }
 
-    void fieldChecksRefuseApplyWithTheFirstFailuresMessage_data()
-    {
+    void fieldChecksRefuseApplyWithTheFirstFailuresMessage_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("otherField");  // 0: none
@@ -513,16 +530,19 @@ private slots:
             << int(IDC_SCHED_START_YEAR) << "1998" << 0 << "" << years << int(IDC_SCHED_START_YEAR);
         QTest::newRow("end year, disabled, still checked")
             << int(IDC_SCHED_END_YEAR) << "2100" << 0 << "" << years << 0;
-        QTest::newRow("empty day") << int(IDC_SCHED_START_DAY) << "" << 0 << "" << "Please enter an integer."
-                                   << int(IDC_SCHED_START_DAY);
+        QTest::newRow("empty day") << int(IDC_SCHED_START_DAY) << "" << 0 << ""
+                                   << "Please enter an integer." << int(IDC_SCHED_START_DAY);
         QTest::newRow("letters") << int(IDC_SCHED_START_MINUTE) << "3a" << 0 << ""
                                  << "Please enter an integer." << int(IDC_SCHED_START_MINUTE);
         QTest::newRow("hour 13") << int(IDC_SCHED_START_HOUR) << "13" << 0 << ""
-                                 << "Please enter an integer between 0 and 12." << int(IDC_SCHED_START_HOUR);
+                                 << "Please enter an integer between 0 and 12."
+                                 << int(IDC_SCHED_START_HOUR);
         QTest::newRow("count 60") << int(IDC_SCHED_EVERY) << "60" << 0 << ""
-                                  << "Please enter an integer between 0 and 59." << int(IDC_SCHED_EVERY);
-        QTest::newRow("title of 41") << int(IDC_SCHED_TITLE) << QString(41, 'x') << 0 << ""
-                                     << "Please enter no more than 40 characters." << int(IDC_SCHED_TITLE);
+                                  << "Please enter an integer between 0 and 59."
+                                  << int(IDC_SCHED_EVERY);
+        QTest::newRow("title of 41")
+            << int(IDC_SCHED_TITLE) << QString(41, 'x') << 0 << ""
+            << "Please enter no more than 40 characters." << int(IDC_SCHED_TITLE);
         // End day comes before start day, start day before end hour, the title before them all.
         QTest::newRow("end day before start day")
             << int(IDC_SCHED_START_DAY) << "32" << int(IDC_SCHED_END_DAY) << "x"
@@ -535,8 +555,7 @@ private slots:
             << "Please enter no more than 40 characters." << int(IDC_SCHED_TITLE);
     }
 
-    void fieldChecksRefuseApplyWithTheFirstFailuresMessage()
-    {
+    void fieldChecksRefuseApplyWithTheFirstFailuresMessage() {
         QFETCH(int, field);
         QFETCH(QString, value);
         QFETCH(int, otherField);
@@ -547,16 +566,14 @@ private slots:
         MessageBoxScript boxes;
         Run(dlg, June3(8, 45), [&](CDialog& d) {
             SetItemText(d, field, value.toStdString());
-            if (otherField)
-                SetItemText(d, otherField, otherValue.toStdString());
+            if (otherField) SetItemText(d, otherField, otherValue.toStdString());
             Click(d, IDC_SCHED_APPLY);
             QVERIFY(d.IsRunningModal());
             QCOMPARE(boxes.shown.size(), size_t(1));
             QCOMPARE(QString::fromStdString(boxes.shown[0].text), message);
             QCOMPARE(boxes.shown[0].caption, "Vantrell");
             QVERIFY(boxes.shown[0].type & MB_ICONEXCLAMATION);
-            if (focus)
-                QCOMPARE(d.focusWidget(), d.GetDlgItem(focus));
+            if (focus) QCOMPARE(d.focusWidget(), d.GetDlgItem(focus));
             QCOMPARE(dlg.m_strResult, "");
             PressKey(d, IDC_SCHED_TITLE, Qt::Key_Escape);
         });
@@ -565,8 +582,7 @@ private slots:
         QCOMPARE(boxes.shown.size(), size_t(1));
     }
 
-    void theYearBoundMovesWithTheCurrentYear()
-    {
+    void theYearBoundMovesWithTheCurrentYear() {
         CScheduleDlg dlg;
         Run(dlg, LocalTime(2031, 3, 1, 9, 0), [](CDialog& d) {
             SetItemText(d, IDC_SCHED_START_YEAR, "2081");
@@ -575,15 +591,13 @@ private slots:
         QCOMPARE(dlg.m_strStartTime, "Sat Mar 01 09:00:00 2081");
     }
 
-    void cancelAndEnterGoThroughTheChecks_data()
-    {
+    void cancelAndEnterGoThroughTheChecks_data() {
         QTest::addColumn<bool>("enter");
         QTest::newRow("Cancel button") << false;
         QTest::newRow("Enter key") << true;
     }
 
-    void cancelAndEnterGoThroughTheChecks()
-    {
+    void cancelAndEnterGoThroughTheChecks() {
         QFETCH(bool, enter);
         CScheduleDlg dlg;
         MessageBoxScript boxes;
@@ -597,7 +611,8 @@ private slots:
             SetItemText(d, IDC_SCHED_START_MINUTE, "75");
             close(d);
             QVERIFY(d.IsRunningModal());
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter an integer between 0 and 59."});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Please enter an integer between 0 and 59."});
             SetItemText(d, IDC_SCHED_START_MINUTE, "15");
             close(d);
         });
@@ -607,8 +622,7 @@ private slots:
         QCOMPARE(dlg.m_nStartMinute, 15);
     }
 
-    void aToggleWithAFailedCheckKeepsWhatWasTyped()
-    {
+    void aToggleWithAFailedCheckKeepsWhatWasTyped() {
         CScheduleDlg dlg;
         MessageBoxScript boxes;
         Run(dlg, June3(8, 45), [&](CDialog& d) {
@@ -623,8 +637,7 @@ private slots:
         });
     }
 
-    void titleFieldRefusesTypingBeyondForty()
-    {
+    void titleFieldRefusesTypingBeyondForty() {
         CScheduleDlg dlg;
         dlg.m_strTitle = std::string(35, 'a');
         Run(dlg, June3(8, 45), [](CDialog& d) {
@@ -638,8 +651,7 @@ private slots:
         QCOMPARE(dlg.m_strResult, "ApplySchedule");
     }
 
-    void todayBringsTheCalendarBack()
-    {
+    void todayBringsTheCalendarBack() {
         CScheduleDlg dlg;
         Run(dlg, June3(8, 45), [](CDialog& d) {
             auto* calendar = d.GetDlgItemAs<QCalendarWidget>(IDC_SCHED_CALENDAR);
@@ -653,8 +665,7 @@ private slots:
         });
     }
 
-    void helpOpensTopicFour()
-    {
+    void helpOpensTopicFour() {
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CScheduleDlg dlg;
         Run(dlg, June3(8, 45), [](CDialog& d) {

@@ -1,12 +1,5 @@
 // The basic and advanced archive dialogs: what each operation enables, the stored texts that
 // Schedule hands on, Test, browse, the row glue and runs on real temporary folders.
-#include "AdvArchiveDlg.h"
-#include "BasicArchiveDlg.h"
-#include "DialogDriver.h"
-#include "TaskDialogTestSupport.h"
-#include "Help.h"
-#include "ResourceIds.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,20 +7,22 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
-
 #include <ctime>
 #include <memory>
 
+#include "AdvArchiveDlg.h"
+#include "BasicArchiveDlg.h"
+#include "DialogDriver.h"
+#include "Help.h"
+#include "ResourceIds.h"
+#include "TaskDialogTestSupport.h"
+
 namespace {
 
-bool IsDir(const std::string& path)
-{
-    return QFileInfo(QString::fromStdString(path)).isDir();
-}
+bool IsDir(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); }
 
 // 19 March 1999, 13:07 local time.
-std::time_t March19()
-{
+std::time_t March19() {
     std::tm t{};
     t.tm_year = 99;
     t.tm_mon = 2;
@@ -44,27 +39,23 @@ class ArchiveDialogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;  // a fresh folder for each test
-    std::string Path(const std::string& name) const
-    {
+    std::string Path(const std::string& name) const {
         return m_dir->filePath(QString::fromStdString(name)).toStdString();
     }
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
-    void cleanup()
-    {
+    void cleanup() {
         CloseHelp();
         SetHelpFilePath({});
     }
 
     // --- Basic archive ---
 
-    void basicOperationsEnableWhatTheyUse_data()
-    {
+    void basicOperationsEnableWhatTheyUse_data() {
         QTest::addColumn<int>("radio");
         QTest::addColumn<bool>("target");
         QTest::addColumn<bool>("box");
@@ -76,8 +67,7 @@ private slots:
         QTest::newRow("Create Dir") << int(IDC_ARCHIVE_CREATE_DIR) << false << false;
     }
 
-    void basicOperationsEnableWhatTheyUse()
-    {
+    void basicOperationsEnableWhatTheyUse() {
         QFETCH(int, radio);
         QFETCH(bool, target);
         QFETCH(bool, box);
@@ -100,8 +90,7 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    void basicEditOpensOnTheStoredChoices()
-    {
+    void basicEditOpensOnTheStoredChoices() {
         CBasicArchiveDlg dlg;
         TaskRow row;
         row[TaskTitle] = "Old logs";
@@ -123,8 +112,7 @@ private slots:
         });
     }
 
-    void basicScheduleHandsOnTheStoredTextsAndTheRowRoundTrips()
-    {
+    void basicScheduleHandsOnTheStoredTextsAndTheRowRoundTrips() {
         CBasicArchiveDlg dlg;
         Run(dlg, [](CDialog& d) {
             SetItemText(d, IDC_ARCHIVE_TITLE, "Move report");
@@ -155,8 +143,7 @@ private slots:
         QCOMPARE(again, row);
     }
 
-    void basicTestShowsItsOutcomeInABox()
-    {
+    void basicTestShowsItsOutcomeInABox() {
         Write(Path("a.txt"), "new");
         Write(Path("b.txt"), "old");
         CBasicArchiveDlg dlg;
@@ -167,8 +154,10 @@ private slots:
             Click(d, IDC_ARCHIVE_TEST);  // the box is checked: the existing target stays
             // The result text, and the system's reason on a second line.
             QCOMPARE(boxes.Texts(),
-                     std::vector<std::string>{"Basic Archive Task failed: File Manipulation did not work\n"
-                                              "File exists: " + Path("b.txt")});
+                     std::vector<std::string>{
+                         "Basic Archive Task failed: File Manipulation did not work\n"
+                         "File exists: " +
+                         Path("b.txt")});
             QCOMPARE(boxes.shown[0].caption, "Vantrell");
             QCOMPARE(boxes.shown[0].type & 0xF, MB_OK);
             QCOMPARE(Read(Path("b.txt")), "old");
@@ -185,8 +174,7 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    void basicBrowsePutsTheChosenPathAndCaption()
-    {
+    void basicBrowsePutsTheChosenPathAndCaption() {
         CBasicArchiveDlg dlg;
         FileDialogScript files;
         files.Choose(Path("data/book.txt"));
@@ -210,22 +198,21 @@ private slots:
         QVERIFY(r.flags & OFN_FILEMUSTEXIST);
     }
 
-    void titleLongerThanThirtyIsRefused()
-    {
+    void titleLongerThanThirtyIsRefused() {
         CBasicArchiveDlg dlg;
         MessageBoxScript boxes;
         Run(dlg, [&](CDialog& d) {
             SetItemText(d, IDC_ARCHIVE_TITLE, std::string(31, 't'));
             Click(d, IDC_ARCHIVE_SCHEDULE);
             QVERIFY(d.IsRunningModal());
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter no more than 30 characters."});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Please enter no more than 30 characters."});
             Click(d, IDC_ARCHIVE_CANCEL);
         });
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    void basicScheduledRunWorksFromTheRow()
-    {
+    void basicScheduledRunWorksFromTheRow() {
         Write(Path("src.txt"), "contents");
         TaskRow row;
         row[TaskTitle] = "Copy";
@@ -250,8 +237,7 @@ private slots:
 
     // --- Advanced archive ---
 
-    void advOperationsEnableWhatTheyUse_data()
-    {
+    void advOperationsEnableWhatTheyUse_data() {
         QTest::addColumn<int>("radio");
         QTest::addColumn<bool>("target");
         QTest::addColumn<bool>("box");
@@ -260,8 +246,7 @@ private slots:
         QTest::newRow("Move/Rename File") << int(IDC_ARCHIVE_MOVE) << true << false;
     }
 
-    void advOperationsEnableWhatTheyUse()
-    {
+    void advOperationsEnableWhatTheyUse() {
         QFETCH(int, radio);
         QFETCH(bool, target);
         QFETCH(bool, box);
@@ -283,17 +268,17 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    void advScheduleHandsOnTheStoredTexts_data()
-    {
+    void advScheduleHandsOnTheStoredTexts_data() {
         QTest::addColumn<int>("operation");
         QTest::addColumn<QString>("operationText");
         QTest::addColumn<QString>("subdirOn");
-        QTest::newRow("copy into a subdirectory") << int(IDC_ARCHIVE_COPY) << "1" << "1";
-        QTest::newRow("move never uses one") << int(IDC_ARCHIVE_MOVE) << "2" << "0";
+        QTest::newRow("copy into a subdirectory") << int(IDC_ARCHIVE_COPY) << "1"
+                                                  << "1";
+        QTest::newRow("move never uses one") << int(IDC_ARCHIVE_MOVE) << "2"
+                                             << "0";
     }
 
-    void advScheduleHandsOnTheStoredTexts()
-    {
+    void advScheduleHandsOnTheStoredTexts() {
         QFETCH(int, operation);
         QFETCH(QString, operationText);
         QFETCH(QString, subdirOn);
@@ -344,8 +329,7 @@ private slots:
         QCOMPARE(again, row);
     }
 
-    void advBrowseCutsToTheDirectory()
-    {
+    void advBrowseCutsToTheDirectory() {
         CAdvArchiveDlg dlg;
         FileDialogScript files;
         files.Choose("/srv/archive/any.txt");  // source while Create Directory: its directory
@@ -367,8 +351,7 @@ private slots:
         QCOMPARE(files.requests[2].title, "File Name");
     }
 
-    void advTestCopiesUnderADatedNameOnce()
-    {
+    void advTestCopiesUnderADatedNameOnce() {
         Write(Path("book.txt"), "chapter");
         QVERIFY(QDir(m_dir->path()).mkdir("backup"));
         CAdvArchiveDlg dlg;
@@ -381,19 +364,21 @@ private slots:
             Click(d, IDC_ARCHIVE_NAME_DATE);
             Click(d, IDC_ARCHIVE_SUBDIR);
             Click(d, IDC_ARCHIVE_TEST);
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Adv Archive Task: No Error Detected"});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Adv Archive Task: No Error Detected"});
             QVERIFY(IsDir(Path("backup/Mar99")));
             QCOMPARE(Read(Path("backup/Mar99/Mar19-99.txt")), "chapter");
             Click(d, IDC_ARCHIVE_TEST);  // the same name again: nothing is overwritten
-            QCOMPARE(boxes.Texts().back(), "Adv Archive Task failed: File Manipulation did not work\n"
-                                           "File exists: " + Path("backup/Mar99/Mar19-99.txt"));
+            QCOMPARE(boxes.Texts().back(),
+                     "Adv Archive Task failed: File Manipulation did not work\n"
+                     "File exists: " +
+                         Path("backup/Mar99/Mar19-99.txt"));
             Click(d, IDC_ARCHIVE_CANCEL);
         });
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    void advScheduledRunWorksFromTheRow()
-    {
+    void advScheduledRunWorksFromTheRow() {
         TaskRow row;
         row[TaskTitle] = "Month folder";
         row[Param1] = "0";
@@ -412,8 +397,7 @@ private slots:
         QCOMPARE(dlg.m_strRunResult, "File Manipulation did not work");
     }
 
-    void helpButtonsOpenTheirTopics()
-    {
+    void helpButtonsOpenTheirTopics() {
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CBasicArchiveDlg basic;
         Run(basic, [](CDialog& d) {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ArchiveRunTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         setenv("TZ", "UTC", 1);
@@ -22,7 +22,7 @@ protected:
     }
     // 19 March 1999, 13:07 local time.
     static std::time_t March19() {
-        std::tm t {};
+        std::tm t{};
         t.tm_year = 99, t.tm_mon = 2, t.tm_mday = 19, t.tm_hour = 13, t.tm_min = 7;
         return timegm(&t);
     }
@@ -37,17 +37,25 @@ TEST_F(ArchiveRunTest, BasicOperationsSucceedAndFailAsTheirCallsDo) {
         BasicArchiveParams params;
         const char* result;
     } cases[] = {
-        {"copy refuses an existing target", {"0", Path("a.txt"), Path("old.txt"), "1"}, kArchiveFailure},
+        {"copy refuses an existing target",
+         {"0", Path("a.txt"), Path("old.txt"), "1"},
+         kArchiveFailure},
         {"copy replaces when allowed", {"0", Path("a.txt"), Path("old.txt"), "0"}, kArchiveSuccess},
         {"copy to a new file", {"0", Path("a.txt"), Path("b.txt"), "1"}, kArchiveSuccess},
         {"copy of a missing source", {"0", Path("nope"), Path("c.txt"), "0"}, kArchiveFailure},
         {"copy with an empty stored target", {"0", Path("a.txt"), "NoData", "0"}, kArchiveFailure},
         {"create empties an existing file", {"1", Path("full.txt"), "", "0"}, kArchiveSuccess},
         {"delete a missing file", {"2", Path("missing"), "", "0"}, kArchiveFailure},
-        {"move refuses an existing target", {"3", Path("b.txt"), Path("a.txt"), "0"}, kArchiveFailure},
-        {"rename refuses an existing target", {"4", Path("b.txt"), Path("a.txt"), "0"}, kArchiveFailure},
+        {"move refuses an existing target",
+         {"3", Path("b.txt"), Path("a.txt"), "0"},
+         kArchiveFailure},
+        {"rename refuses an existing target",
+         {"4", Path("b.txt"), Path("a.txt"), "0"},
+         kArchiveFailure},
         {"move to a new name", {"3", Path("b.txt"), Path("moved.txt"), "0"}, kArchiveSuccess},
-        {"rename to a new name", {"4", Path("moved.txt"), Path("renamed.txt"), "0"}, kArchiveSuccess},
+        {"rename to a new name",
+         {"4", Path("moved.txt"), Path("renamed.txt"), "0"},
+         kArchiveSuccess},
         {"delete a file", {"2", Path("renamed.txt"), "", "0"}, kArchiveSuccess},
         {"create dir", {"5", Path("dir"), "", "0"}, kArchiveSuccess},
         {"create dir whose parent is missing", {"5", Path("no/dir"), "", "0"}, kArchiveFailure},
@@ -115,24 +123,33 @@ TEST_F(ArchiveRunTest, FailuresNameTheSystemsReasonAndThePath) {
         BasicArchiveParams params;
         std::string reason;
     } cases[] = {
-        {"copy of a missing source", {"0", Path("photo.txt"), Path("c.txt"), "0"},
+        {"copy of a missing source",
+         {"0", Path("photo.txt"), Path("c.txt"), "0"},
          "No such file or directory: " + Path("photo.txt")},
-        {"copy onto an existing target", {"0", Path("a.txt"), Path("b.txt"), "1"},
+        {"copy onto an existing target",
+         {"0", Path("a.txt"), Path("b.txt"), "1"},
          "File exists: " + Path("b.txt")},
-        {"copy into a missing directory", {"0", Path("a.txt"), Path("no/c.txt"), "0"},
+        {"copy into a missing directory",
+         {"0", Path("a.txt"), Path("no/c.txt"), "0"},
          "No such file or directory: " + Path("no/c.txt")},
-        {"copy of a directory", {"0", Path("dir"), Path("c.txt"), "0"},
+        {"copy of a directory",
+         {"0", Path("dir"), Path("c.txt"), "0"},
          "Is a directory: " + Path("dir")},
-        {"copy with an empty target", {"0", Path("a.txt"), "NoData", "0"},
+        {"copy with an empty target",
+         {"0", Path("a.txt"), "NoData", "0"},
          "No such file or directory: (no path given)"},
-        {"move onto an existing target", {"3", Path("a.txt"), Path("b.txt"), "0"},
+        {"move onto an existing target",
+         {"3", Path("a.txt"), Path("b.txt"), "0"},
          "File exists: " + Path("b.txt")},
-        {"move of a missing source", {"4", Path("gone.txt"), Path("d.txt"), "0"},
+        {"move of a missing source",
+         {"4", Path("gone.txt"), Path("d.txt"), "0"},
          "No such file or directory: " + Path("gone.txt")},
-        {"delete of a missing file", {"2", Path("gone.txt"), "", "0"},
+        {"delete of a missing file",
+         {"2", Path("gone.txt"), "", "0"},
          "No such file or directory: " + Path("gone.txt")},
         {"directory that exists", {"5", Path("dir"), "", "0"}, "File exists: " + Path("dir")},
-        {"create in a missing directory", {"1", Path("no/new.txt"), "", "0"},
+        {"create in a missing directory",
+         {"1", Path("no/new.txt"), "", "0"},
          "No such file or directory: " + Path("no/new.txt")},
         {"success says nothing", {"0", Path("a.txt"), Path("e.txt"), "1"}, ""},
     };
@@ -174,7 +191,10 @@ TEST_F(ArchiveRunTest, TildeSlashIsTheHomeDirectory) {
     setenv("HOME", "/", 1);
     EXPECT_EQ(platform::ExpandHomePath("~/x"), "/x");
 
-    if (savedHome) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+    if (savedHome)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // The FTP dialog as a real widget: its opening states, Private Server, what Schedule and Cancel
 // hand on, the row glue, and TEST against a real FTP server on loopback.
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QtTest>
+#include <filesystem>
+
 #include "DialogDriver.h"
 #include "FtpDlg.h"
 #include "FtpTestServer.h"
@@ -7,25 +12,17 @@
 #include "ProgramSettings.h"
 #include "ResourceIds.h"
 
-#include <QLineEdit>
-#include <QTextBrowser>
-#include <QtTest>
-
-#include <filesystem>
-
 using namespace ftp_test;
 
 namespace {
 
-void Run(CDialog& dlg, std::function<void(CDialog&)> step)
-{
+void Run(CDialog& dlg, std::function<void(CDialog&)> step) {
     auto ran = WhenModal(dlg.TemplateId(), std::move(step));
     dlg.DoModal();
     QVERIFY(*ran);
 }
 
-TaskRow StoredFtpRow(const std::string& isPrivate)
-{
+TaskRow StoredFtpRow(const std::string& isPrivate) {
     TaskRow row;
     row[TaskTitle] = "Nightly upload";
     row[TaskType] = kTypeFtp;
@@ -46,15 +43,13 @@ TaskRow StoredFtpRow(const std::string& isPrivate)
 class FtpDialogTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void cleanup()
-    {
+  private slots:
+    void cleanup() {
         CloseHelp();
         SetHelpFilePath({});
     }
 
-    void aNewTaskStartsFromTheDefaults()
-    {
+    void aNewTaskStartsFromTheDefaults() {
         CFtpDlg dlg;
         dlg.m_strServer = "left over";
         dlg.m_strPassword = "left over";
@@ -81,12 +76,12 @@ private slots:
         QCOMPARE(dlg.m_strResult, std::string());
     }
 
-    void editingShowsTheStoredTask()
-    {
+    void editingShowsTheStoredTask() {
         for (const std::string isPrivate : {"false", "true"}) {
             CFtpDlg dlg;
             dlg.LoadTaskColumns(StoredFtpRow(isPrivate));
-            QCOMPARE(dlg.m_strUserName, std::string(isPrivate == "true" ? "kim" : ""));  // NoData reads as empty
+            QCOMPARE(dlg.m_strUserName,
+                     std::string(isPrivate == "true" ? "kim" : ""));  // NoData reads as empty
             dlg.m_strEditMode = "true";
             Run(dlg, [&](CDialog& d) {
                 const bool on = isPrivate == "true";
@@ -102,8 +97,7 @@ private slots:
         }
     }
 
-    void scheduleHandsOnTheStoredTexts()
-    {
+    void scheduleHandsOnTheStoredTexts() {
         CFtpDlg dlg;
         dlg.m_strEditMode = "false";
         Run(dlg, [](CDialog& d) {
@@ -122,16 +116,16 @@ private slots:
         QCOMPARE(dlg.m_strResult, std::string("Schedule"));
         TaskRow row;
         dlg.WriteTaskColumns(row);
-        const std::vector<std::string> expected = {"Fetch prices", "FTP", "ftp.example.org", "a.txt", "b.txt",
-                                                   "", "3", "1", "true", "Blue-Heron 42", "kim"};
-        const std::vector<std::string> got = {row[TaskTitle], row[TaskType], row[Param1], row[Param2],
-                                              row[Param3], row[Param4], row[Param5], row[Param6],
-                                              row[Param7], row[Param8], row[Param9]};
+        const std::vector<std::string> expected = {
+            "Fetch prices",  "FTP", "ftp.example.org", "a.txt", "b.txt", "", "3", "1", "true",
+            "Blue-Heron 42", "kim"};
+        const std::vector<std::string> got = {
+            row[TaskTitle], row[TaskType], row[Param1], row[Param2], row[Param3], row[Param4],
+            row[Param5],    row[Param6],   row[Param7], row[Param8], row[Param9]};
         QCOMPARE(got, expected);
     }
 
-    void cancelGoesThroughTheTitleCheck()
-    {
+    void cancelGoesThroughTheTitleCheck() {
         MessageBoxScript boxes;
         CFtpDlg dlg;
         dlg.LoadTaskColumns(StoredFtpRow("false"));
@@ -140,15 +134,15 @@ private slots:
         Run(dlg, [&](CDialog& d) {
             Click(d, IDC_FTP_CANCEL);
             QVERIFY(d.IsRunningModal());
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter no more than 30 characters."});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Please enter no more than 30 characters."});
             SetItemText(d, IDC_FTP_TITLE, "Short");
             Click(d, IDC_FTP_CANCEL);
         });
         QCOMPARE(dlg.m_strResult, std::string());
     }
 
-    void testRunsAgainstARealServerAndShowsTheResult()
-    {
+    void testRunsAgainstARealServerAndShowsTheResult() {
         FtpTestServer server;
         QVERIFY(server.Running());
         WriteAll(server.anonDir + "/prices.txt", "tea 3\r\n");
@@ -172,12 +166,12 @@ private slots:
         QCOMPARE(boxes.shown.size(), std::size_t(2));
         QCOMPARE(boxes.shown[0].text, std::string("FTP Task: No Error"));  // shown on success too
         QCOMPARE(boxes.shown[0].caption, std::string("Vantrell"));
-        QVERIFY2(boxes.shown[1].text.starts_with("FTP Task failed: 550 "), boxes.shown[1].text.c_str());
+        QVERIFY2(boxes.shown[1].text.starts_with("FTP Task failed: 550 "),
+                 boxes.shown[1].text.c_str());
         QCOMPARE(dlg.m_strResult, std::string());
     }
 
-    void theRunTakesItsTimeLimitsFromTheSettingsFile()
-    {
+    void theRunTakesItsTimeLimitsFromTheSettingsFile() {
         // A server that never answers: the command limit of vantrell.conf ends the TEST run.
         const std::string config = MakeTempDir("config");
         std::filesystem::create_directories(config + "/vantrell");
@@ -195,10 +189,12 @@ private slots:
         // What the file may hold: a value that is no usable limit gives the default. (Each
         // text is of another length than the one before: Qt re-reads a settings file when its
         // size or time changes, and these writes come within the same millisecond.)
-        const std::pair<const char*, long> values[] = {
-            {"", 300}, {"abc", 300}, {"-5", 300}, {"0", 300}, {"90", 90}, {"999999999", 7 * 24 * 3600}};
+        const std::pair<const char*, long> values[] = {{"", 300},   {"abc", 300},
+                                                       {"-5", 300}, {"0", 300},
+                                                       {"90", 90},  {"999999999", 7 * 24 * 3600}};
         for (const auto& [text, seconds] : values) {
-            WriteAll(config + "/vantrell/vantrell.conf", std::string("[network]\ncommandLimitSeconds=") + text + "\n");
+            WriteAll(config + "/vantrell/vantrell.conf",
+                     std::string("[network]\ncommandLimitSeconds=") + text + "\n");
             QCOMPARE(ProgramSettings::CommandLimitSeconds(), seconds);
         }
         std::filesystem::remove(config + "/vantrell/vantrell.conf");
@@ -209,12 +205,11 @@ private slots:
         else
             qputenv("XDG_CONFIG_HOME", oldConfig);
         std::filesystem::remove_all(config);
-        QCOMPARE(dlg.m_strRunResult,
-                 std::string("The server did not carry out the command within its time limit of 1 second, and was stopped."));
+        QCOMPARE(dlg.m_strRunResult, std::string("The server did not carry out the command within "
+                                                 "its time limit of 1 second, and was stopped."));
     }
 
-    void helpOpensTheFtpTopic()
-    {
+    void helpOpensTheFtpTopic() {
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CFtpDlg dlg;
         dlg.m_strEditMode = "false";

@@ -1,7 +1,6 @@
 // The FTP run against a real FTP server on loopback: every operation on the server's files,
 // ASCII against binary, logins, refusals, time-outs and FTPS.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -22,14 +21,10 @@ namespace {
 
 constexpr const char* kCrLfText = "first line\r\nsecond line\r\n";
 
-bool NoLineEnd(const std::string& text)
-{
-    return text.find_first_of("\r\n") == std::string::npos;
-}
+bool NoLineEnd(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
 
 // Files left in a directory, the hidden ones included (a temporary file left behind shows).
-std::vector<std::string> NamesIn(const std::string& dir)
-{
+std::vector<std::string> NamesIn(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
@@ -38,32 +33,29 @@ std::vector<std::string> NamesIn(const std::string& dir)
 }
 
 class FtpRunTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
+  protected:
+    static void SetUpTestSuite() {
         InitFtpLibrary();
         s_server = std::make_unique<FtpTestServer>();
     }
     static void TearDownTestSuite() { s_server.reset(); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(s_server->Running()) << "the FTP test server did not start";
         m_local = MakeTempDir("ftp-local");
     }
     void TearDown() override { fs::remove_all(m_local); }
 
     // An anonymous task of the operation; paths as given.
-    static FtpTask Task(const std::string& operation, const std::string& remote, const std::string& local,
-                        const std::string& transfer = "1")
-    {
+    static FtpTask Task(const std::string& operation, const std::string& remote,
+                        const std::string& local, const std::string& transfer = "1") {
         return {"127.0.0.1", remote, local, s_server->Port(), operation, transfer, "false", "", ""};
     }
-    static FtpTask UserTask(const std::string& operation, const std::string& remote, const std::string& local,
-                            const std::string& password = FtpTestServer::kPassword)
-    {
-        return {"127.0.0.1", remote, local, s_server->Port(), operation, "1", "true", FtpTestServer::kUser,
-                password};
+    static FtpTask UserTask(const std::string& operation, const std::string& remote,
+                            const std::string& local,
+                            const std::string& password = FtpTestServer::kPassword) {
+        return {"127.0.0.1",          remote,  local, s_server->Port(), operation, "1", "true",
+                FtpTestServer::kUser, password};
     }
     static std::string Anon(const std::string& name) { return s_server->anonDir + "/" + name; }
 
@@ -71,8 +63,7 @@ protected:
     std::string m_local;
 };
 
-TEST_F(FtpRunTest, GetInBinaryKeepsTheBytesAndInAsciiGivesLocalLineEnds)
-{
+TEST_F(FtpRunTest, GetInBinaryKeepsTheBytesAndInAsciiGivesLocalLineEnds) {
     WriteAll(Anon("lines.txt"), kCrLfText);
     const std::string target = m_local + "/lines.txt";
     EXPECT_EQ(RunFtpTask(Task("0", "lines.txt", target, "1")), "No Error");
@@ -87,8 +78,7 @@ TEST_F(FtpRunTest, GetInBinaryKeepsTheBytesAndInAsciiGivesLocalLineEnds)
     EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"lines.txt"});
 }
 
-TEST_F(FtpRunTest, PutSendsTheLocalFileUnderTheRemoteNameAlwaysInBinary)
-{
+TEST_F(FtpRunTest, PutSendsTheLocalFileUnderTheRemoteNameAlwaysInBinary) {
     const std::string source = m_local + "/report.txt";
     WriteAll(source, kCrLfText);
     // "ASCII" chosen: a put is binary all the same.
@@ -100,8 +90,7 @@ TEST_F(FtpRunTest, PutSendsTheLocalFileUnderTheRemoteNameAlwaysInBinary)
     EXPECT_FALSE(fs::exists(Anon("other.txt")));
 }
 
-TEST_F(FtpRunTest, ALocalPathUnderTildeIsInTheHomeDirectory)
-{
+TEST_F(FtpRunTest, ALocalPathUnderTildeIsInTheHomeDirectory) {
     const char* oldHome = std::getenv("HOME");
     const bool hadHome = oldHome != nullptr;
     const std::string saved = hadHome ? oldHome : "";
@@ -121,8 +110,7 @@ TEST_F(FtpRunTest, ALocalPathUnderTildeIsInTheHomeDirectory)
         unsetenv("HOME");
 }
 
-TEST_F(FtpRunTest, DeleteRenameAndDirectoriesChangeTheServersFiles)
-{
+TEST_F(FtpRunTest, DeleteRenameAndDirectoriesChangeTheServersFiles) {
     WriteAll(Anon("old.txt"), "x");
     WriteAll(Anon("a.txt"), "renamed");
     EXPECT_EQ(RunFtpTask(Task("2", "old.txt", "")), "No Error");
@@ -136,8 +124,7 @@ TEST_F(FtpRunTest, DeleteRenameAndDirectoriesChangeTheServersFiles)
     EXPECT_FALSE(fs::exists(Anon("made")));
 }
 
-TEST_F(FtpRunTest, WhatTheServerRefusesReportsItsReplyLine)
-{
+TEST_F(FtpRunTest, WhatTheServerRefusesReportsItsReplyLine) {
     fs::create_directories(Anon("exists"));
     WriteAll(Anon("keep.txt"), "kept");
     const struct {
@@ -157,14 +144,14 @@ TEST_F(FtpRunTest, WhatTheServerRefusesReportsItsReplyLine)
     }
     // A failed get leaves the local file as it was, and no temporary file.
     WriteAll(m_local + "/got.txt", "before");
-    EXPECT_TRUE(RunFtpTask(Task("0", "no-such-file.txt", m_local + "/got.txt")).starts_with("550 "));
+    EXPECT_TRUE(
+        RunFtpTask(Task("0", "no-such-file.txt", m_local + "/got.txt")).starts_with("550 "));
     EXPECT_EQ(ReadAll(m_local + "/got.txt"), "before");
     EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"got.txt"});
 }
 
 // A put the server does not allow there is a failure, and the server's directory stays as it was.
-TEST_F(FtpRunTest, APutIntoADirectoryWithoutWriteAccessIsRefused)
-{
+TEST_F(FtpRunTest, APutIntoADirectoryWithoutWriteAccessIsRefused) {
     WriteAll(m_local + "/report.txt", "report");
     WriteAll(Anon("read-only/report.txt"), "older report");
     for (const char* remote : {"read-only/report.txt", "read-only/new.txt"}) {
@@ -176,8 +163,7 @@ TEST_F(FtpRunTest, APutIntoADirectoryWithoutWriteAccessIsRefused)
     fs::remove(Anon("read-only/report.txt"));
 }
 
-TEST_F(FtpRunTest, UserLoginWithThePasswordAndAWrongOne)
-{
+TEST_F(FtpRunTest, UserLoginWithThePasswordAndAWrongOne) {
     WriteAll(s_server->userDir + "/private.txt", "for kim");
     const std::string target = m_local + "/private.txt";
     EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target)), "No Error");
@@ -191,8 +177,7 @@ TEST_F(FtpRunTest, UserLoginWithThePasswordAndAWrongOne)
     EXPECT_EQ(wrong.find("not-the-password"), std::string::npos);
 }
 
-TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
-{
+TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent) {
     WriteAll(s_server->userDir + "/private.txt", "for kim");
     const std::string target = m_local + "/private.txt";
     const char* oldKey = std::getenv("VANTRELL_KEY_FILE");
@@ -208,7 +193,8 @@ TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
 
     // A clear password that only looks protected is sent as typed (the server refuses it).
     std::string before = s_server->Sessions();
-    EXPECT_NE(RunFtpTask(UserTask("0", "private.txt", target, "vtpw1:typed")), kFtpPasswordNotOpened);
+    EXPECT_NE(RunFtpTask(UserTask("0", "private.txt", target, "vtpw1:typed")),
+              kFtpPasswordNotOpened);
     EXPECT_EQ(s_server->Sessions(), before + "connect\nlogin failed kim\n");
     // As the store's load finds it: another key, no key, and the key refused for its mode. No
     // connection, no file.
@@ -219,10 +205,10 @@ TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
     } cases[] = {{other, 0600}, {keys + "/missing.key", 0600}, {own, 0644}};
     for (const auto& c : cases) {
         setenv("VANTRELL_KEY_FILE", c.key.c_str(), 1);
-        if (fs::exists(c.key))
-            chmod(c.key.c_str(), c.mode);
+        if (fs::exists(c.key)) chmod(c.key.c_str(), c.mode);
         before = s_server->Sessions();
-        EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target, *stored)), kFtpPasswordNotOpened) << c.key;
+        EXPECT_EQ(RunFtpTask(UserTask("0", "private.txt", target, *stored)), kFtpPasswordNotOpened)
+            << c.key;
         EXPECT_EQ(s_server->Sessions(), before) << c.key;
         EXPECT_FALSE(fs::exists(target)) << c.key;
     }
@@ -241,8 +227,7 @@ TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent)
     fs::remove_all(keys);
 }
 
-TEST_F(FtpRunTest, ConnectionFailuresGiveTheLibrarysText)
-{
+TEST_F(FtpRunTest, ConnectionFailuresGiveTheLibrarysText) {
     FtpTask refused = Task("0", "x.txt", m_local + "/x.txt");
     refused.port = std::to_string(RefusingPort());
     const std::string result = RunFtpTask(refused);
@@ -258,8 +243,7 @@ TEST_F(FtpRunTest, ConnectionFailuresGiveTheLibrarysText)
     EXPECT_TRUE(NamesIn(m_local).empty());
 }
 
-TEST_F(FtpRunTest, NamesGoToTheServerAsTyped)
-{
+TEST_F(FtpRunTest, NamesGoToTheServerAsTyped) {
     fs::create_directories(s_server->userDir + "/sub dir");
     WriteAll(s_server->userDir + "/sub dir/100% #1?.txt", "odd name");
     const std::string target = m_local + "/odd.txt";
@@ -267,7 +251,8 @@ TEST_F(FtpRunTest, NamesGoToTheServerAsTyped)
     EXPECT_EQ(ReadAll(target), "odd name");
     EXPECT_EQ(RunFtpTask(UserTask("0", "/sub dir/100% #1?.txt", target)), "No Error");
     // A line break would smuggle in a command of its own.
-    EXPECT_EQ(RunFtpTask(Task("2", "x\r\nDELE keep.txt", "")), "The remote path must not contain a line break.");
+    EXPECT_EQ(RunFtpTask(Task("2", "x\r\nDELE keep.txt", "")),
+              "The remote path must not contain a line break.");
     // A server text with a login in it is refused rather than used behind the form's back.
     FtpTask login = Task("2", "x", "");
     login.server = "kim:secret@127.0.0.1";
@@ -280,16 +265,16 @@ TEST_F(FtpRunTest, NamesGoToTheServerAsTyped)
     EXPECT_EQ(RunFtpTask(Task("9", "keep.txt", "")), "No Error");
 }
 
-TEST(FtpTimeouts, ASilentServerAndAStalledTransferEndWithTheLibrarysText)
-{
+TEST(FtpTimeouts, ASilentServerAndAStalledTransferEndWithTheLibrarysText) {
     const std::string local = MakeTempDir("ftp-local");
     FtpLimits limits;
     limits.connectSeconds = 2;
     limits.stallSeconds = 2;
     {
         SilentPort silent;
-        const FtpTask task{"127.0.0.1", "x.txt", local + "/x.txt", std::to_string(silent.port), "0", "1",
-                           "false", "", ""};
+        const FtpTask task{"127.0.0.1", "x.txt", local + "/x.txt", std::to_string(silent.port),
+                           "0",         "1",     "false",          "",
+                           ""};
         const std::string result = RunFtpTask(task, limits);
         EXPECT_NE(result.find("time"), std::string::npos) << result;
     }
@@ -300,7 +285,8 @@ TEST(FtpTimeouts, ASilentServerAndAStalledTransferEndWithTheLibrarysText)
         ASSERT_TRUE(server.Running());
         WriteAll(server.anonDir + "/big.bin", std::string(1 << 20, 'b'));
         WriteAll(local + "/big.bin", "before");
-        const FtpTask task{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false", "", ""};
+        const FtpTask task{
+            "127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false", "", ""};
         const std::string result = RunFtpTask(task, limits);
         EXPECT_EQ(result, "Timeout was reached");
         EXPECT_EQ(ReadAll(local + "/big.bin"), "before");
@@ -309,8 +295,7 @@ TEST(FtpTimeouts, ASilentServerAndAStalledTransferEndWithTheLibrarysText)
     fs::remove_all(local);
 }
 
-TEST(FtpTimeouts, APutThatStopsHalfWayIsAFailure)
-{
+TEST(FtpTimeouts, APutThatStopsHalfWayIsAFailure) {
     const std::string local = MakeTempDir("ftp-local");
     FtpLimits limits;
     limits.stallSeconds = 2;
@@ -319,14 +304,14 @@ TEST(FtpTimeouts, APutThatStopsHalfWayIsAFailure)
     FtpTestServer server(slow);
     ASSERT_TRUE(server.Running());
     WriteAll(local + "/big.bin", std::string(8 << 20, 'b'));
-    const FtpTask task{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "1", "1", "false", "", ""};
+    const FtpTask task{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "1", "1", "false",
+                       "",          ""};
     const std::string result = RunFtpTask(task, limits);
     EXPECT_NE(result, kFtpSuccess);
     fs::remove_all(local);
 }
 
-TEST(FtpOverTls, FtpsServersAreReachedThroughAuthTls)
-{
+TEST(FtpOverTls, FtpsServersAreReachedThroughAuthTls) {
     // Commands only: libcurl 7.88 cannot open TLS data connections in active mode.
     const std::string dir = MakeTempDir("ftp-tls");
     const std::string pem = MakeSelfSignedPem(dir);
@@ -335,7 +320,7 @@ TEST(FtpOverTls, FtpsServersAreReachedThroughAuthTls)
     tls.tlsCertFile = pem;
     FtpTestServer server(tls);
     ASSERT_TRUE(server.Running());
-    FtpTask task{"ftps://127.0.0.1", "made over TLS", "", server.Port(), "4", "1", "true",
+    FtpTask task{"ftps://127.0.0.1",   "made over TLS",         "", server.Port(), "4", "1", "true",
                  FtpTestServer::kUser, FtpTestServer::kPassword};
     FtpLimits trusting;
     trusting.caFile = dir + "/cert.pem";
@@ -357,8 +342,7 @@ TEST(FtpOverTls, FtpsServersAreReachedThroughAuthTls)
 
 namespace {
 
-TEST(FtpTimeouts, ATrickleAndASilentServerEndAtTheirOverallLimits)
-{
+TEST(FtpTimeouts, ATrickleAndASilentServerEndAtTheirOverallLimits) {
     const std::string local = MakeTempDir("ftp-local");
     ServerOptions trickling;
     trickling.trickle = true;  // two bytes a second: never a stall
@@ -368,28 +352,33 @@ TEST(FtpTimeouts, ATrickleAndASilentServerEndAtTheirOverallLimits)
     WriteAll(local + "/big.bin", "before");
     FtpLimits limits;
     limits.transferSeconds = 3;
-    const FtpTask get{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false", "", ""};
-    EXPECT_EQ(RunFtpTask(get, limits), "The transfer did not finish within its time limit of 3 seconds, and was stopped.");
+    const FtpTask get{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false",
+                      "",          ""};
+    EXPECT_EQ(RunFtpTask(get, limits),
+              "The transfer did not finish within its time limit of 3 seconds, and was stopped.");
     EXPECT_EQ(ReadAll(local + "/big.bin"), "before");
     EXPECT_EQ(NamesIn(local), std::vector<std::string>{"big.bin"});
 
     // A command has its own, shorter limit; a server that never answers reaches it.
     SilentPort silent;
     limits.commandSeconds = 2;
-    const FtpTask remove{"127.0.0.1", "x.txt", "", std::to_string(silent.port), "2", "1", "false", "", ""};
-    EXPECT_EQ(RunFtpTask(remove, limits), "The server did not carry out the command within its time limit of 2 seconds, and was stopped.");
+    const FtpTask remove{"127.0.0.1", "x.txt", "", std::to_string(silent.port), "2", "1",
+                         "false",     "",      ""};
+    EXPECT_EQ(RunFtpTask(remove, limits),
+              "The server did not carry out the command within its time limit of 2 seconds, and "
+              "was stopped.");
     fs::remove_all(local);
 }
 
-TEST(FtpShutdown, ARunUnderWayIsCancelledWithinASecond)
-{
+TEST(FtpShutdown, ARunUnderWayIsCancelledWithinASecond) {
     const std::string local = MakeTempDir("ftp-local");
     ServerOptions trickling;
     trickling.trickle = true;
     FtpTestServer server(trickling);
     ASSERT_TRUE(server.Running());
     WriteAll(server.anonDir + "/big.bin", std::string(1 << 20, 'b'));
-    const FtpTask get{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false", "", ""};
+    const FtpTask get{"127.0.0.1", "big.bin", local + "/big.bin", server.Port(), "0", "1", "false",
+                      "",          ""};
     std::thread shutdown([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         platform::RequestRunCancel();
@@ -405,8 +394,7 @@ TEST(FtpShutdown, ARunUnderWayIsCancelledWithinASecond)
     fs::remove_all(local);
 }
 
-TEST(FtpAddresses, ABareIpv6AddressIsBracketedAndItsDataComesFromIt)
-{
+TEST(FtpAddresses, ABareIpv6AddressIsBracketedAndItsDataComesFromIt) {
     ServerOptions v6;
     v6.host = "::1";
     FtpTestServer server(v6);
@@ -414,7 +402,8 @@ TEST(FtpAddresses, ABareIpv6AddressIsBracketedAndItsDataComesFromIt)
     const std::string local = MakeTempDir("ftp-local");
     WriteAll(server.anonDir + "/six.txt", "over IPv6");
     for (const std::string& name : {"::1", "[::1]", " ::1 ", "ftp://[::1]"}) {
-        const FtpTask get{name, "six.txt", local + "/six.txt", server.Port(), "0", "1", "false", "", ""};
+        const FtpTask get{name, "six.txt", local + "/six.txt", server.Port(), "0", "1", "false",
+                          "",   ""};
         EXPECT_EQ(RunFtpTask(get), "No Error") << name;
         EXPECT_EQ(ReadAll(local + "/six.txt"), "over IPv6") << name;
         fs::remove(local + "/six.txt");
@@ -422,8 +411,7 @@ TEST(FtpAddresses, ABareIpv6AddressIsBracketedAndItsDataComesFromIt)
     fs::remove_all(local);
 }
 
-TEST(FtpAddresses, AnActiveDataConnectionFromAnotherAddressIsRefused)
-{
+TEST(FtpAddresses, AnActiveDataConnectionFromAnotherAddressIsRefused) {
     // The server's data connection comes from 127.0.0.2, its control connection is on
     // 127.0.0.1: a third party that reached our port first.
     ServerOptions elsewhere;
@@ -433,13 +421,17 @@ TEST(FtpAddresses, AnActiveDataConnectionFromAnotherAddressIsRefused)
     const std::string local = MakeTempDir("ftp-local");
     WriteAll(server.anonDir + "/forged.txt", "not from the server");
     WriteAll(local + "/forged.txt", "before");
-    FtpTask get{"127.0.0.1", "forged.txt", local + "/forged.txt", server.Port(), "0", "1", "false", "", ""};
-    EXPECT_EQ(RunFtpTask(get), "The data connection came from 127.0.0.2, not from the server 127.0.0.1; it was refused.");
+    FtpTask get{
+        "127.0.0.1", "forged.txt", local + "/forged.txt", server.Port(), "0", "1", "false", "", ""};
+    EXPECT_EQ(
+        RunFtpTask(get),
+        "The data connection came from 127.0.0.2, not from the server 127.0.0.1; it was refused.");
     EXPECT_EQ(ReadAll(local + "/forged.txt"), "before");
     EXPECT_EQ(NamesIn(local), std::vector<std::string>{"forged.txt"});
     // A put hands nothing to it either.
     WriteAll(local + "/report.txt", "private report");
-    get = {"127.0.0.1", "report.txt", local + "/report.txt", server.Port(), "1", "1", "false", "", ""};
+    get = {"127.0.0.1", "report.txt", local + "/report.txt", server.Port(), "1", "1", "false", "",
+           ""};
     EXPECT_NE(RunFtpTask(get), "No Error");
     fs::remove_all(local);
 }

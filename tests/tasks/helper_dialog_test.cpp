@@ -3,12 +3,12 @@
 // through a stand-in runtime that records what it was given, and a failure when there is none.
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDir>
 #include <QtTest>
 #include <memory>
 
@@ -173,8 +173,10 @@ class HelperDialogTest : public QObject {
         QCOMPARE(files.requests.size(), 2u);
         QCOMPARE(files.requests[0].title, "File Name");
         QCOMPARE(files.requests[0].defaultExt, ".Exe");
-        QCOMPARE(files.requests[0].filter, "Programs (all executable files)|<executable>|All Files *.*|*.*||");
-        QCOMPARE(files.requests[0].directory, QDir::homePath().toStdString());  // Browse starts at home
+        QCOMPARE(files.requests[0].filter,
+                 "Programs (all executable files)|<executable>|All Files *.*|*.*||");
+        QCOMPARE(files.requests[0].directory,
+                 QDir::homePath().toStdString());  // Browse starts at home
     }
 
     void programDocumentGoesToTheHelper() {
@@ -272,9 +274,11 @@ class HelperDialogTest : public QObject {
         dlg.m_strPath = Path("missing.exe");
         dlg.m_strTitle = "Backup";
         dlg.RunTask();
-        QCOMPARE(dlg.m_strRunResult, "Error = " + Path("missing.exe") + ": No such file or directory\n");
-        QVERIFY(Read(m_work + "/runs.log").find(" Executable Task 'Backup': Error = " + Path("missing.exe") +
-                                                ": No such file or directory\n") != std::string::npos);
+        QCOMPARE(dlg.m_strRunResult,
+                 "Error = " + Path("missing.exe") + ": No such file or directory\n");
+        QVERIFY(Read(m_work + "/runs.log")
+                    .find(" Executable Task 'Backup': Error = " + Path("missing.exe") +
+                          ": No such file or directory\n") != std::string::npos);
 
         // Test shows the failure.
         MessageBoxScript boxes;

@@ -1,13 +1,7 @@
 // The e-mail and web download dialogs as real widgets: what a new task and an edit show, the
 // lists and their stored texts, the proxy radios, and the parameter file and command line that
 // a run hands to the helper (a stand-in runtime records its arguments).
-#include "DialogDriver.h"
-#include "TaskDialogTestSupport.h"
-#include "EmailDlg.h"
-#include "ResourceIds.h"
-#include "ScheduleDlg.h"
-#include "SchedulerDlg.h"
-#include "WebDownloadDlg.h"
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,31 +11,31 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "DialogDriver.h"
+#include "EmailDlg.h"
+#include "ResourceIds.h"
+#include "ScheduleDlg.h"
+#include "SchedulerDlg.h"
+#include "TaskDialogTestSupport.h"
+#include "WebDownloadDlg.h"
+
 namespace {
 
-QStringList Items(CDialog& d, int id)
-{
+QStringList Items(CDialog& d, int id) {
     QStringList items;
     if (auto* list = d.GetDlgItemAs<QListWidget>(id))
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
     if (auto* combo = d.GetDlgItemAs<QComboBox>(id))
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
     return items;
 }
 
-QString Selected(CDialog& d, int id)
-{
-    if (auto* combo = d.GetDlgItemAs<QComboBox>(id))
-        return combo->currentText();
+QString Selected(CDialog& d, int id) {
+    if (auto* combo = d.GetDlgItemAs<QComboBox>(id)) return combo->currentText();
     auto* list = d.GetDlgItemAs<QListWidget>(id);
     return list && list->currentItem() ? list->currentItem()->text() : QString();
 }
@@ -56,16 +50,15 @@ class InternetDialogTest : public QObject {
     std::string WorkDir() const { return Base() + "/Programs"; }
 
     // B/jre/bin/jrew as a stand-in runtime: it writes its arguments, one a line, to args.txt.
-    void InstallRecordingRuntime()
-    {
+    void InstallRecordingRuntime() {
         QVERIFY(QDir().mkpath(QString::fromStdString(Base() + "/jre/bin")));
         const std::string runtime = Base() + "/jre/bin/jrew";
-        Write(runtime, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + WorkDir() + "/args.tmp\"\nmv \"" +
-                           WorkDir() + "/args.tmp\" \"" + WorkDir() + "/args.txt\"\n",
+        Write(runtime,
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + WorkDir() + "/args.tmp\"\nmv \"" +
+                  WorkDir() + "/args.tmp\" \"" + WorkDir() + "/args.txt\"\n",
               true);
     }
-    std::string RecordedArgs()
-    {
+    std::string RecordedArgs() {
         const std::string path = WorkDir() + "/args.txt";
         for (int i = 0; i < 400 && !QFile::exists(QString::fromStdString(path)); ++i)
             QTest::qWait(50);
@@ -74,17 +67,15 @@ class InternetDialogTest : public QObject {
         return args;
     }
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir().mkpath(QString::fromStdString(WorkDir())));
     }
 
     // --- E-mail ---
 
-    void emailNewTaskOpensOnTheDefaults()
-    {
+    void emailNewTaskOpensOnTheDefaults() {
         CEmailDlg dlg;
         dlg.m_strServer = "Enter Server Name";  // what the creation flow presets the first time
         dlg.m_strTitle = "old";
@@ -93,7 +84,8 @@ private slots:
             QCOMPARE(d.windowTitle(), "Email");
             // The remembered default is a prompt: shown greyed, never as the field's text.
             QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "");
-            QCOMPARE(d.GetDlgItemAs<QLineEdit>(IDC_EMAIL_SERVER)->placeholderText(), "Enter Server Name");
+            QCOMPARE(d.GetDlgItemAs<QLineEdit>(IDC_EMAIL_SERVER)->placeholderText(),
+                     "Enter Server Name");
             QCOMPARE(ItemText(d, IDC_EMAIL_PORT), "25");
             QCOMPARE(ItemText(d, IDC_EMAIL_TITLE), "");
             QCOMPARE(Items(d, IDC_EMAIL_KIND), (QStringList{"TO:", "CC:", "BCC:"}));
@@ -116,8 +108,7 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    void emailListsAddRemoveAndTheirStoredTexts()
-    {
+    void emailListsAddRemoveAndTheirStoredTexts() {
         CEmailDlg dlg;
         dlg.m_strServer = "mail.example.org";
         const std::string report = m_dir->path().toStdString() + "/report one.pdf";
@@ -148,7 +139,9 @@ private slots:
             Click(d, IDC_EMAIL_ADD_ATTACHMENT);
             Click(d, IDC_EMAIL_ADD_ATTACHMENT);  // an empty entry is refused
             QCOMPARE(Items(d, IDC_EMAIL_ATTACHMENTS), QStringList{QString::fromStdString(report)});
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter the file to attach, or choose it with Browse."});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{
+                         "Please enter the file to attach, or choose it with Browse."});
             QTest::keyClicks(d.GetDlgItem(IDC_EMAIL_MESSAGE), "Hello");
             QTest::keyClick(d.GetDlgItem(IDC_EMAIL_MESSAGE), Qt::Key_Return);  // a new line
             QTest::keyClicks(d.GetDlgItem(IDC_EMAIL_MESSAGE), "there");
@@ -176,8 +169,7 @@ private slots:
         QCOMPARE(again, row);
     }
 
-    void emailEditListsTheStoredEntriesInReverse()
-    {
+    void emailEditListsTheStoredEntriesInReverse() {
         CEmailDlg dlg;
         TaskRow row;
         row[TaskTitle] = "Report";
@@ -211,8 +203,7 @@ private slots:
         });
     }
 
-    void emailFieldLimitsAndBrowse()
-    {
+    void emailFieldLimitsAndBrowse() {
         CEmailDlg dlg;
         MessageBoxScript boxes;
         FileDialogScript files;
@@ -221,7 +212,8 @@ private slots:
         Run(dlg, [&](CDialog& d) {
             SetItemText(d, IDC_EMAIL_SUBJECT, std::string(61, 's'));
             Click(d, IDC_EMAIL_SCHEDULE);
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter no more than 60 characters."});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{"Please enter no more than 60 characters."});
             SetItemText(d, IDC_EMAIL_SUBJECT, std::string(60, 's'));
             SetItemText(d, IDC_EMAIL_TITLE, std::string(31, 't'));
             Click(d, IDC_EMAIL_SCHEDULE);
@@ -243,8 +235,7 @@ private slots:
         });
     }
 
-    void emailRunWritesEmailTxtAndStartsMMail()
-    {
+    void emailRunWritesEmailTxtAndStartsMMail() {
         InstallRecordingRuntime();
         CEmailDlg dlg;
         TaskRow row;
@@ -274,8 +265,7 @@ private slots:
 
     // --- Web page download ---
 
-    void webNewTaskOpensOnTheDefaults()
-    {
+    void webNewTaskOpensOnTheDefaults() {
         CWebDownloadDlg dlg;
         dlg.m_strServer = "proxy.example.org";  // the remembered proxy server
         dlg.m_strUrl = "http://old";
@@ -293,8 +283,7 @@ private slots:
         QCOMPARE(dlg.m_strResult, "");
     }
 
-    void webProxyRadiosAndTheFileTheyWrite()
-    {
+    void webProxyRadiosAndTheFileTheyWrite() {
         InstallRecordingRuntime();
         CWebDownloadDlg dlg;
         dlg.m_strWorkDir = WorkDir();
@@ -314,8 +303,9 @@ private slots:
             // Starts the helper and waits for its report: a stand-in that ends without one
             // is a failure.
             Click(d, IDC_WEB_TEST);
-            QCOMPARE(boxes.Texts(), std::vector<std::string>{
-                                        "WWW Task failed: the helper ended without reporting how the run went"});
+            QCOMPARE(boxes.Texts(),
+                     std::vector<std::string>{
+                         "WWW Task failed: the helper ended without reporting how the run went"});
             Click(d, IDC_WEB_SCHEDULE);
         });
         QCOMPARE(dlg.m_strProxyType, "0");
@@ -336,8 +326,7 @@ private slots:
         QCOMPARE(row[Param7], "1080");
     }
 
-    void aUrlAndPathPastedWithTheirLineEndsKeepTheFileLineForLine()
-    {
+    void aUrlAndPathPastedWithTheirLineEndsKeepTheFileLineForLine() {
         InstallRecordingRuntime();
         CWebDownloadDlg dlg;
         dlg.m_strWorkDir = WorkDir();
@@ -354,15 +343,15 @@ private slots:
             Click(d, IDC_WEB_TEST);
             Click(d, IDC_WEB_SCHEDULE);
         });
-        QCOMPARE(Read(WorkDir() + "/www.txt"), "http://example.org/a.html\r\n~/a.html\r\nfalse\r\nfalse\r\n\r\n");
+        QCOMPARE(Read(WorkDir() + "/www.txt"),
+                 "http://example.org/a.html\r\n~/a.html\r\nfalse\r\nfalse\r\n\r\n");
         TaskRow row;
         dlg.WriteTaskColumns(row);
         QCOMPARE(row[Param1], "http://example.org/a.html");
         QCOMPARE(row[Param2], "~/a.html");
     }
 
-    void webEditAndScheduledRunUseTheStoredChoice()
-    {
+    void webEditAndScheduledRunUseTheStoredChoice() {
         InstallRecordingRuntime();
         TaskRow row;
         row[TaskTitle] = "Front page";
@@ -407,8 +396,7 @@ private slots:
 
     // --- Through the main window's creation flow ---
 
-    void rememberedServersAndALongTitleThroughTheFlow()
-    {
+    void rememberedServersAndALongTitleThroughTheFlow() {
         const std::string oldDir = std::filesystem::current_path().string();
         std::filesystem::current_path(WorkDir());
         ::setenv("VANTRELL_KEY_FILE", (Base() + "/store.key").c_str(), 1);
@@ -416,58 +404,62 @@ private slots:
         {
             MessageBoxScript boxes;  // nothing may stop the flow with a box
             CSchedulerDlg window;
-            auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
-                // The first new e-mail task offers the placeholder; the server typed is
-                // remembered once Schedule is pressed, even when the schedule is cancelled.
-                WhenModal(IDD_EMAIL, [&](CDialog& d) {
-                    QCOMPARE(d.GetDlgItemAs<QLineEdit>(IDC_EMAIL_SERVER)->placeholderText(), "Enter Server Name");
-                    SetItemText(d, IDC_EMAIL_SERVER, "mail.example.org");
-                    SetItemText(d, IDC_EMAIL_FROM, "me@example.org");
-                    SetItemText(d, IDC_EMAIL_RECIPIENT, "anna@example.org");
-                    Click(d, IDC_EMAIL_ADD_RECIPIENT);
-                    WhenModal(IDD_SCHEDULE, [](CDialog& s) {
-                        QCOMPARE(ItemText(s, IDC_SCHED_TITLE), "Email Task");
-                        Click(s, IDC_SCHED_CANCEL);
+            auto ran = WhenModal(
+                IDD_VANTRELL_DIALOG,
+                [&](CDialog&) {
+                    // The first new e-mail task offers the placeholder; the server typed is
+                    // remembered once Schedule is pressed, even when the schedule is cancelled.
+                    WhenModal(IDD_EMAIL, [&](CDialog& d) {
+                        QCOMPARE(d.GetDlgItemAs<QLineEdit>(IDC_EMAIL_SERVER)->placeholderText(),
+                                 "Enter Server Name");
+                        SetItemText(d, IDC_EMAIL_SERVER, "mail.example.org");
+                        SetItemText(d, IDC_EMAIL_FROM, "me@example.org");
+                        SetItemText(d, IDC_EMAIL_RECIPIENT, "anna@example.org");
+                        Click(d, IDC_EMAIL_ADD_RECIPIENT);
+                        WhenModal(IDD_SCHEDULE, [](CDialog& s) {
+                            QCOMPARE(ItemText(s, IDC_SCHED_TITLE), "Email Task");
+                            Click(s, IDC_SCHED_CANCEL);
+                        });
+                        Click(d, IDC_EMAIL_SCHEDULE);
                     });
-                    Click(d, IDC_EMAIL_SCHEDULE);
-                });
-                window.SendCommand(ID_INTERNET_EMAIL);
-                QCOMPARE(window.m_remembered.mailServer, "mail.example.org");
-                QCOMPARE(window.m_nTaskCount, 0);
-                WhenModal(IDD_EMAIL, [](CDialog& d) {
-                    QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "mail.example.org");
-                    Click(d, IDC_EMAIL_CANCEL);
-                });
-                window.SendCommand(ID_INTERNET_EMAIL);
+                    window.SendCommand(ID_INTERNET_EMAIL);
+                    QCOMPARE(window.m_remembered.mailServer, "mail.example.org");
+                    QCOMPARE(window.m_nTaskCount, 0);
+                    WhenModal(IDD_EMAIL, [](CDialog& d) {
+                        QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "mail.example.org");
+                        Click(d, IDC_EMAIL_CANCEL);
+                    });
+                    window.SendCommand(ID_INTERNET_EMAIL);
 
-                // A web task with a long title: the schedule dialog shows its first 39
-                // characters and an ellipsis, and applies; the task keeps the whole title.
-                WhenModal(IDD_WEB_DOWNLOAD, [&](CDialog& d) {
-                    SetItemText(d, IDC_WEB_TITLE, title);
-                    SetItemText(d, IDC_WEB_URL, "http://example.org/calendar.html");
-                    Click(d, IDC_WEB_PROXY_HTTP);
-                    SetItemText(d, IDC_WEB_SERVER, "proxy.example.org");
-                    WhenModal(IDD_SCHEDULE, [&](CDialog& s) {
-                        QCOMPARE(ItemText(s, IDC_SCHED_TITLE), title.substr(0, 39) + "\u2026");
-                        // Next year: not due during the flow.
-                        SetItemText(s, IDC_SCHED_START_YEAR,
-                                    std::to_string(QDate::currentDate().year() + 1));
-                        Click(s, IDC_SCHED_APPLY);
+                    // A web task with a long title: the schedule dialog shows its first 39
+                    // characters and an ellipsis, and applies; the task keeps the whole title.
+                    WhenModal(IDD_WEB_DOWNLOAD, [&](CDialog& d) {
+                        SetItemText(d, IDC_WEB_TITLE, title);
+                        SetItemText(d, IDC_WEB_URL, "http://example.org/calendar.html");
+                        Click(d, IDC_WEB_PROXY_HTTP);
+                        SetItemText(d, IDC_WEB_SERVER, "proxy.example.org");
+                        WhenModal(IDD_SCHEDULE, [&](CDialog& s) {
+                            QCOMPARE(ItemText(s, IDC_SCHED_TITLE), title.substr(0, 39) + "\u2026");
+                            // Next year: not due during the flow.
+                            SetItemText(s, IDC_SCHED_START_YEAR,
+                                        std::to_string(QDate::currentDate().year() + 1));
+                            Click(s, IDC_SCHED_APPLY);
+                        });
+                        Click(d, IDC_WEB_SCHEDULE);
                     });
-                    Click(d, IDC_WEB_SCHEDULE);
-                });
-                window.SendCommand(ID_INTERNET_DOWNLOAD);
-                QCOMPARE(window.m_remembered.proxyServer, "proxy.example.org");
-                QCOMPARE(window.m_nTaskCount, 1);
-                const TaskRow& row = window.m_taskTable[1];
-                QCOMPARE(row[TaskTitle], title);
-                QCOMPARE(row[TaskType], "WWW");
-                QCOMPARE(row[Param3], "1");
-                QCOMPARE(row[Param6], "proxy.example.org");
-                QCOMPARE(row[Param7], "80");
-                QVERIFY(boxes.shown.empty());
-                window.SendCommand(ID_OPTIONS_EXIT);
-            }, 20000);
+                    window.SendCommand(ID_INTERNET_DOWNLOAD);
+                    QCOMPARE(window.m_remembered.proxyServer, "proxy.example.org");
+                    QCOMPARE(window.m_nTaskCount, 1);
+                    const TaskRow& row = window.m_taskTable[1];
+                    QCOMPARE(row[TaskTitle], title);
+                    QCOMPARE(row[TaskType], "WWW");
+                    QCOMPARE(row[Param3], "1");
+                    QCOMPARE(row[Param6], "proxy.example.org");
+                    QCOMPARE(row[Param7], "80");
+                    QVERIFY(boxes.shown.empty());
+                    window.SendCommand(ID_OPTIONS_EXIT);
+                },
+                20000);
             window.DoModal();
             window.OnDestroy();
             QVERIFY(*ran);
@@ -475,8 +467,7 @@ private slots:
         std::filesystem::current_path(oldDir);
     }
 
-    void webTitleHasNoLimitAndIsShownCutInTheScheduleDialog()
-    {
+    void webTitleHasNoLimitAndIsShownCutInTheScheduleDialog() {
         const std::string title =
             "Daily download of the municipal waste collection calendar";  // 57 characters
         CWebDownloadDlg dlg;

@@ -2,14 +2,13 @@
 // lambdas, so each test states the members it binds.
 #pragma once
 
+#include <QComboBox>
+#include <QListWidget>
+#include <functional>
+
 #include "DataExchange.h"
 #include "Dialog.h"
 #include "DialogTemplate.h"
-
-#include <QComboBox>
-#include <QListWidget>
-
-#include <functional>
 
 enum FormId {
     kTitle = 100,
@@ -65,27 +64,23 @@ inline const DialogTemplate kDefaultButtonTemplate = {
 };
 
 class CTestDlg : public CDialog {
-public:
-    explicit CTestDlg(const DialogTemplate& t = kFormTemplate, QWidget* parent = nullptr) : CDialog(t, parent) {}
+  public:
+    explicit CTestDlg(const DialogTemplate& t = kFormTemplate, QWidget* parent = nullptr)
+        : CDialog(t, parent) {}
 
     std::function<void(CDataExchange&)> exchange;
     std::function<void(CTestDlg&)> init;  // before the members are shown
     int initCalls = 0;
 
-    bool OnInitDialog() override
-    {
+    bool OnInitDialog() override {
         ++initCalls;
         if (auto* combo = GetDlgItemAs<QComboBox>(kCombo))
             combo->addItems({"Minute", "Hour", "Day"});
-        if (auto* list = GetDlgItemAs<QListWidget>(kList))
-            list->addItems({"a", "b", "c"});
-        if (init)
-            init(*this);
+        if (auto* list = GetDlgItemAs<QListWidget>(kList)) list->addItems({"a", "b", "c"});
+        if (init) init(*this);
         return CDialog::OnInitDialog();
     }
-    void DoDataExchange(CDataExchange& dx) override
-    {
-        if (exchange)
-            exchange(dx);
+    void DoDataExchange(CDataExchange& dx) override {
+        if (exchange) exchange(dx);
     }
 };

@@ -1,12 +1,12 @@
 // Data exchange both ways and the standard input checks with their messages, focus and selection.
-#include "DialogDriver.h"
-#include "TestDialog.h"
-
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
+
+#include "DialogDriver.h"
+#include "TestDialog.h"
 
 class DataExchangeTest : public QObject {
     Q_OBJECT
@@ -16,8 +16,7 @@ class DataExchangeTest : public QObject {
         std::string title, notes;
         int minute = 0, other = 0, flag = 0, radioA = -1, radioB = -1, combo = -1, list = -1;
 
-        void Bind(CTestDlg& dlg)
-        {
+        void Bind(CTestDlg& dlg) {
             dlg.exchange = [this](CDataExchange& dx) {
                 DDX_Text(dx, kTitle, title);
                 DDV_MaxChars(dx, title, 5);
@@ -40,9 +39,8 @@ class DataExchangeTest : public QObject {
         std::vector<MessageBoxRequest> messages;
     };
 
-private slots:
-    void roundTripBothWays()
-    {
+  private slots:
+    void roundTripBothWays() {
         CTestDlg dlg;
         Form f;
         f.Bind(dlg);
@@ -102,8 +100,7 @@ private slots:
         QCOMPARE(f.combo, -1);
     }
 
-    void loadingDoesNotCheck()
-    {
+    void loadingDoesNotCheck() {
         CTestDlg dlg;
         Form f;
         f.Bind(dlg);
@@ -115,8 +112,7 @@ private slots:
         QCOMPARE(ItemText(dlg, kMinute), "99");
     }
 
-    void failedCheck_data()
-    {
+    void failedCheck_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");  // empty: accepted
@@ -130,17 +126,19 @@ private slots:
         QTest::newRow("sign only") << int(kMinute) << "-" << integer;
         QTest::newRow("decimal") << int(kMinute) << "1.5" << integer;
         QTest::newRow("beyond int") << int(kMinute) << "99999999999" << integer;
-        QTest::newRow("blanks around") << int(kMinute) << "  59 " << "";
+        QTest::newRow("blanks around") << int(kMinute) << "  59 "
+                                       << "";
         QTest::newRow("below range") << int(kMinute) << "-1" << range;
         QTest::newRow("above range") << int(kMinute) << "60" << range;
-        QTest::newRow("lowest") << int(kMinute) << "0" << "";
-        QTest::newRow("five characters, ten bytes") << int(kTitle) << "ééééé" << "";
+        QTest::newRow("lowest") << int(kMinute) << "0"
+                                << "";
+        QTest::newRow("five characters, ten bytes") << int(kTitle) << "ééééé"
+                                                    << "";
         QTest::newRow("six characters") << int(kTitle) << "éééééé" << chars;
         QTest::newRow("six ascii") << int(kTitle) << "abcdef" << chars;
     }
 
-    void failedCheck()
-    {
+    void failedCheck() {
         QFETCH(int, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
@@ -174,8 +172,7 @@ private slots:
         QCOMPARE(f.other, 5);
     }
 
-    void fieldsBeforeTheFailureAreTaken()
-    {
+    void fieldsBeforeTheFailureAreTaken() {
         CTestDlg dlg;
         Form f;
         f.Bind(dlg);
@@ -187,8 +184,7 @@ private slots:
         QCOMPARE(f.title, "abc");
     }
 
-    void comboStringSelectsByPrefix()
-    {
+    void comboStringSelectsByPrefix() {
         CTestDlg dlg;
         std::string unit;
         dlg.exchange = [&](CDataExchange& dx) { DDX_CBString(dx, kCombo, unit); };
@@ -204,8 +200,7 @@ private slots:
         QCOMPARE(unit, "Day");
     }
 
-    void controlBinding()
-    {
+    void controlBinding() {
         CTestDlg dlg;
         QListWidget* list = nullptr;
         dlg.exchange = [&](CDataExchange& dx) { DDX_Control(dx, kList, list); };

@@ -1,26 +1,25 @@
 // Modal runs, keys, commands, and the message-box and file-dialog hooks.
-#include "DialogDriver.h"
-#include "SingleLineValidator.h"
-#include "TestDialog.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QMimeData>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QtTest>
+
+#include "DialogDriver.h"
+#include "SingleLineValidator.h"
+#include "TestDialog.h"
 
 class DialogTest : public QObject {
     Q_OBJECT
 
-    static void BindTitleAndMinute(CTestDlg& dlg, std::string& title, int& minute)
-    {
+    static void BindTitleAndMinute(CTestDlg& dlg, std::string& title, int& minute) {
         dlg.exchange = [&title, &minute](CDataExchange& dx) {
             DDX_Text(dx, kTitle, title);
             DDX_Text(dx, kMinute, minute);
@@ -28,9 +27,8 @@ class DialogTest : public QObject {
         };
     }
 
-private slots:
-    void okButtonTakesTheFieldsAndEnds()
-    {
+  private slots:
+    void okButtonTakesTheFieldsAndEnds() {
         CTestDlg dlg;
         std::string title = "old";
         int minute = 1;
@@ -49,26 +47,39 @@ private slots:
         QCOMPARE(CDialog::ActiveModal(), nullptr);
     }
 
-    void singleLineEditsKeepTheFirstLineOfWhatIsPasted_data()
-    {
+    void singleLineEditsKeepTheFirstLineOfWhatIsPasted_data() {
         QTest::addColumn<QString>("pattern");  // "template": the dialog's own edit
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("after");
-        QTest::newRow("URL with its line end") << "template" << "" << 0 << "http://example.org/a.html\n"
+        QTest::newRow("URL with its line end") << "template"
+                                               << "" << 0 << "http://example.org/a.html\n"
                                                << "http://example.org/a.html";
-        QTest::newRow("Windows line end") << "template" << "" << 0 << "/home/kim/a.txt\r\n" << "/home/kim/a.txt";
-        QTest::newRow("into the middle") << "template" << "ab" << 1 << "X\nY" << "aXb";
-        QTest::newRow("only a line end") << "template" << "ab" << 2 << "\n" << "ab";
-        QTest::newRow("one line as it is") << "template" << "ab" << 2 << "cd" << "abcd";
-        QTest::newRow("number field") << "[0-9]*" << "" << 0 << "42\n" << "42";
-        QTest::newRow("limited field") << "[\\s\\S]{0,5}" << "" << 0 << "Zoë\nmore" << "Zoë";
-        QTest::newRow("limit still holds") << "[\\s\\S]{0,5}" << "abcd" << 4 << "xyz\n" << "abcd";
+        QTest::newRow("Windows line end") << "template"
+                                          << "" << 0 << "/home/kim/a.txt\r\n"
+                                          << "/home/kim/a.txt";
+        QTest::newRow("into the middle") << "template"
+                                         << "ab" << 1 << "X\nY"
+                                         << "aXb";
+        QTest::newRow("only a line end") << "template"
+                                         << "ab" << 2 << "\n"
+                                         << "ab";
+        QTest::newRow("one line as it is") << "template"
+                                           << "ab" << 2 << "cd"
+                                           << "abcd";
+        QTest::newRow("number field") << "[0-9]*"
+                                      << "" << 0 << "42\n"
+                                      << "42";
+        QTest::newRow("limited field") << "[\\s\\S]{0,5}"
+                                       << "" << 0 << "Zoë\nmore"
+                                       << "Zoë";
+        QTest::newRow("limit still holds") << "[\\s\\S]{0,5}"
+                                           << "abcd" << 4 << "xyz\n"
+                                           << "abcd";
     }
 
-    void singleLineEditsKeepTheFirstLineOfWhatIsPasted()
-    {
+    void singleLineEditsKeepTheFirstLineOfWhatIsPasted() {
         QFETCH(QString, pattern);
         QFETCH(QString, before);
         QFETCH(int, cursor);
@@ -85,8 +96,8 @@ private slots:
             edit->setText(before);
             QMimeData dropped;
             dropped.setText(pasted);
-            QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction, &dropped,
-                            Qt::LeftButton, Qt::NoModifier);
+            QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction,
+                            &dropped, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(edit, &drop);
             QVERIFY(!edit->text().contains('\n') && !edit->text().contains('\r'));
         };
@@ -105,12 +116,13 @@ private slots:
         QVERIFY(*ran);
     }
 
-    void aStoredTextWithALineBreakShowsWhatIsTaken()
-    {
+    void aStoredTextWithALineBreakShowsWhatIsTaken() {
         // The field cannot show a second line; what it shows is what the exchange takes.
         CTestDlg dlg;
         std::string title = "two\nlines", taken;
-        dlg.exchange = [&](CDataExchange& dx) { DDX_Text(dx, kTitle, dx.m_bSaveAndValidate ? taken : title); };
+        dlg.exchange = [&](CDataExchange& dx) {
+            DDX_Text(dx, kTitle, dx.m_bSaveAndValidate ? taken : title);
+        };
         auto ran = WhenModal(9001, [&](CDialog& d) {
             QCOMPARE(ItemText(d, kTitle), "two");
             Click(d, IDOK);
@@ -120,8 +132,7 @@ private slots:
         QCOMPARE(taken, "two");
     }
 
-    void enterWithoutDefaultButtonIsOkAndFailedCheckKeepsDialogOpen()
-    {
+    void enterWithoutDefaultButtonIsOkAndFailedCheckKeepsDialogOpen() {
         CTestDlg dlg;
         std::string title;
         int minute = 0;
@@ -132,18 +143,19 @@ private slots:
             SetItemText(d, kMinute, "75");
             auto* edit = d.GetDlgItemAs<QLineEdit>(kMinute);
             QTest::keyClick(edit, Qt::Key_Return);
-            stillOpen = d.IsRunningModal() && d.focusWidget() == edit && edit->selectedText() == "75";
+            stillOpen =
+                d.IsRunningModal() && d.focusWidget() == edit && edit->selectedText() == "75";
             SetItemText(d, kMinute, "15");
             QTest::keyClick(edit, Qt::Key_Enter);
         });
         QCOMPARE(dlg.DoModal(), IDOK);
         QVERIFY(stillOpen);
-        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Please enter an integer between 0 and 59."});
+        QCOMPARE(boxes.Texts(),
+                 std::vector<std::string>{"Please enter an integer between 0 and 59."});
         QCOMPARE(minute, 15);
     }
 
-    void escapeAndCloseBoxCancelWithoutTakingFields()
-    {
+    void escapeAndCloseBoxCancelWithoutTakingFields() {
         for (bool closeBox : {false, true}) {
             CTestDlg dlg;
             std::string title = "kept";
@@ -161,13 +173,11 @@ private slots:
         }
     }
 
-    void cancelCommandCanBeTakenOver()
-    {
+    void cancelCommandCanBeTakenOver() {
         CTestDlg dlg;
         int cancels = 0;
         dlg.OnCommand(IDCANCEL, [&] {
-            if (++cancels == 2)
-                dlg.EndDialog(42);
+            if (++cancels == 2) dlg.EndDialog(42);
         });
         WhenModal(9001, [](CDialog& d) {
             QTest::keyClick(&d, Qt::Key_Escape);  // handled, dialog stays
@@ -178,8 +188,7 @@ private slots:
         QCOMPARE(cancels, 2);
     }
 
-    void enterPressesFocusedThenDefaultButton()
-    {
+    void enterPressesFocusedThenDefaultButton() {
         CTestDlg dlg(kDefaultButtonTemplate);
         std::vector<int> commands;
         dlg.OnCommand(kDefault, [&] { commands.push_back(kDefault); });
@@ -195,8 +204,7 @@ private slots:
         QCOMPARE(commands, (std::vector<int>{kDefault, kOther2}));
     }
 
-    void drivesNestedModalDialogsAndTheirMessageBoxes()
-    {
+    void drivesNestedModalDialogsAndTheirMessageBoxes() {
         CTestDlg outer;
         CTestDlg inner(kInnerTemplate, &outer);
         std::string innerTitle;
@@ -228,8 +236,7 @@ private slots:
         QCOMPARE(boxes.shown[0].type, MB_YESNO | MB_ICONQUESTION);
     }
 
-    void eachOpeningStartsFromTheTemplate()
-    {
+    void eachOpeningStartsFromTheTemplate() {
         CTestDlg dlg;
         WhenModal(9001, [](CDialog& d) {
             d.GetDlgItem(kTitle)->setEnabled(false);
@@ -246,8 +253,7 @@ private slots:
         QCOMPARE(dlg.initCalls, 2);
     }
 
-    void endDialogDuringStartUpOrWhileHidden()
-    {
+    void endDialogDuringStartUpOrWhileHidden() {
         CTestDlg dlg;
         dlg.init = [](CTestDlg& d) { d.EndDialog(7); };
         QCOMPARE(dlg.DoModal(), 7);  // returns at once, the dialog never shows
@@ -260,8 +266,7 @@ private slots:
         QCOMPARE(tray.DoModal(), IDOK);
     }
 
-    void radioAndCheckClicksSendTheirCommands()
-    {
+    void radioAndCheckClicksSendTheirCommands() {
         CTestDlg dlg;
         std::vector<int> commands;
         for (int id : {int(kRadioA1), int(kFlag)})
@@ -271,8 +276,7 @@ private slots:
         QCOMPARE(commands, (std::vector<int>{kRadioA1, kFlag}));
     }
 
-    void messageBoxCaptionsAndAnswers()
-    {
+    void messageBoxCaptionsAndAnswers() {
         MessageBoxScript boxes;
         boxes.Answer(IDCANCEL);
         QCOMPARE(AfxMessageBox("Saved.", MB_OKCANCEL), IDCANCEL);
@@ -282,14 +286,14 @@ private slots:
         AfxSetAppName("Vantrell");
         CTestDlg dlg;
         dlg.MessageBox("From a dialog");
-        QCOMPARE(boxes.Texts(), (std::vector<std::string>{"Saved.", "Again?", "Renamed.", "From a dialog"}));
+        QCOMPARE(boxes.Texts(),
+                 (std::vector<std::string>{"Saved.", "Again?", "Renamed.", "From a dialog"}));
         QCOMPARE(boxes.shown[0].caption, "Vantrell");
         QCOMPARE(boxes.shown[2].caption, "Other");
         QCOMPARE(boxes.shown[3].caption, "Vantrell");
     }
 
-    void realMessageBoxReturnsTheClickedButton()
-    {
+    void realMessageBoxReturnsTheClickedButton() {
         QString caption, text;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -303,12 +307,12 @@ private slots:
         QCOMPARE(text, "Delete it?");
     }
 
-    void fileDialogHook()
-    {
+    void fileDialogHook() {
         FileDialogScript files;
         files.Choose("/data/reports/March report.txt");
         files.Choose(std::nullopt);
-        CFileDialog dlg(true, ".Exe", "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "All Files *.*|*.*||");
+        CFileDialog dlg(true, ".Exe", "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                        "All Files *.*|*.*||");
         dlg.m_title = "File Name";
         QCOMPARE(dlg.DoModal(), IDOK);
         QCOMPARE(dlg.GetPathName(), "/data/reports/March report.txt");
@@ -326,8 +330,7 @@ private slots:
 
     // The real dialog: it starts in the home directory, and its "Programs" entry lists the
     // directories and the files the user may run, whatever their names; "All Files" lists all.
-    void theProgramsFilterListsExecutableFiles()
-    {
+    void theProgramsFilterListsExecutableFiles() {
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
@@ -368,7 +371,8 @@ private slots:
             dialog->reject();
         });
         CFileDialog dlg(true, ".Exe", "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                        std::string("Programs (all executable files)|") + kExecutableFiles + "|All Files *.*|*.*||");
+                        std::string("Programs (all executable files)|") + kExecutableFiles +
+                            "|All Files *.*|*.*||");
         QCOMPARE(dlg.DoModal(), IDCANCEL);
         qputenv("HOME", oldHome);
         QCOMPARE(start, QDir(home.path()).absolutePath());
@@ -377,8 +381,7 @@ private slots:
         QCOMPARE(all, (QStringList{"backup.sh", "bin", "libreoffice", "notes.txt"}));
     }
 
-    void fileFiltersForQt()
-    {
+    void fileFiltersForQt() {
         QCOMPARE(QtNameFilters("All Files *.*|*.*||"), "All Files *.* (*)");
         QCOMPARE(QtNameFilters("Text|*.txt;*.log|All|*.*||"), "Text (*.txt *.log);;All (*)");
         QCOMPARE(QtNameFilters(""), "");

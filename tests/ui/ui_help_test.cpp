@@ -1,10 +1,5 @@
 // The help viewer: opening at a context, the contents, a missing file, and the anchors of the
 // help file itself.
-#include "DialogDriver.h"
-#include "Help.h"
-#include "HelpContexts.h"
-#include "ResourceIds.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -13,17 +8,19 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
-
 #include <set>
+
+#include "DialogDriver.h"
+#include "Help.h"
+#include "HelpContexts.h"
+#include "ResourceIds.h"
 
 class HelpTest : public QObject {
     Q_OBJECT
 
-    static std::set<QString> AnchorsOf(const QString& path)
-    {
+    static std::set<QString> AnchorsOf(const QString& path) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
+        if (!file.open(QIODevice::ReadOnly)) return {};
         QTextDocument doc;
         doc.setHtml(QString::fromUtf8(file.readAll()));
         std::set<QString> anchors;
@@ -34,16 +31,14 @@ class HelpTest : public QObject {
         return anchors;
     }
 
-private slots:
+  private slots:
     void init() { SetHelpFilePath(VANTRELL_HELP_SOURCE); }
-    void cleanup()
-    {
+    void cleanup() {
         CloseHelp();
         SetHelpFilePath({});
     }
 
-    void everyContextHasAnAnchor()
-    {
+    void everyContextHasAnAnchor() {
         const std::set<QString> anchors = AnchorsOf(VANTRELL_HELP_SOURCE);
         QVERIFY(anchors.count("contents"));
         for (unsigned context : kNumberedHelpContexts)
@@ -54,8 +49,7 @@ private slots:
         QVERIFY(anchors.count("131174"));  // the main window
     }
 
-    void opensAtTheContextsAnchor()
-    {
+    void opensAtTheContextsAnchor() {
         QVERIFY(OpenHelp(kHelpInternet));  // far down the page
         QTextBrowser* browser = HelpBrowser();
         QVERIFY(browser && browser->window()->isVisible());
@@ -70,9 +64,9 @@ private slots:
         QVERIFY(browser->source().fragment().isEmpty());
     }
 
-    void escapeAndCtrlWCloseTheViewer()
-    {
-        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    void escapeAndCtrlWCloseTheViewer() {
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
             QVERIFY(OpenHelpContents());
             QPointer<QWidget> window = HelpBrowser()->window();
             QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -85,11 +79,11 @@ private slots:
 
     // What the build lacks follows the availability check (the menu's greying): its sections
     // say that they come later; everything else reads as written.
-    void sectionsOfUnavailableCommandsSayTheyComeLater()
-    {
-        const std::string html = "<h3>FTP</h3><!--unavailable 32773: <p>FTP comes later.</p>-->"
-                                 "<h3>Basic</h3><!--unavailable 32786: <p>Basic comes later.</p>-->"
-                                 "<!-- an ordinary comment -->";
+    void sectionsOfUnavailableCommandsSayTheyComeLater() {
+        const std::string html =
+            "<h3>FTP</h3><!--unavailable 32773: <p>FTP comes later.</p>-->"
+            "<h3>Basic</h3><!--unavailable 32786: <p>Basic comes later.</p>-->"
+            "<!-- an ordinary comment -->";
         QCOMPARE(HelpTextForThisBuild(html), html);  // no check: everything is there
         SetHelpAvailability([](int command) { return command != ID_INTERNET_FTP; });
         QCOMPARE(HelpTextForThisBuild(html),
@@ -107,8 +101,7 @@ private slots:
         SetHelpAvailability({});
     }
 
-    void missingFileFailsToLaunch()
-    {
+    void missingFileFailsToLaunch() {
         SetHelpFilePath(QDir::temp().filePath("no-such-help-file.html").toStdString());
         MessageBoxScript boxes;
         QVERIFY(!OpenHelp(kHelpSchedule));
@@ -117,18 +110,17 @@ private slots:
         QVERIFY(!HelpBrowser());
     }
 
-    void defaultFileSitsBesideTheExecutable()
-    {
+    void defaultFileSitsBesideTheExecutable() {
         SetHelpFilePath({});
         const QFileInfo exe(QCoreApplication::applicationFilePath());
         const QString expected = exe.absolutePath() + "/" + exe.completeBaseName() + ".html";
         QCOMPARE(QString::fromStdString(HelpFilePath()), expected);
-        QVERIFY2(QFileInfo::exists(expected), "the build copies the help file beside the executable");
+        QVERIFY2(QFileInfo::exists(expected),
+                 "the build copies the help file beside the executable");
         QVERIFY(OpenHelp(0));
     }
 
-    void dialogHelpOpensTheDialogsTopic()
-    {
+    void dialogHelpOpensTheDialogsTopic() {
         CDialog dlg(IDD_VANTRELL_DIALOG);
         Click(dlg, ID_HELP);  // the "&Help" button, standard help command
         QVERIFY(HelpBrowser());

@@ -1,13 +1,4 @@
 // Dialog templates in pixels, the main window's controls, menu 131, the string table, the icon.
-#include "AppIcon.h"
-#include "DialogDriver.h"
-#include "DialogTemplate.h"
-#include "DialogUnits.h"
-#include "HelpContexts.h"
-#include "Menu.h"
-#include "ResourceIds.h"
-#include "Strings.h"
-
 #include <QAction>
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -19,12 +10,20 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "AppIcon.h"
+#include "DialogDriver.h"
+#include "DialogTemplate.h"
+#include "DialogUnits.h"
+#include "HelpContexts.h"
+#include "Menu.h"
+#include "ResourceIds.h"
+#include "Strings.h"
+
 class ResourcesTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void dialogUnitsToPixels_data()
-    {
+  private slots:
+    void dialogUnitsToPixels_data() {
         QTest::addColumn<QRect>("dialogUnits");
         QTest::addColumn<QRect>("pixels");
         // Base units 6 x 13 (the classic 8-point dialog font): corners round to the nearest pixel.
@@ -33,15 +32,13 @@ private slots:
         QTest::newRow("whole dialog 102") << QRect(0, 0, 283, 253) << QRect(0, 0, 425, 411);
     }
 
-    void dialogUnitsToPixels()
-    {
+    void dialogUnitsToPixels() {
         QFETCH(QRect, dialogUnits);
         QFETCH(QRect, pixels);
         QCOMPARE(MapDialogRect(dialogUnits, {6, 13}), pixels);
     }
 
-    void mainWindowIsBuiltFromItsTemplate()
-    {
+    void mainWindowIsBuiltFromItsTemplate() {
         const DialogTemplate* t = FindDialogTemplate(IDD_VANTRELL_DIALOG);
         QVERIFY(t);
         CDialog dlg(IDD_VANTRELL_DIALOG);
@@ -65,10 +62,11 @@ private slots:
         auto* messages = dlg.GetDlgItemAs<QLabel>(IDC_SYSTEM_MESSAGES);
         QVERIFY(messages && (messages->alignment() & Qt::AlignHCenter));
         const std::pair<int, const char*> buttons[] = {
-            {ID_HELP, "&Help"},      {IDC_TODAY, "&Today"},       {IDC_DELETE, "Delete"},
-            {IDC_SUSPEND, "Suspend"}, {IDC_STOP_ALL, "Stop all"}, {IDC_RESUME_ALL, "Resume all"},
-            {IDC_SCHEDULE, "Schedule"}, {IDC_CLEAR_LOG, "Clear &log"}, {IDC_EDIT, "Edit"},
-            {IDC_REFRESH, "Refresh"},
+            {ID_HELP, "&Help"},         {IDC_TODAY, "&Today"},
+            {IDC_DELETE, "Delete"},     {IDC_SUSPEND, "Suspend"},
+            {IDC_STOP_ALL, "Stop all"}, {IDC_RESUME_ALL, "Resume all"},
+            {IDC_SCHEDULE, "Schedule"}, {IDC_CLEAR_LOG, "Clear &log"},
+            {IDC_EDIT, "Edit"},         {IDC_REFRESH, "Refresh"},
         };
         for (const auto& [id, text] : buttons) {
             auto* b = dlg.GetDlgItemAs<QPushButton>(id);
@@ -79,8 +77,7 @@ private slots:
         QCOMPARE(int(t->controls.size()), 17);
     }
 
-    void placeholderControlsCanBeReplaced()
-    {
+    void placeholderControlsCanBeReplaced() {
         CDialog dlg(IDD_VANTRELL_DIALOG);
         const QRect where = dlg.GetDlgItem(IDC_CLOCK)->geometry();
         auto* clock = new QLabel("12:00:00");
@@ -95,13 +92,11 @@ private slots:
 
     // Every resizable dialog, grown well beyond its template: each control stays inside the
     // dialog, and controls that did not overlap at the template's size do not overlap then.
-    void resizableDialogsKeepTheirControlsApart()
-    {
+    void resizableDialogsKeepTheirControlsApart() {
         int resizable = 0;
         for (int id : kDialogIdsWithHelp) {
             const DialogTemplate* t = FindDialogTemplate(id);
-            if (!t || !(t->style & Resizable))
-                continue;
+            if (!t || !(t->style & Resizable)) continue;
             ++resizable;
             CDialog dlg(id);
             dlg.show();
@@ -119,11 +114,14 @@ private slots:
                 for (std::size_t b = a + 1; b < before.size(); ++b) {
                     auto [wa, ra] = before[a];
                     auto [wb, rb] = before[b];
-                    if (qobject_cast<QGroupBox*>(wa) || qobject_cast<QGroupBox*>(wb) || ra.intersects(rb))
+                    if (qobject_cast<QGroupBox*>(wa) || qobject_cast<QGroupBox*>(wb) ||
+                        ra.intersects(rb))
                         continue;
                     QVERIFY2(!wa->geometry().intersects(wb->geometry()),
-                             qPrintable(QString("dialog %1: %2 and %3").arg(id)
-                                            .arg(wa->metaObject()->className(), wb->metaObject()->className())));
+                             qPrintable(QString("dialog %1: %2 and %3")
+                                            .arg(id)
+                                            .arg(wa->metaObject()->className(),
+                                                 wb->metaObject()->className())));
                 }
         }
         QVERIFY(resizable >= 2);  // the main window and the e-mail dialog
@@ -137,14 +135,15 @@ private slots:
                     attachments = email.GetDlgItem(IDC_EMAIL_ATTACHMENTS)->geometry();
         email.resize(email.size() + grow);
         QCOMPARE(email.GetDlgItem(IDC_EMAIL_MESSAGE)->size(), message.size() + QSize(100, 100));
-        QCOMPARE(email.GetDlgItem(IDC_EMAIL_RECIPIENTS)->size(), recipients.size() + QSize(100, 50));
-        QCOMPARE(email.GetDlgItem(IDC_EMAIL_ATTACHMENTS)->geometry(),
-                 QRect(attachments.topLeft() + QPoint(100, 50), attachments.size() + QSize(100, 50)));
+        QCOMPARE(email.GetDlgItem(IDC_EMAIL_RECIPIENTS)->size(),
+                 recipients.size() + QSize(100, 50));
+        QCOMPARE(
+            email.GetDlgItem(IDC_EMAIL_ATTACHMENTS)->geometry(),
+            QRect(attachments.topLeft() + QPoint(100, 50), attachments.size() + QSize(100, 50)));
     }
 
     // Every line of the About box fits its one-line static: nothing is cut off or wrapped away.
-    void aboutBoxLinesFit()
-    {
+    void aboutBoxLinesFit() {
         CDialog about(IDD_ABOUTBOX);
         const QList<QLabel*> labels = about.findChildren<QLabel*>();
         QCOMPARE(labels.size(), 2);
@@ -153,27 +152,37 @@ private slots:
                      qPrintable(label->text()));
     }
 
-    void mainMenuItemsAndIds()
-    {
+    void mainMenuItemsAndIds() {
         struct Expected {
             const char* popup;
             const char* item;  // nullptr: separator
             int id;
         };
         const Expected expected[] = {
-            {"&Options", "Save Activity Log", 32798}, {"&Options", "Save Task List", 32799},
-            {"&Options", nullptr, 0}, {"&Options", "Run hidden in system tray", 32808},
-            {"&Options", nullptr, 0}, {"&Options", "Exit Vantrell", 32800},
-            {"&Configure", "Computer", 32802}, {"&Configure", "Internet", 32801},
-            {"&Utilities", "Alarms", 32780}, {"&Utilities", "Reminders", 32781},
+            {"&Options", "Save Activity Log", 32798},
+            {"&Options", "Save Task List", 32799},
+            {"&Options", nullptr, 0},
+            {"&Options", "Run hidden in system tray", 32808},
+            {"&Options", nullptr, 0},
+            {"&Options", "Exit Vantrell", 32800},
+            {"&Configure", "Computer", 32802},
+            {"&Configure", "Internet", 32801},
+            {"&Utilities", "Alarms", 32780},
+            {"&Utilities", "Reminders", 32781},
             {"&Programs", "Run programs or open files", 32782},
-            {"&Internet", "Ftp Files", 32773}, {"&Internet", "Download web page", 32777},
+            {"&Internet", "Ftp Files", 32773},
+            {"&Internet", "Download web page", 32777},
             {"&Internet", "Send Email", 32795},
-            {"Micro&soft", "Excel ", 32778}, {"Micro&soft", "Access", 32779},
-            {"Micro&soft", "Word", 32784}, {"Micro&soft", "PowerPoint", 32785},
-            {"A&rchive", "Basic", 32786}, {"A&rchive", "Advanced", 32789},
-            {"&Help", "Vantrell Help", 32803}, {"&Help", nullptr, 0},
-            {"&Help", "Uninstall Vantrell", 32807}, {"&Help", nullptr, 0},
+            {"Micro&soft", "Excel ", 32778},
+            {"Micro&soft", "Access", 32779},
+            {"Micro&soft", "Word", 32784},
+            {"Micro&soft", "PowerPoint", 32785},
+            {"A&rchive", "Basic", 32786},
+            {"A&rchive", "Advanced", 32789},
+            {"&Help", "Vantrell Help", 32803},
+            {"&Help", nullptr, 0},
+            {"&Help", "Uninstall Vantrell", 32807},
+            {"&Help", nullptr, 0},
             {"&Help", "About Vantrell", 32788},
         };
         const MenuTemplate* menu = FindMenuTemplate(IDR_MAIN_MENU);
@@ -207,8 +216,7 @@ private slots:
         delete bar;
     }
 
-    void menuItemsReachTheDialogsCommands()
-    {
+    void menuItemsReachTheDialogsCommands() {
         CDialog dlg(IDD_VANTRELL_DIALOG);
         int contents = 0;
         dlg.OnCommand(ID_HELP_CONTENTS, [&] { ++contents; });
@@ -220,12 +228,13 @@ private slots:
             QTest::keyClick(d.GetDlgItem(IDC_TASK_LIST), Qt::Key_Return);
         });
         QCOMPARE(dlg.DoModal(), IDOK);
-        WhenModal(IDD_VANTRELL_DIALOG, [](CDialog& d) { QTest::keyClick(d.GetDlgItem(IDC_ACTIVITY_LOG), Qt::Key_Escape); });
+        WhenModal(IDD_VANTRELL_DIALOG, [](CDialog& d) {
+            QTest::keyClick(d.GetDlgItem(IDC_ACTIVITY_LOG), Qt::Key_Escape);
+        });
         QCOMPARE(dlg.DoModal(), IDCANCEL);
     }
 
-    void stringTableAndIcon()
-    {
+    void stringTableAndIcon() {
         QCOMPARE(LoadResourceString(IDS_ABOUTBOX), "&About Vantrell...");
         QCOMPARE(LoadResourceString(99999), "");
         const QIcon icon = LoadAppIcon();

@@ -2,7 +2,6 @@
 // and what the work throws reaches the caller.
 #include <QTest>
 #include <QTimer>
-
 #include <stdexcept>
 #include <thread>
 
@@ -11,7 +10,7 @@
 class WorkerRunTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void workRunsOnAWorkerWhileTimersGoOn() {
         const std::thread::id ui = std::this_thread::get_id();
         std::thread::id ranOn, calledOn;
