@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev shared-mime-info
   libsodium-dev libcurl4-openssl-dev libx11-dev libxext-dev libxtst-dev libxss-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format clang-tidy
   openssl tzdata xvfb xdotool xclip x11-apps x11-utils imagemagick xauth trayer desktop-file-utils
   python3 python3-pyftpdlib python3-openssl python3-aiosmtpd tinyproxy-bin microsocks
   dbus-daemon python3-dbus python3-gi
