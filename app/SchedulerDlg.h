@@ -1,6 +1,10 @@
 // The main window: owns the scheduler engine and shows it (system messages, calendar, clock,
 // activity log, task list), runs the commands on the selected task and the creation and edit
-// flows, and drives the scheduler from timer 1.
+// flows, and drives the scheduler from timer 1. Its members are defined by job: the window and
+// its commands (SchedulerDlg.cpp), the store's life (SchedulerDlgStore.cpp), the creation and
+// edit flows (SchedulerDlgFlows.cpp), the task list and activity log (SchedulerDlgViews.cpp),
+// the Options and Configure commands (SchedulerDlgOptions.cpp), a run under way and the system
+// messages (SchedulerDlgRun.cpp), and the guards (MainWindowGuards.cpp).
 #pragma once
 
 #include <QIcon>
@@ -187,6 +191,11 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     bool m_columnsFitPending = false;
     // The log's sideways extent: at least 1000 pixels, and as wide as its widest line.
     void FitLogWidth();
+    // The step that creation and edit share: the kind's dialog, then the schedule dialog, then the
+    // task's row written as the table's last row and marked (TakeMarkedRow). An edit (editedRow
+    // not 0) starts the schedule from that row's and replaces the row.
+    enum class TaskDialogsOutcome { Left, TableFull, RowWritten };
+    TaskDialogsOutcome RunTaskDialogs(const TaskKind& kind, CTaskDialog& dialog, int editedRow);
     // After the pass of a creation or edit flow: the row that holds the new task, with its mark
     // taken off; 0 when there is none.
     int TakeMarkedRow();
