@@ -124,6 +124,9 @@ class CDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The property that marks a multiline edit which keeps Enter for a new line.
+    static constexpr char kWantReturnProperty[] = "vantrellWantReturn";
+
     struct Item {
         int id;
         QWidget* widget;
