@@ -2,10 +2,6 @@
 // replacing or removing it.
 #include "Autostart.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +12,10 @@
 #include <system_error>
 #include <vector>
 
+#include "FileCalls.h"
+#include "PathFacts.h"
 #include "PathRules.h"
+#include "SmallFiles.h"
 
 namespace {
 
@@ -77,30 +76,9 @@ std::string EntryValue(const std::string& text) {
     return value;
 }
 
+// An entry is read only when it is a regular file of at most this size: no FIFO or device is
+// waited on.
 constexpr std::size_t kMaxEntryBytes = 1 << 20;
-
-// The entry's text, when it is (or a link there names) a regular file of reasonable size. Only
-// read: no FIFO or device is waited on.
-bool ReadEntry(const std::string& path, std::string& text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::size_t>(info.st_size) <= kMaxEntryBytes;
-    text.clear();
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMaxEntryBytes)
-            ok = false;
-        else
-            text.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    if (!ok) text.clear();
-    return ok;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -143,49 +121,6 @@ std::string EntryKey(const std::string& text, const std::string& key) {
     return {};
 }
 
-// Replaces the file at path (a link there included, whose target stays as it was) with bytes:
-// a new file beside it, flushed, renamed over it, and the directory flushed. A regular file's
-// mode is kept (readable and writable by the user, so that the desktop and the next change can
-// read it); a new one is 0600.
-AutostartResult ReplaceEntry(const std::string& path, const std::string& bytes) {
-    const std::string dir = std::filesystem::path(path).parent_path().string();
-    struct stat old {};
-    const mode_t mode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
-                            ? ((old.st_mode & 07777) | 0600)
-                            : 0600;
-    std::string temp = dir + "/.vantrell.desktop.XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return {false, dir + ": " + std::strerror(errno)};
-    auto fail = [&](int error) {
-        unlink(temp.c_str());
-        return AutostartResult{false, path + ": " + std::strerror(error)};
-    };
-    std::size_t written = 0;
-    bool ok = fchmod(fd, mode) == 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<std::size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    const int error = errno;
-    if (close(fd) != 0 && ok) return fail(errno);
-    if (!ok) return fail(error);
-    if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-    if (const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return {};
-}
-
-bool IsExecutableFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
-
 }  // namespace
 
 std::string MergeAutostartEntry(const std::string& existing, const std::string& ours) {
@@ -216,7 +151,8 @@ std::string AutostartEntryPath() {
 
 bool AutostartEnabled() {
     std::string text;
-    if (!ReadEntry(AutostartEntryPath(), text)) return false;  // none the desktop could start
+    if (!platform::ReadSmallFile(AutostartEntryPath(), kMaxEntryBytes, text))
+        return false;  // none the desktop could start
     // Switched off by the desktop's own settings: it will not start.
     const std::string hidden = EntryKey(text, "Hidden");
     const std::string enabled = EntryKey(text, "X-GNOME-Autostart-enabled");
@@ -244,16 +180,16 @@ std::string AutostartEntryText(const std::string& launcher, const std::string& p
 
 std::string CurrentLauncher() {
     if (const char* launcher = std::getenv("VANTRELL_LAUNCHER");
-        launcher && launcher[0] == '/' && IsExecutableFile(launcher))
+        launcher && launcher[0] == '/' && platform::IsExecutableFile(launcher))
         return launcher;
     const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/vantrell";
-    return IsExecutableFile(beside) ? beside : std::string();
+    return platform::IsExecutableFile(beside) ? beside : std::string();
 }
 
 AutostartResult SetAutostart(bool enabled, const std::string& entryText) {
     const std::string path = AutostartEntryPath();
     if (!enabled) {
-        if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        if (!platform::DeleteFile(path) && errno != ENOENT)
             return {false, path + ": " + std::strerror(errno)};
         return {};
     }
@@ -265,6 +201,9 @@ AutostartResult SetAutostart(bool enabled, const std::string& entryText) {
     if (error) return {false, dir + ": " + error.message()};
     // The keys the user or the desktop added to an entry of ours stay.
     std::string existing;
-    ReadEntry(path, existing);
-    return ReplaceEntry(path, MergeAutostartEntry(existing, entryText));
+    platform::ReadSmallFile(path, kMaxEntryBytes, existing);
+    const std::string failure = platform::ReplaceSmallFile(
+        path, MergeAutostartEntry(existing, entryText), ".vantrell.desktop.XXXXXX");
+    if (!failure.empty()) return {false, failure};
+    return {};
 }

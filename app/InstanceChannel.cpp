@@ -1,10 +1,6 @@
 // The instance channel: the running program answering a second start, and the second start asking.
 #include "InstanceChannel.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -12,6 +8,7 @@
 #include <QThread>
 #include <filesystem>
 
+#include "LocalSocketGuards.h"
 #include "UserRuntimeDir.h"
 
 namespace {
@@ -21,12 +18,7 @@ constexpr const char* kAnswer = "shown\n";
 constexpr int kMaxLine = 64;
 
 bool PeerIsThisUser(const QLocalSocket& peer) {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (getsockopt(static_cast<int>(peer.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                   &size) != 0)
-        return false;
-    return credentials.uid == geteuid();
+    return platform::PeerIsThisUser(static_cast<int>(peer.socketDescriptor()));
 }
 
 }  // namespace
@@ -68,7 +60,7 @@ bool InstanceChannel::Listen(const std::string& storePath, std::string* why) {
         if (why) *why = m_path + ": " + m_server->errorString().toStdString();
         return false;
     }
-    chmod(m_path.c_str(), 0600);
+    platform::RestrictToOwner(m_path);
     return true;
 }
 

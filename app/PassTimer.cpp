@@ -5,14 +5,9 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
-
-#ifdef __linux__
-#include <sys/timerfd.h>
-#include <unistd.h>
-#endif
 
 #include "PassClock.h"
+#include "WallClockTimer.h"
 
 namespace {
 
@@ -21,32 +16,30 @@ std::int64_t RealWallMs() { return QDateTime::currentMSecsSinceEpoch(); }
 }  // namespace
 
 PassTimer::PassTimer(QObject* parent) : QObject(parent), m_wallMs(RealWallMs) {
-#ifdef __linux__
-    m_fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    m_fd = platform::OpenWallClockTimer();
     if (m_fd >= 0) {
         m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
         m_notifier->setEnabled(false);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-            std::uint64_t expiries = 0;
-            const ssize_t n = read(m_fd, &expiries, sizeof expiries);
-            // ECANCELED: the clock was set (or the computer resumed), and the timer with it.
-            if (n < 0 && errno == ECANCELED) {
-                if (m_active) Arm();
-                return;
+            switch (platform::ReadWallClockTimer(m_fd)) {
+                case platform::WallClockRead::ClockWasSet:
+                    if (m_active) Arm();
+                    return;
+                case platform::WallClockRead::Fired:
+                    Expired();
+                    return;
+                case platform::WallClockRead::Nothing:
+                    return;
             }
-            if (n == static_cast<ssize_t>(sizeof expiries)) Expired();
         });
     }
-#endif
 }
 
 PassTimer::~PassTimer() {
-#ifdef __linux__
     if (m_fd >= 0) {
         delete m_notifier;
-        close(m_fd);
+        platform::CloseWallClockTimer(m_fd);
     }
-#endif
 }
 
 int PassTimer::interval() const { return static_cast<int>(kPassPeriodMs); }
@@ -64,40 +57,30 @@ void PassTimer::start() {
 
 void PassTimer::stop() {
     m_active = false;
-#ifdef __linux__
     if (m_fd >= 0) {
-        const itimerspec off{};
-        timerfd_settime(m_fd, 0, &off, nullptr);
+        platform::DisarmWallClockTimer(m_fd);
         m_notifier->setEnabled(false);
     }
-#endif
     if (m_fallback) m_fallback->stop();
 }
 
 bool PassTimer::ArmRealTime(std::int64_t wait) {
-#ifdef __linux__
     if (m_fd < 0) return false;
     // At the real-time instant of the pass: the wall clock's own, or for a clock of a test the
     // same distance from the real now. A clock set meanwhile cancels the arming: the next try
     // reads it afresh.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::int64_t at = m_wallIsReal ? m_nextAt : RealWallMs() + wait;
-        itimerspec when{};
-        when.it_value.tv_sec = static_cast<time_t>(at / 1000);
-        when.it_value.tv_nsec = static_cast<long>(at % 1000) * 1000000L;
-        if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) ==
-            0) {
+        const platform::WallClockArm armed = platform::ArmWallClockTimer(m_fd, at);
+        if (armed == platform::WallClockArm::Armed) {
             m_notifier->setEnabled(true);
             return true;
         }
-        if (errno != ECANCELED) return false;
+        if (armed != platform::WallClockArm::ClockWasSet) return false;
         const std::int64_t wall = m_wallMs();
         wait = MillisecondsToNextPass(wall);
         m_nextAt = wall + wait;
     }
-#else
-    (void)wait;
-#endif
     return false;
 }
 

@@ -2,8 +2,6 @@
 // the first player that works (PipeWire's pw-play, PulseAudio's paplay, ALSA's aplay). With a
 // display, a small window shows the alarm while it sounds, with "Stop alarm" to end it early.
 // With VANTRELL_ALARM_WAV=FILE in the environment the sound is written to FILE at once instead.
-#include <unistd.h>
-
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +10,10 @@
 
 #include "AlarmSound.h"
 #include "AlarmWindow.h"
+#include "FileCalls.h"
 #include "HelperClasses.h"
 #include "ProcessStart.h"
+#include "SmallFiles.h"
 
 namespace {
 
@@ -43,13 +43,11 @@ int RunAlarmClass(const std::vector<std::string>& args) {
     }
 
     std::error_code error;
-    std::string temp =
-        (std::filesystem::temp_directory_path(error) / "vantrell-alarm-XXXXXX.wav").string();
-    const int fd = mkstemps(temp.data(), 4);
-    if (fd < 0) return FailedRun(kClass, "cannot make a temporary sound file");
-    close(fd);
+    const std::string temp = platform::MakeTemporaryFile(
+        (std::filesystem::temp_directory_path(error) / "vantrell-alarm-XXXXXX.wav").string(), 4);
+    if (temp.empty()) return FailedRun(kClass, "cannot make a temporary sound file");
     if (!WriteFile(temp, bytes)) {
-        unlink(temp.c_str());
+        platform::DeleteFile(temp);
         return FailedRun(kClass, "cannot write a temporary sound file");
     }
     const std::vector<std::vector<std::string>> players = {
@@ -67,7 +65,7 @@ int RunAlarmClass(const std::vector<std::string>& args) {
         window.raise();
         window.Start();
         window.exec();
-        unlink(temp.c_str());
+        platform::DeleteFile(temp);
         if (window.Stopped()) {
             RecordRun(kClass, what + " stopped");
             return 0;
@@ -87,12 +85,12 @@ int RunAlarmClass(const std::vector<std::string>& args) {
         if (!run.started) continue;
         anyPlayer = true;
         if (exitCode == 0) {
-            unlink(temp.c_str());
+            platform::DeleteFile(temp);
             RecordRun(kClass, what + " played");
             return 0;
         }
     }
-    unlink(temp.c_str());
+    platform::DeleteFile(temp);
     return FailedRun(kClass, anyPlayer ? "no audio device could play the alarm"
                                        : "no audio player found (pw-play, paplay or aplay)");
 }

@@ -1,12 +1,7 @@
 // What the helper classes share: the Programs directory, the task's title, the runs.log line
 // of each run, the report to the program that started the run, and the signal that the
 // parameter file has been read.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +9,7 @@
 #include "HelperClasses.h"
 #include "HelperLauncher.h"
 #include "HelperReport.h"
+#include "PipeEnds.h"
 #include "RunsLog.h"
 
 namespace {
@@ -23,30 +19,12 @@ int g_readyFd = -1;
 int g_reportFd = -1;
 std::string g_taskTitle;
 
-// Writes to a pipe whose reader may be gone (the program ended, or stopped waiting): the
-// write fails with EPIPE instead of ending this helper by SIGPIPE.
-void WriteToPipe(int fd, const std::string& bytes) {
-    struct sigaction ignore {
-    }, previous{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &previous);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    sigaction(SIGPIPE, &previous, nullptr);
-}
-
 // The first outcome of the run goes to the program that started it; later ones (a reminder
 // closed after it was shown) only to runs.log.
 void Report(bool ok, std::string_view outcome) {
     if (g_reportFd < 0) return;
-    WriteToPipe(g_reportFd, platform::HelperReportText(ok, outcome));
-    close(g_reportFd);
+    platform::WriteToPipe(g_reportFd, platform::HelperReportText(ok, outcome));
+    platform::ClosePipeEnd(g_reportFd);
     g_reportFd = -1;
 }
 
@@ -117,35 +95,18 @@ void TakeTaskTitle() {
 }
 
 void TakeParametersReadSignal() {
-    const char* value = std::getenv(platform::kHelperReadyFdVariable);
-    if (!value) return;
-    char* end = nullptr;
-    const long fd = std::strtol(value, &end, 10);
-    unsetenv(platform::kHelperReadyFdVariable);
-    if (end == value || *end != '\0' || fd < 3 || fd > 1023) return;
-    if (fcntl(static_cast<int>(fd), F_GETFD) < 0) return;
-    g_readyFd = static_cast<int>(fd);
-    // Programs this helper starts must not hold the runner's pipe open.
-    fcntl(g_readyFd, F_SETFD, FD_CLOEXEC);
+    g_readyFd = platform::TakeInheritedDescriptor(platform::kHelperReadyFdVariable);
 }
 
 void SignalParametersRead() {
     if (g_readyFd < 0) return;
     // The runner stops waiting after a while and closes its end.
-    WriteToPipe(g_readyFd, "1");
-    close(g_readyFd);
+    platform::WriteToPipe(g_readyFd, "1");
+    platform::ClosePipeEnd(g_readyFd);
     g_readyFd = -1;
 }
 
 void TakeReportChannel() {
-    const char* value = std::getenv(platform::kHelperReportFdVariable);
-    if (!value) return;
-    char* end = nullptr;
-    const long fd = std::strtol(value, &end, 10);
-    unsetenv(platform::kHelperReportFdVariable);
-    if (end == value || *end != '\0' || fd < 3 || fd > 1023) return;
-    if (fcntl(static_cast<int>(fd), F_GETFD) < 0) return;
-    g_reportFd = static_cast<int>(fd);
     // A program this helper starts must not hold the report open: its end is the helper's.
-    fcntl(g_reportFd, F_SETFD, FD_CLOEXEC);
+    g_reportFd = platform::TakeInheritedDescriptor(platform::kHelperReportFdVariable);
 }

@@ -2,8 +2,6 @@
 // line of the second, or opens any other file with the desktop's default application for its
 // type (xdg-open, found on PATH). A document's command line is not passed on: the opener takes
 // only the file.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "HelperClasses.h"
+#include "PathFacts.h"
 #include "ProcessStart.h"
 
 namespace {
@@ -49,10 +48,11 @@ int RunProgramClass(const std::vector<std::string>& args) {
     const std::string path = lines[0].front() == '/' ? lines[0] : "./" + lines[0];
     const std::string& commandLine = lines[1];
 
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return FailedRun(kClass, "not found: " + path);
+    const platform::PathKind kind = platform::KindOf(path);
+    if (kind == platform::PathKind::Missing) return FailedRun(kClass, "not found: " + path);
 
-    if (S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0) {
+    if (kind == platform::PathKind::RegularFile &&
+        platform::MayAccess(path, platform::Access::Execute)) {
         std::vector<std::string> argv = platform::SplitCommandLine(commandLine);
         argv.insert(argv.begin(), path);
         const platform::ProcessStartResult started = platform::StartDetached(argv);

@@ -2,20 +2,19 @@
 //   -cp "<class path>" <class> <class arguments...>
 // where the class path's first entry is the Programs directory (runs.log lives there) and the
 // class is one of Program, Message, Alarm, www, MMail.
-#include <signal.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "HelperClasses.h"
+#include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
     // Under a file-size limit (ulimit -f) a write past it fails with EFBIG, which the classes
     // report ("file too large") and clean up after, instead of the signal ending the helper
     // with no record and its temporary file left. Programs it starts get the default back.
-    signal(SIGXFSZ, SIG_IGN);
+    platform::IgnoreFileSizeLimitSignal();
     TakeParametersReadSignal();
     TakeReportChannel();
     TakeTaskTitle();

@@ -1,3 +1,5 @@
+// Termination signals turned into a pipe for an event loop, or into the run-cancel request for
+// a helper run, and the file-size signal set aside.
 #include "TerminationSignals.h"
 
 #include <fcntl.h>
@@ -6,6 +8,8 @@
 
 #include <cerrno>
 #include <initializer_list>
+
+#include "RunLimits.h"
 
 namespace platform {
 namespace {
@@ -22,6 +26,8 @@ void OnTerminationSignal(int signal) {
     [[maybe_unused]] const ssize_t written = write(g_writeEnd, &byte, 1);
     errno = saved;
 }
+
+void OnTerminationCancelRun(int) { RequestRunCancel(); }
 
 }  // namespace
 
@@ -45,5 +51,15 @@ void DrainTerminationSignals(int fd) {
     while (read(fd, bytes, sizeof bytes) > 0) {
     }
 }
+
+void CancelRunOnTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminationCancelRun;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace platform

@@ -13,4 +13,12 @@ int CatchTerminationSignals();
 // Reads what the signals wrote, so the descriptor is quiet again until the next one.
 void DrainTerminationSignals(int fd);
 
+// For a process without an event loop (a helper run): the first of SIGTERM, SIGHUP and SIGINT
+// asks the run under way to give up (RequestRunCancel); a second one ends the process at once.
+void CancelRunOnTerminationSignals();
+
+// Under a file-size limit (ulimit -f) a write past it fails with EFBIG instead of SIGXFSZ
+// ending the process. Programs it starts get the default back.
+void IgnoreFileSizeLimitSignal();
+
 }  // namespace platform

@@ -1,13 +1,11 @@
 #include "FormChecks.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QLineEdit>
 
 #include "Afx.h"
 #include "DataExchange.h"
 #include "Dialog.h"
+#include "PathFacts.h"
 #include "PathRules.h"
 
 std::string WithoutPrompt(const std::string& value, const char* prompt) {
@@ -46,9 +44,12 @@ std::string AttachmentProblem(const std::string& path) {
         return "The attachment \"" + path +
                "\" cannot be added: a file to attach may not have a comma in its path.";
     const std::string file = platform::ExpandHomePath(path);
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0) return "The attachment \"" + path + "\" does not exist.";
-    if (!S_ISREG(info.st_mode)) return "The attachment \"" + path + "\" is not a file.";
-    if (access(file.c_str(), R_OK) != 0) return "The attachment \"" + path + "\" cannot be read.";
+    const platform::PathKind kind = platform::KindOf(file);
+    if (kind == platform::PathKind::Missing)
+        return "The attachment \"" + path + "\" does not exist.";
+    if (kind != platform::PathKind::RegularFile)
+        return "The attachment \"" + path + "\" is not a file.";
+    if (!platform::MayAccess(file, platform::Access::Read))
+        return "The attachment \"" + path + "\" cannot be read.";
     return {};
 }

@@ -1,10 +1,10 @@
 #include "HelperReportWatch.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "PipeEnds.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void HelperReportWatch::Stop() {
         m_limit->deleteLater();
     }
     m_limit = nullptr;
-    if (m_fd >= 0) close(m_fd);
+    platform::ClosePipeEnd(m_fd);
     m_fd = -1;
     m_done = nullptr;
 }

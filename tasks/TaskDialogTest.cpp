@@ -2,13 +2,12 @@
 // report, and the outcome box.
 #include "TaskDialogTest.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QProgressDialog>
 
 #include "HelperReportWatch.h"
 #include "MessageBox.h"
+#include "PipeEnds.h"
 #include "RunsLog.h"
 #include "TaskDialog.h"
 
@@ -68,7 +67,7 @@ std::optional<platform::HelperReport> WaitForHelperReport(QWidget* parent, int f
 }
 
 void CTaskDialog::CloseHelperReport() {
-    if (m_nHelperReportFd >= 0) ::close(m_nHelperReportFd);
+    platform::ClosePipeEnd(m_nHelperReportFd);
     m_nHelperReportFd = -1;
 }
 

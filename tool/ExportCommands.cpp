@@ -1,8 +1,5 @@
 #include "ExportCommands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -14,6 +11,7 @@
 #include <iostream>
 #include <optional>
 
+#include "PathFacts.h"
 #include "ScheduleCommands.h"
 #include "ScheduleExport.h"
 
@@ -32,17 +30,13 @@ struct ExportOptions {
 };
 
 std::string AbsolutePath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    return path;
+    const std::string resolved = platform::RealPath(path);
+    return resolved.empty() ? path : resolved;
 }
 
 std::string ThisProgram() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "vantrell-tool";
-    path[n] = '\0';
-    return path;
+    const std::string path = platform::LinkTarget("/proc/self/exe");
+    return path.empty() ? "vantrell-tool" : path;
 }
 
 // A name for the task's units or manifest that stays the same from one export to the next
@@ -113,11 +107,7 @@ std::string LocalZoneName() {
     std::ifstream file("/etc/timezone");
     std::string name;
     if (std::getline(file, name) && !name.empty()) return name;
-    char link[PATH_MAX];
-    const ssize_t n = readlink("/etc/localtime", link, sizeof link - 1);
-    if (n > 0) {
-        link[n] = '\0';
-        const std::string target = link;
+    if (const std::string target = platform::LinkTarget("/etc/localtime"); !target.empty()) {
         const std::size_t at = target.find("zoneinfo/");
         if (at != std::string::npos) return target.substr(at + 9);
     }
@@ -125,10 +115,7 @@ std::string LocalZoneName() {
 }
 
 bool MakeDirectory(const std::string& dir) {
-    if (mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) {
-        struct stat info {};
-        if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
-    }
+    if (platform::MakeDirectoryWithMode(dir, 0755)) return true;
     std::cerr << dir << ": cannot make the directory: " << std::strerror(errno) << "\n";
     return false;
 }

@@ -1,5 +1,4 @@
 // vantrell-tool: inspect, check and repair store files from a terminal.
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "ExportCommands.h"
 #include "HeadlessRun.h"
+#include "PathFacts.h"
 #include "ScheduleCommands.h"
 #include "TaskListText.h"
 #include "TaskTable.h"
@@ -137,10 +137,7 @@ int Copy(const ToolArgs& args) {
 int Salvage(const ToolArgs& args) {
     const std::string& in = args[0];
     const std::string& out = args[1];
-    struct stat inInfo {
-    }, outInfo{};
-    if (stat(in.c_str(), &inInfo) == 0 && stat(ResolveStorePath(out).c_str(), &outInfo) == 0 &&
-        inInfo.st_dev == outInfo.st_dev && inInfo.st_ino == outInfo.st_ino) {
+    if (platform::SameFile(in, ResolveStorePath(out))) {
         std::cerr << out << ": is the damaged store itself; salvage writes to another file\n";
         return 1;
     }
@@ -221,8 +218,7 @@ bool LockOutputStore(platform::InstanceLock& lock, const std::string& path) {
     // A program that has ever run on this store left its lock file beside it; if it is running
     // now, its next save would silently undo this write.
     const std::string lockPath = ResolveStorePath(path) + ".lock";
-    struct stat info {};
-    if (lstat(lockPath.c_str(), &info) != 0) return true;
+    if (platform::KindOfEntry(lockPath) == platform::PathKind::Missing) return true;
     // A lock that cannot be taken for another reason is no sign of a running program; the
     // write then reports what stands in its way.
     if (lock.Acquire(lockPath) || !lock.HeldElsewhere()) return true;

@@ -1,12 +1,10 @@
 #include "ArchiveRun.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "FileCalls.h"
+#include "PathFacts.h"
 #include "PathRules.h"
 #include "TaskTable.h"
 
@@ -42,14 +40,14 @@ std::string TwoPathOutcome(bool ok, bool copy, const std::string& source, const 
     if (ok) return kArchiveSuccess;
     const int error = errno;
     if (reason) {
-        struct stat st {};
-        if (lstat(source.c_str(), &st) != 0) {
+        platform::PathKind kind = platform::KindOfEntry(source);
+        if (kind == platform::PathKind::Missing) {
             *reason = ReasonText(errno, source);
-        } else if (copy && (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
-            *reason = ReasonText(S_ISDIR(st.st_mode) ? EISDIR : error, source);
+        } else if (copy && (kind = platform::KindOf(source)) != platform::PathKind::RegularFile) {
+            *reason = ReasonText(kind == platform::PathKind::Directory ? EISDIR : error, source);
         } else if ((error == EACCES || error == EPERM) &&
-                   access(copy ? source.c_str() : DirectoryOf(source).c_str(),
-                          copy ? R_OK : W_OK) != 0) {
+                   !platform::MayAccess(copy ? source : DirectoryOf(source),
+                                        copy ? platform::Access::Read : platform::Access::Write)) {
             *reason = ReasonText(error, source);
         } else {
             *reason = ReasonText(error, target);

@@ -1,0 +1,16 @@
+// Guards of a local (Unix domain) socket that only this user may reach: whether the process at
+// the other end of a connection runs as this user, and the socket file kept to its owner.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The peer of the connected socket runs with this process's effective user; false also when
+// the system cannot say.
+bool PeerIsThisUser(int socketFd);
+// Sets the file's mode to 0600 (read and write for the owner only); false with errno set when
+// that fails.
+bool RestrictToOwner(const std::string& path);
+
+}  // namespace platform
