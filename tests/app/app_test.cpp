@@ -40,6 +40,7 @@
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
+#include "TestTaskRow.h"
 #include "WindowPlacement.h"
 #include "WorkerRun.h"
 
@@ -56,22 +57,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TaskRow Task(const std::string& title, const std::string& type, const std::string& nextRun) {
-    TaskRow row;
-    row[TaskTitle] = title;
-    row[TaskType] = type;
-    row[TaskStatus] = kStatusOnSchedule;
-    row[NextRun] = nextRun;
-    row[PreviousRun] = kNotSet;
-    row[StartTime] = nextRun;
-    row[EndTime] = nextRun;
-    row[RepeatEvery] = "1";
-    row[RunMode] = "0";
-    row[ExceptOn] = "0";
-    row[EndOn] = "0";
-    row[RepeatUnit] = "Day";
-    row[ExceptCodes] = "";
-    row[ExceptText] = "No Exceptions";
-    return row;
+    return TestTaskRow({.title = title, .type = type, .nextRun = nextRun});
 }
 
 // A stand-in task that takes as long as the test wants: it records the thread it ran on, asks a

@@ -22,6 +22,7 @@
 #include "HelperReportWatch.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "TestTaskRow.h"
 #include "WebDownloadDlg.h"
 
 namespace fs = std::filesystem;
@@ -29,23 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TaskRow Task(const std::string& title, const std::string& type, const std::string& nextRun) {
-    TaskRow row;
-    for (std::string& cell : row) cell = kNoData;
-    row[TaskTitle] = title;
-    row[TaskType] = type;
-    row[TaskStatus] = kStatusOnSchedule;
-    row[NextRun] = nextRun;
-    row[PreviousRun] = kNotSet;
-    row[StartTime] = nextRun;
-    row[EndTime] = nextRun;
-    row[RepeatEvery] = "1";
-    row[RunMode] = "0";
-    row[ExceptOn] = "0";
-    row[EndOn] = "0";
-    row[RepeatUnit] = "Day";
-    row[ExceptCodes] = "";
-    row[ExceptText] = "No Exceptions";
-    return row;
+    return TestTaskRow({.title = title, .type = type, .nextRun = nextRun, .noData = true});
 }
 
 constexpr const char* kDue = "Mon Mar 22 14:06:00 1999";  // the minute after kNow

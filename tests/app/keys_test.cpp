@@ -14,6 +14,7 @@
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
+#include "TestTaskRow.h"
 
 namespace fs = std::filesystem;
 
@@ -23,22 +24,7 @@ constexpr int kArchiveDialog = 146;
 constexpr int kArchiveTitle = 1147, kArchiveCancel = 1167;
 
 TaskRow Task(const std::string& title, const std::string& nextRun) {
-    TaskRow row;
-    row[TaskTitle] = title;
-    row[TaskType] = kTypeBasicArchive;
-    row[TaskStatus] = kStatusOnSchedule;
-    row[NextRun] = nextRun;
-    row[PreviousRun] = kNotSet;
-    row[StartTime] = nextRun;
-    row[EndTime] = nextRun;
-    row[RepeatEvery] = "1";
-    row[RunMode] = "0";
-    row[ExceptOn] = "0";
-    row[EndOn] = "0";
-    row[RepeatUnit] = "Day";
-    row[ExceptCodes] = "";
-    row[ExceptText] = "No Exceptions";
-    return row;
+    return TestTaskRow({.title = title, .type = kTypeBasicArchive, .nextRun = nextRun});
 }
 
 std::vector<std::string> Titles(const CSchedulerDlg& w) {

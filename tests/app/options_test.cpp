@@ -19,6 +19,7 @@
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
+#include "TestTaskRow.h"
 
 namespace fs = std::filesystem;
 
@@ -31,22 +32,14 @@ std::string Fixture(const char* name) {
 TaskRow Task(const std::string& title, const std::string& type, const std::string& status,
              const std::string& nextRun, const std::string& previousRun, const std::string& every,
              const std::string& unit, const std::string& exceptText) {
-    TaskRow row;
-    row[TaskTitle] = title;
-    row[TaskType] = type;
-    row[TaskStatus] = status;
-    row[NextRun] = nextRun;
-    row[PreviousRun] = previousRun;
-    row[StartTime] = nextRun;
-    row[EndTime] = nextRun;
-    row[RepeatEvery] = every;
-    row[RunMode] = "0";
-    row[ExceptOn] = "0";
-    row[EndOn] = "0";
-    row[RepeatUnit] = unit;
-    row[ExceptCodes] = "";
-    row[ExceptText] = exceptText;
-    return row;
+    return TestTaskRow({.title = title,
+                        .type = type,
+                        .nextRun = nextRun,
+                        .status = status,
+                        .previousRun = previousRun,
+                        .every = every,
+                        .unit = unit,
+                        .exceptText = exceptText});
 }
 
 const std::vector<TaskRow> kTwoTasks = {

@@ -20,6 +20,7 @@
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
+#include "TestTaskRow.h"
 
 namespace fs = std::filesystem;
 
@@ -64,17 +65,9 @@ class StoreSafetyTest : public QObject {
         engine.m_strWakeDelay = "0";
         engine.SetTaskCount(0);
         for (int i = 1; i <= count; ++i) {
-            TaskRow row;
-            row[TaskTitle] = "Reminder " + std::to_string(i);
-            row[TaskType] = kTypeMessage;
-            row[TaskStatus] = kStatusOnSchedule;
-            row[NextRun] = row[StartTime] = row[EndTime] = "Fri Dec 31 09:00:00 1999";
-            row[PreviousRun] = kNotSet;
-            row[RepeatEvery] = "1";
-            row[RunMode] = row[ExceptOn] = row[EndOn] = "0";
-            row[RepeatUnit] = "Day";
-            row[ExceptText] = "No Exceptions";
-            engine.AppendTaskRow(row);
+            engine.AppendTaskRow(TestTaskRow({.title = "Reminder " + std::to_string(i),
+                                              .type = kTypeMessage,
+                                              .nextRun = "Fri Dec 31 09:00:00 1999"}));
         }
         engine.m_logLines = std::move(log);
         QVERIFY(engine.SaveStoreFile(path).ok);

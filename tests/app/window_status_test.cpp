@@ -23,6 +23,7 @@
 #include "Help.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "TestTaskRow.h"
 #include "WindowClock.h"
 
 namespace fs = std::filesystem;
@@ -31,21 +32,8 @@ namespace {
 
 TaskRow Task(const std::string& title, const std::string& nextRun,
              const std::string& runMode = "0") {
-    TaskRow row;
-    row[TaskTitle] = title;
-    row[TaskType] = kTypeMessage;
-    row[TaskStatus] = kStatusOnSchedule;
-    row[NextRun] = nextRun;
-    row[PreviousRun] = kNotSet;
-    row[StartTime] = nextRun;
-    row[EndTime] = nextRun;
-    row[RepeatEvery] = "1";
-    row[RunMode] = runMode;
-    row[ExceptOn] = "0";
-    row[EndOn] = "0";
-    row[RepeatUnit] = "Day";
-    row[ExceptText] = "No Exceptions";
-    return row;
+    return TestTaskRow(
+        {.title = title, .type = kTypeMessage, .nextRun = nextRun, .runMode = runMode});
 }
 
 // A task run that lasts until the test releases it (at most 30 s, should the test go wrong).

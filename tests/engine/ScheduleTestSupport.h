@@ -9,6 +9,7 @@
 
 #include "DateTime.h"
 #include "SchedulerEngine.h"
+#include "TestTaskRow.h"
 
 // Sets TZ for the lifetime of the object and restores the previous setting.
 class ScopedTimeZone {
@@ -54,22 +55,18 @@ struct Schedule {
 };
 
 inline TaskRow RowOf(const Schedule& s) {
-    TaskRow row;
-    row[TaskTitle] = s.title;
-    row[TaskType] = s.type;
-    row[TaskStatus] = s.status;
-    row[NextRun] = s.nextRun;
-    row[PreviousRun] = "NotSet";
-    row[StartTime] = s.nextRun;
-    row[EndTime] = s.endTime;
-    row[RepeatEvery] = s.every;
-    row[RunMode] = s.runMode;
-    row[ExceptOn] = s.exceptOn;
-    row[EndOn] = s.endOn;
-    row[RepeatUnit] = s.unit;
-    row[ExceptCodes] = s.codes;
-    row[ExceptText] = s.exceptOn == "1" ? "Except Weekends, " : "No Exceptions";
-    return row;
+    return TestTaskRow({.title = s.title,
+                        .type = s.type,
+                        .nextRun = s.nextRun,
+                        .status = s.status,
+                        .every = s.every,
+                        .unit = s.unit,
+                        .runMode = s.runMode,
+                        .exceptOn = s.exceptOn,
+                        .exceptCodes = s.codes,
+                        .exceptText = s.exceptOn == "1" ? "Except Weekends, " : "No Exceptions",
+                        .endOn = s.endOn,
+                        .endTime = s.endTime});
 }
 
 // Records the host calls in order: "fill", "log", "wake", "wait N".

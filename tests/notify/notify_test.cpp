@@ -14,6 +14,7 @@
 
 #include "DesktopNotification.h"
 #include "SchedulerDlg.h"
+#include "TestTaskRow.h"
 
 namespace fs = std::filesystem;
 
@@ -54,20 +55,8 @@ std::vector<QJsonObject> AwaitRecorded(std::size_t before, std::size_t count) {
 
 TaskRow ArchiveTask(const std::string& title, const std::string& source,
                     const std::string& target) {
-    TaskRow row;
-    row[TaskTitle] = title;
-    row[TaskType] = kTypeBasicArchive;
-    row[TaskStatus] = kStatusOnSchedule;
-    row[NextRun] = "Mon Mar 22 14:05:00 1999";
-    row[PreviousRun] = kNotSet;
-    row[StartTime] = row[NextRun];
-    row[EndTime] = row[NextRun];
-    row[RepeatEvery] = "1";
-    row[RunMode] = "0";
-    row[ExceptOn] = "0";
-    row[EndOn] = "0";
-    row[RepeatUnit] = "Day";
-    row[ExceptText] = "No Exceptions";
+    TaskRow row = TestTaskRow(
+        {.title = title, .type = kTypeBasicArchive, .nextRun = "Mon Mar 22 14:05:00 1999"});
     row[Param1] = "0";  // copy
     row[Param2] = source;
     row[Param3] = target;

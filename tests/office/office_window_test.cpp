@@ -14,6 +14,7 @@
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TestPeers.h"
+#include "TestTaskRow.h"
 
 namespace fs = std::filesystem;
 
@@ -23,22 +24,7 @@ namespace {
 constexpr std::time_t kNow = 922111500;
 
 TaskRow Task(const std::string& title, const std::string& type, const std::string& nextRun) {
-    TaskRow row = NoDataRow();
-    row[TaskTitle] = title;
-    row[TaskType] = type;
-    row[TaskStatus] = kStatusOnSchedule;
-    row[NextRun] = nextRun;
-    row[PreviousRun] = kNotSet;
-    row[StartTime] = nextRun;
-    row[EndTime] = nextRun;
-    row[RepeatEvery] = "1";
-    row[RunMode] = "0";
-    row[ExceptOn] = "0";
-    row[EndOn] = "0";
-    row[RepeatUnit] = "Day";
-    row[ExceptCodes] = "";
-    row[ExceptText] = "No Exceptions";
-    return row;
+    return TestTaskRow({.title = title, .type = type, .nextRun = nextRun, .noData = true});
 }
 
 // A stored macro task of a DDE kind, whose program starts and ends at once.
