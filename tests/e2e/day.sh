@@ -10,13 +10,9 @@ program=$1 tool=$2 screens=$3 peer=${4:-}
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/day/common.sh"
-python=/usr/bin/python3
-mkdir -p "$screens" "$work/home" "$work/out" "$work/bin" "$work/shots"
-export HOME="$work/home"
-pids=()
+mkdir -p "$screens" "$work/out" "$work/bin" "$work/shots"
 finish() {
   status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ "$status" -ne 0 ]; then
     step failed
     rm -rf "$screens/day" && mkdir -p "$screens/day" && cp "$work"/shots/*.png "$screens/day/" 2>/dev/null || true
@@ -25,7 +21,6 @@ finish() {
   cleanup
 }
 trap finish EXIT
-trap 'exit 1' TERM INT
 
 groups=(files)
 for group in ${VANTRELL_E2E_DAY:-internet helpers office ftp}; do

@@ -1,30 +1,19 @@
-# Steps the day's groups share: screenshots of each step, failing with the logs, waiting for a
-# window, pressing a button by its template position and the schedule dialog's Apply.
-
+# Steps the day's groups share: screenshots of each step, pressing a button by its template
+# position, the schedule dialog's Apply; and the state they share, declared here.
+#
+# Set by day.sh before this is sourced: program, tool, screens, peer (its arguments) and here
+# (its folder); by lib.sh: work, programs, store, HOME, window (the main window) and pids (the
+# servers a group starts, stopped at the end). After the restart day.sh sets dump and listing
+# (`vantrell-tool dump` and `list` of the store) for the groups' checks.
+python=/usr/bin/python3
+dump= listing=
+# made TITLE KIND (below) fills these.
+made_titles=() made_kinds=()
 step_count=0
 # step NAME: a screenshot of the screen after each step; kept only when the day fails.
 step() {
   step_count=$((step_count + 1))
   import -window root "$work/shots/$(printf '%02d' "$step_count")-$1.png" 2>/dev/null || true
-}
-# fail WHY: says why, shows the logs and the last run lines, and ends the day. On standard error,
-# so that it is seen also from inside a command substitution (which then fails the day).
-fail() {
-  {
-    echo "FAIL: $1"
-    for f in "$programs/runs.log" "$work"/*.log; do echo "--- $(basename "$f")"; tail -n 40 "$f" 2>/dev/null || true; done
-    "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -n 20 || true
-  } >&2
-  exit 1
-}
-
-# await_window NAME: waits up to 20 s for a visible window of that name.
-await_window() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return
-    sleep 0.1
-  done
-  fail "no window $1"
 }
 # press NAME X Y W H: clicks the middle of a button of the visible window NAME whose template is
 # W x H dialog units and puts the button's middle at X, Y (the dialogs open at their template size).
@@ -86,7 +75,6 @@ await_file() { for _ in $(seq "${2:-200}"); do [ -e "$1" ] && return; sleep 0.1;
 
 # made TITLE KIND: notes a task the day made, so that the end checks it is listed in the export,
 # kept over the restart and has a run line of its kind.
-made_titles=() made_kinds=()
 made() { made_titles+=("$1"); made_kinds+=("$2"); }
 # focus_dialog NAME: waits for the dialog and gives it the keyboard.
 focus_dialog() {

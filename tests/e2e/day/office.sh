@@ -5,9 +5,6 @@
 # file name as topic.
 
 office_setup() {
-  # The office conversations of this day only, away from any other on the machine.
-  export XDG_RUNTIME_DIR="$work/run"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
   docs="$work/my docs"
   mkdir -p "$docs"
   for doc in "sales db.mdb" "day book.xls" "show.ppt"; do echo "$doc" >"$docs/$doc"; done
