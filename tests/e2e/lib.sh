@@ -1,7 +1,7 @@
 # Shared steps of the end-to-end scripts: a failure that shows the logs; an X server, a session
 # bus, a runtime directory and a home of the script's own, so that several scripts run side by
 # side; the program started in a fresh Programs directory and closed from the keyboard; loopback
-# servers on free ports.
+# servers on free ports; and clicks on a dialog's controls by their resource ids.
 #
 # A script sets e2e_no_display=1 before sourcing this when it brings a display of its own (the
 # Wayland one), and e2e_keep_bus=1 when it already runs on a bus of its own.
@@ -113,6 +113,56 @@ await_window() {
     sleep 0.1
   done
   fail "no window $1"
+}
+
+# Resource ids by name (IDD_... dialogs, IDC_... controls), read once from the program's headers
+# wherever they live in the source tree.
+declare -A resource_ids=()
+while read -r name value; do
+  if [ -n "${resource_ids[$name]:-}" ] && [ "${resource_ids[$name]}" != "$value" ]; then
+    resource_ids[$name]=ambiguous
+  else
+    resource_ids[$name]=$value
+  fi
+done < <(grep -rhoE --include='*.h' --exclude-dir='build*' --exclude-dir=.git \
+  'constexpr int ID[A-Z0-9_]* = [0-9]+;' "$source_root" |
+  sed -E 's/^constexpr int ([A-Z0-9_]*) = ([0-9]+);$/\1 \2/')
+# resource_id NAME: the number of a resource id given by its name (or as a number).
+resource_id() {
+  case $1 in
+    [0-9]*) echo "$1" ;;
+    *)
+      case ${resource_ids[$1]:-} in
+        "") fail "no resource id $1 in the program's headers" ;;
+        ambiguous) fail "the resource id $1 has more than one value in the program's headers" ;;
+        *) echo "${resource_ids[$1]}" ;;
+      esac
+      ;;
+  esac
+}
+
+# press WINDOW DIALOG CONTROL [DX DY]: clicks control CONTROL of the dialog template DIALOG (ids
+# by name or number) in the visible window named WINDOW, where the program lays the control out
+# for the window's present size (e2e_control_point computes it); with DX DY (dialog units), that
+# far into the control from its top left corner instead of its middle.
+declare -A pressed_at=()
+press() {
+  await_window "$1"
+  local dialog control id geometry key WINDOW X Y WIDTH HEIGHT SCREEN
+  dialog=$(resource_id "$2") || exit 1
+  control=$(resource_id "$3") || exit 1
+  id=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  geometry="$X $Y $WIDTH $HEIGHT"
+  key="$dialog $control $geometry ${*:4}"
+  if [ -z "${pressed_at[$key]:-}" ]; then
+    local finder=${VANTRELL_E2E_POINT:-$(dirname "$(dirname "${tool:-.}")")/tests/e2e/e2e_control_point}
+    # shellcheck disable=SC2086  # the geometry is four numbers
+    pressed_at[$key]=$("$finder" "$dialog" "$control" $geometry "${@:4}") ||
+      fail "no place on the screen for control $3 of $2"
+  fi
+  # shellcheck disable=SC2086  # two numbers
+  xdotool mousemove ${pressed_at[$key]} click 1
 }
 
 # free_port: a port on 127.0.0.1 that nothing listens on now.

@@ -1,5 +1,5 @@
-# Steps the day's groups share: screenshots of each step, pressing a button by its template
-# position, the schedule dialog's Apply; and the state they share, declared here.
+# Steps the day's groups share: screenshots of each step, opening a task dialog from the menu,
+# the schedule dialog's Apply; and the state they share, declared here.
 #
 # Set by day.sh before this is sourced: program, tool, screens, peer (its arguments) and here
 # (its folder); by lib.sh: work, programs, store, HOME, window (the main window) and pids (the
@@ -14,16 +14,6 @@ step_count=0
 step() {
   step_count=$((step_count + 1))
   import -window root "$work/shots/$(printf '%02d' "$step_count")-$1.png" 2>/dev/null || true
-}
-# press NAME X Y W H: clicks the middle of a button of the visible window NAME whose template is
-# W x H dialog units and puts the button's middle at X, Y (the dialogs open at their template size).
-press() {
-  await_window "$1"
-  local id; id=$(xdotool search --onlyvisible --name "$1" | head -n 1)
-  local geometry; geometry=$(xdotool getwindowgeometry --shell "$id")
-  local width height
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$id" $(($2 * width / $4)) $(($3 * height / $5)) click 1
 }
 # open_menu KEYS NAME: with the main window focused, types KEYS (a menu path) and waits for the
 # task dialog NAME.
@@ -45,21 +35,21 @@ schedule_now() {
 schedule_from_now() {
   await_window '^Schedule$'
   sleep 0.3
-  local month day year hour minute am_pm=240
+  local month day year hour minute am_pm=IDC_SCHED_START_AM
   read -r month day year hour minute <<<"$(date '+%-m %-d %Y %-H %-M')"
-  [ "$hour" -ge 12 ] && am_pm=271
+  [ "$hour" -ge 12 ] && am_pm=IDC_SCHED_START_PM
   [ "$hour" -gt 12 ] && hour=$((hour - 12))
-  # start_field X TEXT: the start row's field at X (template units), its text replaced.
-  start_field() { press '^Schedule$' "$1" 136 311 250; xdotool key ctrl+a; xdotool type --delay 5 "$2"; }
-  start_field 109 "$day"
+  # start_field CONTROL TEXT: a field of the start row, its text replaced.
+  start_field() { press '^Schedule$' IDD_SCHEDULE "$1"; xdotool key ctrl+a; xdotool type --delay 5 "$2"; }
+  start_field IDC_SCHED_START_DAY "$day"
   xdotool key shift+Tab Home                                     # the month list, on Jan
   for _ in $(seq $((month - 1))); do xdotool key Down; done
-  start_field 136 "$year"
-  start_field 189 "$hour"
-  start_field 214 "$minute"
-  press '^Schedule$' "$am_pm" 136 311 250                        # AM or PM
+  start_field IDC_SCHED_START_YEAR "$year"
+  start_field IDC_SCHED_START_HOUR "$hour"
+  start_field IDC_SCHED_START_MINUTE "$minute"
+  press '^Schedule$' IDD_SCHEDULE "$am_pm"
   step "schedule-$1"
-  press '^Schedule$' 35 47 311 250                               # Apply
+  press '^Schedule$' IDD_SCHEDULE IDC_SCHED_APPLY
   sleep 0.5
 }
 # A task starts in the minute its schedule dialog opens: keep clear of a minute's end.
