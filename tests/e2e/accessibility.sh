@@ -7,13 +7,12 @@ if [ -z "${VANTRELL_A11Y_BUS:-}" ]; then
   export VANTRELL_A11Y_BUS=1
   exec dbus-run-session -- bash "$0" "$@"
 fi
+# The session bus is the one dbus-run-session made.
+e2e_keep_bus=1
 source "$here/lib.sh"
 mkdir -p "$screens"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
-bus_launcher=$!
-trap 'kill "$bus_launcher" 2>/dev/null || true; cleanup' EXIT
+pids+=($!)
 sleep 0.5
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 (cd "$programs" && exec "$program" >>"$work/app.log" 2>&1) &

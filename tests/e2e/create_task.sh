@@ -24,12 +24,12 @@ sleep 0.5
 import -window root "$screens/task-created.png"
 close_program
 
-[ "$(cat "$work/copy.txt" 2>/dev/null)" = "holiday photos" ] || { echo "the copy was not made"; exit 1; }
+[ "$(cat "$work/copy.txt" 2>/dev/null)" = "holiday photos" ] || fail "the copy was not made"
 grep -q "Ran Basic Archive Task 'Copy photos' : Error Message: No Error Detected" <<<"$("$tool" dump "$store")" \
-  || { echo "no run line"; "$tool" dump "$store"; exit 1; }
+  || fail "no run line"
 
 start_program "$program"
 close_program
 listing=$("$tool" list "$store")
-grep -q '^Copy photos  *Basic Archive  *On Schedule' <<<"$listing" || { echo "task lost: $listing"; exit 1; }
+grep -q '^Copy photos  *Basic Archive  *On Schedule' <<<"$listing" || fail "task lost: $listing"
 echo "e2e: a copy task made from the menus ran at once, was logged, and survived a restart"

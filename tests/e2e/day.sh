@@ -10,13 +10,9 @@ program=$1 tool=$2 screens=$3 peer=${4:-}
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/day/common.sh"
-python=/usr/bin/python3
-mkdir -p "$screens" "$work/home" "$work/out" "$work/bin" "$work/shots"
-export HOME="$work/home"
-pids=()
+mkdir -p "$screens" "$work/out" "$work/bin" "$work/shots"
 finish() {
   status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ "$status" -ne 0 ]; then
     step failed
     rm -rf "$screens/day" && mkdir -p "$screens/day" && cp "$work"/shots/*.png "$screens/day/" 2>/dev/null || true
@@ -25,7 +21,6 @@ finish() {
   cleanup
 }
 trap finish EXIT
-trap 'exit 1' TERM INT
 
 groups=(files)
 for group in ${VANTRELL_E2E_DAY:-internet helpers office ftp}; do
@@ -65,10 +60,10 @@ row() {
   [ -n "$n" ] || fail "no row for $1"
   echo $((n - 1))
 }
-# select_row N: clicks the list's first row (182 dialog units down the window's template), then
-# goes down N rows from the keyboard, so rows below the fold are reached too.
+# select_row N: clicks the list's first row (40 by 17 dialog units into the list), then goes
+# down N rows from the keyboard, so rows below the fold are reached too.
 select_row() {
-  press '^Vantrell$' 40 182 283 253
+  press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_TASK_LIST 40 17
   sleep 0.2
   xdotool key Home
   for _ in $(seq "$1"); do xdotool key Down; done
@@ -81,7 +76,7 @@ stamp_row=$(row "Stamp the time")
 
 # Delete the program task: Delete asks first, and No is the default, so Enter keeps the task.
 select_row "$stamp_row"
-press '^Vantrell$' 16 244 283 253                                # Delete
+press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_DELETE
 sleep 0.5
 [ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" -ge 2 ] || fail "Delete did not ask"
 step delete-question
@@ -92,7 +87,7 @@ step deleted
 # Edit the copy: a new title and target, Schedule; the schedule dialog shows its own next run,
 # tomorrow: moved to now and applied, it runs again at once, into the new target.
 select_row "$copy_row"
-press '^Vantrell$' 134 244 283 253                               # Edit
+press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_EDIT
 await_window '^Basic Archive$'
 sleep 0.3
 xdotool key ctrl+a; xdotool type --delay 5 "Copy notes daily"
@@ -108,13 +103,13 @@ for _ in $(seq 900); do [ -f "$work/out/notes-daily.txt" ] && break; sleep 0.1; 
 [ "$(cat "$work/out/notes-daily.txt" 2>/dev/null)" = "the notes" ] || fail "the edited copy did not run into its new target"
 
 # Stop all (kept over a restart) and Resume all, from their buttons (bottom right of the window).
-press '^Vantrell$' 263 244 283 253                               # Stop all
+press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_STOP_ALL
 sleep 0.5
 step stopped
 close_program
 grep -q '"suspendAll": "Yes"' <<<"$("$tool" dump "$store")" || fail "Stop all did not suspend scheduling"
 start_program "$program"
-press '^Vantrell$' 218 244 283 253                               # Resume all
+press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_RESUME_ALL
 sleep 0.5
 step resumed
 close_program

@@ -13,13 +13,6 @@ mkdir -p "$screens"
 password='Blue-Heron 42 pw'
 wrong='Wrong-Heron 17 pw'
 
-fail() {
-  echo "$1"
-  "$tool" dump "$store" | grep -E "Ran|Vantrell" | tail -12 || true
-  cat "$work/app.log" 2>/dev/null | tail -20 || true
-  exit 1
-}
-
 # The server: anonymous area and the user kim, each a directory of its own.
 ftp_root="$work/server"
 mkdir -p "$ftp_root/anon/olddir" "$ftp_root/kim" "$work/out"
@@ -29,12 +22,11 @@ echo "rename me" >"$ftp_root/anon/a.txt"
 head -c 1048576 /dev/urandom >"$work/report.bin"
 "$python" "$here/../tasks/ftp_server.py" "$ftp_root/anon" "$ftp_root/kim" kim "$password" \
   --record "$work/sessions.log" >"$work/ftp.port" 2>"$work/ftp.log" &
-ftp=$!
-trap 'kill "$ftp" 2>/dev/null || true; cleanup' EXIT
+pids+=($!)
 for _ in $(seq 100); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
 port=$(head -n 1 "$work/ftp.port")
 [ -n "$port" ] || fail "the FTP server did not start: $(cat "$work/ftp.log")"
-refused=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+refused=$(free_port)
 
 # Due in the minute the program starts: keep clear of a minute's end.
 while [ "$(date +%S)" -ge 35 ]; do sleep 1; done

@@ -13,13 +13,6 @@ mkdir -p "$screens" "$work/bin"
 base="$work/Vantrell"
 runs="$programs/runs.log"
 
-fail() {
-  echo "$1"
-  for f in "$runs" "$work/app.log"; do echo "--- $(basename "$f")"; cat "$f" 2>/dev/null || true; done
-  "$tool" dump "$store" | grep -E "Ran|Vantrell" | tail -8 || true
-  exit 1
-}
-
 # A script that writes its arguments as [a][b]... into the file it is named after.
 record_script() {
   printf '#!/bin/sh\nfor a in "$@"; do printf "[%%s]" "$a"; done >"%s.part"\nmv "%s.part" "%s"\n' \

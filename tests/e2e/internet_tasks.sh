@@ -9,16 +9,9 @@ here=$(dirname "$0")
 servers="$here/../internet/servers.py"
 source "$here/lib.sh"
 python=/usr/bin/python3
-mkdir -p "$screens" "$work/home" "$work/site" "$work/out"
-export HOME="$work/home"
-pids=()
-stop_servers() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  cleanup
-}
-trap stop_servers EXIT
+mkdir -p "$screens" "$work/site" "$work/out"
 
-wait_port_file() { for _ in $(seq 300); do [ -s "$1" ] && return; sleep 0.1; done; echo "no server: $1"; exit 1; }
+wait_port_file() { for _ in $(seq 300); do [ -s "$1" ] && return; sleep 0.1; done; fail "no server: $1"; }
 
 # The servers, each on a port of its own.
 printf '<html><body>Tuesday\xe2\x80\x99s page</body></html>\n' >"$work/site/page.html"
@@ -56,12 +49,6 @@ sleep 0.5
 import -window root "$screens/internet-tasks-ran.png"
 close_program
 
-fail() {
-  echo "$1"
-  for f in "$runs" "$work/requests.log" "$work/app.log"; do echo "--- $(basename "$f")"; cat "$f" 2>/dev/null || true; done
-  "$tool" dump "$store" | grep -E "Ran|Vantrell" | tail -8 || true
-  exit 1
-}
 [ "$(reported)" -ge 5 ] || fail "not every helper reported"
 
 # The downloads, each through its path.

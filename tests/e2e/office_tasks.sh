@@ -8,19 +8,6 @@ here=$(dirname "$0")
 source "$here/lib.sh"
 python=/usr/bin/python3
 mkdir -p "$screens" "$work/bin" "$work/my data"
-# Conversations of this run only.
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-peers=()
-trap 'for p in "${peers[@]}"; do kill "$p" 2>/dev/null; done; cleanup' EXIT
-
-fail() {
-  echo "$1"
-  for f in "$work"/*.out "$work"/*.err "$work/app.log"; do echo "--- $(basename "$f")"; cat "$f" 2>/dev/null || true; done
-  "$tool" dump "$store" | grep -E "Ran|Vantrell" | tail -10 || true
-  exit 1
-}
 
 # A stand-in office program that writes its arguments as [a][b]... into the file it names.
 record_script() {
@@ -35,7 +22,7 @@ done
 # One peer per service and topic, ready before the program starts.
 start_peer() {
   "$peer" "$1" "$2" >"$work/$1.out" 2>"$work/$1.err" &
-  peers+=($!)
+  pids+=($!)
   for _ in $(seq 100); do grep -q serving "$work/$1.err" 2>/dev/null && return; sleep 0.1; done
   fail "the peer for $1 did not start"
 }

@@ -19,7 +19,6 @@ source "$here/lib.sh"
 installed=
 remove_package() { [ -n "$installed" ] && $SUDO apt-get remove -y vantrell >"$work/remove.log" 2>&1; installed=; }
 trap 'remove_package; cleanup' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 deb=$(bash "$src/scripts/package.sh" 2>"$work/package.log" | tail -n 1)
 [ -f "$deb" ] || { cat "$work/package.log"; fail "no package was made"; }

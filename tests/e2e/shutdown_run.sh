@@ -9,20 +9,12 @@ source "$here/lib.sh"
 python=/usr/bin/python3
 mkdir -p "$screens"
 
-fail() {
-  echo "$1"
-  "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -8 || true
-  tail -n 20 "$work/app.log" 2>/dev/null || true
-  exit 1
-}
-
 ftp_root="$work/server"
 mkdir -p "$ftp_root/anon" "$ftp_root/kim" "$work/out"
 head -c 1048576 /dev/zero >"$ftp_root/anon/big.bin"
 "$python" "$here/../tasks/ftp_server.py" "$ftp_root/anon" "$ftp_root/kim" kim unused --trickle \
   --record "$work/sessions.log" >"$work/ftp.port" 2>"$work/ftp.log" &
-ftp=$!
-trap 'kill "$ftp" 2>/dev/null || true; cleanup' EXIT
+pids+=($!)
 for _ in $(seq 100); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
 port=$(head -n 1 "$work/ftp.port")
 [ -n "$port" ] || fail "the FTP server did not start: $(cat "$work/ftp.log")"

@@ -12,8 +12,8 @@ close_program
 
 "$tool" check "$store"
 dump=$("$tool" dump "$store")
-grep -q ' Vantrell Started"' <<<"$dump" || { echo "no start line"; echo "$dump"; exit 1; }
-grep -q ' Vantrell Shut Down"' <<<"$dump" || { echo "no shut-down line"; echo "$dump"; exit 1; }
+grep -q ' Vantrell Started"' <<<"$dump" || fail "no start line: $dump"
+grep -q ' Vantrell Shut Down"' <<<"$dump" || fail "no shut-down line: $dump"
 
 start_program "$program"
 xdotool windowfocus --sync "$window" key alt+l
@@ -23,20 +23,20 @@ for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 status=0
 wait "$app" || status=$?
 app=
-[ "$status" = 0 ] || { echo "ended by SIGTERM with status $status"; tail -n 20 "$work/app.log"; exit 1; }
+[ "$status" = 0 ] || fail "ended by SIGTERM with status $status"
 dump=$("$tool" dump "$store")
 for line in ' Vantrell Started"' ' Vantrell Shut Down"'; do
   count=$(grep -c "$line" <<<"$dump" || true)
-  [ "$count" = 2 ] || { echo "$count lines with$line after SIGTERM, not 2"; echo "$dump"; exit 1; }
+  [ "$count" = 2 ] || fail "$count lines with$line after SIGTERM, not 2: $dump"
 done
 
 # The display goes first (a logout can end the X server before the programs on it).
 start_program "$program"
 kill "$xvfb"
 for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && { echo "the program outlived its display"; exit 1; }
+kill -0 "$app" 2>/dev/null && fail "the program outlived its display"
 app=
 dump=$("$tool" dump "$store")
 count=$(grep -c ' Vantrell Shut Down"' <<<"$dump" || true)
-[ "$count" = 3 ] || { echo "$count shut-down lines after the display went, not 3"; echo "$dump"; exit 1; }
+[ "$count" = 3 ] || fail "$count shut-down lines after the display went, not 3: $dump"
 echo "e2e: window shown, closed with Escape, by SIGTERM and by the display going; each close saved"

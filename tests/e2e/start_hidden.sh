@@ -6,10 +6,9 @@
 program=$1 tool=$2 screens=$3 launcher=$4
 here=$(dirname "$0")
 source "$here/lib.sh"
-mkdir -p "$screens" "$work/home"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-store="$XDG_DATA_HOME/vantrell/Programs/Archive.txt"
-mkdir -p "$(dirname "$store")"
+mkdir -p "$screens"
+programs="$XDG_DATA_HOME/vantrell/Programs" store="$XDG_DATA_HOME/vantrell/Programs/Archive.txt"
+mkdir -p "$programs"
 echo "hidden run" >"$work/source.txt"
 
 start_tray_host
@@ -23,18 +22,18 @@ python3 "$here/hand_store.py" "$store" 0 \
 "$launcher" --hidden >>"$work/app.log" 2>&1 &
 app=$!
 for _ in $(seq 200); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done
-[ "$(cat "$work/copy.txt" 2>/dev/null)" = "hidden run" ] || { echo "the hidden start ran nothing"; cat "$work/app.log"; exit 1; }
+[ "$(cat "$work/copy.txt" 2>/dev/null)" = "hidden run" ] || fail "the hidden start ran nothing"
 sleep 1
-if xdotool search --onlyvisible --name '^Vantrell$' >/dev/null; then echo "--hidden showed the window"; exit 1; fi
+! xdotool search --onlyvisible --name '^Vantrell$' >/dev/null || fail "--hidden showed the window"
 import -window root "$screens/started-hidden.png"
 
 # A second start: it asks the first for its window and ends with 0, showing nothing itself.
 rm "$work/copy.txt"
-timeout 30 "$launcher" >>"$work/second.log" 2>&1 || { echo "the second start failed: $?"; cat "$work/second.log"; exit 1; }
+timeout 30 "$launcher" >>"$work/second.log" 2>&1 || fail "the second start failed: $?"
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
-[ -n "$window" ] || { echo "the window did not come back"; exit 1; }
-[ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" = 1 ] || { echo "more than one window"; exit 1; }
-kill -0 "$app" || { echo "the first program ended"; exit 1; }
+[ -n "$window" ] || fail "the window did not come back"
+[ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" = 1 ] || fail "more than one window"
+kill -0 "$app" || fail "the first program ended"
 sleep 0.5
 import -window root "$screens/second-start.png"
 
@@ -45,21 +44,21 @@ sleep 0.3
 xdotool key Tab Tab Tab Tab space shift+Tab Return
 entry="$XDG_CONFIG_HOME/autostart/vantrell.desktop"
 for _ in $(seq 50); do [ -f "$entry" ] && break; sleep 0.1; done
-desktop-file-validate "$entry" || { echo "invalid autostart entry"; cat "$entry"; exit 1; }
-grep -qxF "Exec=\"$(readlink -f "$launcher")\" --hidden" "$entry" || { echo "wrong Exec line"; cat "$entry"; exit 1; }
+desktop-file-validate "$entry" || fail "invalid autostart entry: $(cat "$entry")"
+grep -qxF "Exec=\"$(readlink -f "$launcher")\" --hidden" "$entry" || fail "wrong Exec line: $(cat "$entry")"
 close_program
 
-[ ! -e "$work/copy.txt" ] || { echo "a second scheduler ran the task again"; exit 1; }
+[ ! -e "$work/copy.txt" ] || fail "a second scheduler ran the task again"
 runs=$("$tool" dump "$store" | grep -c "Ran Basic Archive Task 'Hidden copy'")
-[ "$runs" = 1 ] || { echo "the task ran $runs times"; exit 1; }
+[ "$runs" = 1 ] || fail "the task ran $runs times"
 # A start that finds the store locked by a program that does not answer: the box, and after it
 # an exit status that is not 0, since it did nothing. The script itself holds the lock.
 exec {held}>"$store.lock"
-flock -n "$held" || { echo "the store's lock could not be taken for the test"; exit 1; }
+flock -n "$held" || fail "the store's lock could not be taken for the test"
 "$launcher" {held}>&- >>"$work/refused.log" 2>&1 &
 refused=$!
 box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
-[ -n "$box" ] || { echo "no box for a store held by a program that does not answer"; cat "$work/refused.log"; exit 1; }
+[ -n "$box" ] || fail "no box for a store held by a program that does not answer"
 sleep 0.3
 import -window root "$screens/does-not-answer.png"
 xdotool windowfocus --sync "$box" key Return
@@ -68,7 +67,7 @@ kill "$refused" 2>/dev/null || true
 status=0
 wait "$refused" || status=$?
 exec {held}>&-
-[ "$status" != 0 ] || { echo "a start that did nothing ended with status 0"; exit 1; }
-[ "$status" -lt 128 ] || { echo "the refused start did not end by itself (status $status)"; exit 1; }
+[ "$status" != 0 ] || fail "a start that did nothing ended with status 0"
+[ "$status" -lt 128 ] || fail "the refused start did not end by itself (status $status)"
 
 echo "e2e: --hidden ran a due task unseen; a second start brought the window back; the autostart entry is valid; a start on a store held by a program that does not answer ends non-zero"

@@ -4,8 +4,7 @@
 program=$1 tool=$2 screens=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
-mkdir -p "$screens" "$work/home"
-export HOME="$work/home"
+mkdir -p "$screens"
 echo "tray test" >"$work/source.txt"
 
 start_tray_host
@@ -26,7 +25,7 @@ other_window() {
 start_program "$program"
 xdotool windowfocus --sync "$window" key alt+o Down Down Return   # Run hidden in system tray
 for _ in $(seq 600); do shown || break; sleep 0.1; done
-if shown; then echo "the window is still shown"; exit 1; fi
+! shown || fail "the window is still shown"
 sleep 0.5
 import -window root "$screens/hidden-in-tray.png"
 
@@ -34,8 +33,8 @@ import -window root "$screens/hidden-in-tray.png"
 # scheduler's 30 s ticks reach the next due minute within 90 s.
 rm -f "$work/copy.txt"
 for _ in $(seq 2400); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done
-[ "$(cat "$work/copy.txt" 2>/dev/null)" = "tray test" ] || { echo "the task did not run while hidden"; exit 1; }
-if shown; then echo "the run showed the window"; exit 1; fi
+[ "$(cat "$work/copy.txt" 2>/dev/null)" = "tray test" ] || fail "the task did not run while hidden"
+! shown || fail "the run showed the window"
 
 # A click on the icon; again every few seconds until the window is back, as the tray host may
 # still be embedding the icon.
@@ -44,7 +43,7 @@ for _ in $(seq 30); do
   for _ in $(seq 30); do shown && break; sleep 0.1; done
   shown && break
 done
-shown || { echo "a click on the tray icon did not bring the window back"; exit 1; }
+shown || fail "a click on the tray icon did not bring the window back"
 window=$(xdotool search --onlyvisible --name '^Vantrell$' | head -n 1)
 sleep 0.5
 import -window root "$screens/back-from-tray.png"
@@ -53,19 +52,19 @@ import -window root "$screens/back-from-tray.png"
 xdotool windowfocus --sync "$window" key alt+o Return
 dialog=
 for _ in $(seq 600); do dialog=$(other_window '^Save Dialog$'); [ -n "$dialog" ] && break; sleep 0.1; done
-[ -n "$dialog" ] || { echo "Options > Save Activity Log opened no dialog"; exit 1; }
+[ -n "$dialog" ] || fail "Options > Save Activity Log opened no dialog"
 sleep 0.3
 xdotool windowfocus --sync "$dialog" key Tab Return
 for _ in $(seq 600); do [ -f "$HOME/ActList.txt" ] && break; sleep 0.1; done
-[ -f "$HOME/ActList.txt" ] || { echo "the activity log was not saved"; exit 1; }
+[ -f "$HOME/ActList.txt" ] || fail "the activity log was not saved"
 box=
 for _ in $(seq 600); do box=$(other_window '^Vantrell$'); [ -n "$box" ] && break; sleep 0.1; done
-[ -n "$box" ] || { echo "no confirmation of the saved log"; exit 1; }
+[ -n "$box" ] || fail "no confirmation of the saved log"
 sleep 0.3
 xdotool windowfocus --sync "$box" key Return
 for _ in $(seq 600); do [ -z "$(other_window '^Vantrell$')" ] && break; sleep 0.1; done
-[ -z "$(other_window '^Vantrell$')" ] || { echo "the confirmation did not close"; exit 1; }
+[ -z "$(other_window '^Vantrell$')" ] || fail "the confirmation did not close"
 grep -q "Ran Basic Archive Task 'Tray copy' : Error Message: No Error Detected" "$HOME/ActList.txt" \
-  || { echo "no run line in the window's log"; cat "$HOME/ActList.txt"; exit 1; }
+  || fail "no run line in the window's log: $(cat "$HOME/ActList.txt")"
 close_program
 echo "e2e: hidden in the tray, a due task ran and its log line was there when the window came back"

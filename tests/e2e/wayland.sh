@@ -3,32 +3,14 @@
 # from the launcher, a due copy and a due reminder run (the reminder's window shows), the screen
 # is woken through the session bus's screen saver service, and SIGTERM closes it with the store
 # saved. Screenshots come from the compositor's own screenshooter.
-set -euo pipefail
 tool=$1 screens=$2 launcher=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$work/app.log" "$work/weston.log" 2>/dev/null | tail -n 30 >&2 || true
-  exit 1
-}
-mkdir -p "$screens" "$work/home"
+e2e_no_display=1
+source "$here/lib.sh"
+mkdir -p "$screens"
 unset DISPLAY
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime" VANTRELL_KEY_FILE="$work/store.key"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-
-# A session bus of its own, with the tests' notification and screen saver services on it.
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
-export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
-bus_pid=$(echo "$bus" | sed -n 2p)
+# The session bus is the script's own (lib.sh), with the tests' notification and screen saver
+# services on it.
 record="$work/bus.jsonl"
 /usr/bin/python3 "$here/../notify/notification_server.py" "$record" &
 pids+=($!)
@@ -42,8 +24,8 @@ for _ in $(seq 300); do [ -S "$XDG_RUNTIME_DIR/vantrell-wayland" ] && break; sle
 [ -S "$XDG_RUNTIME_DIR/vantrell-wayland" ] || fail "weston did not start"
 export WAYLAND_DISPLAY=vantrell-wayland QT_QPA_PLATFORM=wayland
 
-store="$XDG_DATA_HOME/vantrell/Programs/Archive.txt"
-mkdir -p "$(dirname "$store")"
+programs="$XDG_DATA_HOME/vantrell/Programs" store="$XDG_DATA_HOME/vantrell/Programs/Archive.txt"
+mkdir -p "$programs"
 echo "wayland run" >"$work/source.txt"
 while [ "$(date +%S)" -ge 45 ]; do sleep 1; done
 due=$(LC_ALL=C date '+%a %b %d %H:%M:00 %Y')
@@ -53,10 +35,9 @@ due=$(LC_ALL=C date '+%a %b %d %H:%M:00 %Y')
 
 "$launcher" >"$work/app.log" 2>&1 &
 app=$!
-pids+=($app)
 for _ in $(seq 300); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done
 [ "$(cat "$work/copy.txt" 2>/dev/null)" = "wayland run" ] || fail "the due copy did not run"
-runs="$XDG_DATA_HOME/vantrell/Programs/runs.log"
+runs="$programs/runs.log"
 for _ in $(seq 300); do grep -q "shown" "$runs" 2>/dev/null && break; sleep 0.1; done
 grep -q "shown" "$runs" 2>/dev/null || fail "the reminder window did not show"
 grep -q '"wake": "org.freedesktop.ScreenSaver"' "$record" || fail "the screen was not woken over the bus"
@@ -68,6 +49,7 @@ kill -TERM "$app"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 status=0
 wait "$app" || status=$?
+app=
 [ "$status" = 0 ] || fail "the program ended with status $status"
 dump=$("$tool" dump "$store")
 for line in "Ran Basic Archive Task 'Wayland copy'" "Ran Message Task 'Wayland reminder'" "Vantrell Shut Down"; do

@@ -7,15 +7,7 @@ program=$1 tool=$2 screens=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
 python=/usr/bin/python3
-mkdir -p "$screens" "$work/home"
-export HOME="$work/home"
-
-fail() {
-  echo "$1"
-  "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -8 || true
-  tail -n 20 "$work/app.log" 2>/dev/null || true
-  exit 1
-}
+mkdir -p "$screens"
 
 # 2 MiB at 64 KiB a second: a get of about 32 s.
 ftp_root="$work/server"
@@ -23,8 +15,7 @@ mkdir -p "$ftp_root/anon" "$ftp_root/kim" "$work/out"
 head -c 2097152 /dev/urandom >"$ftp_root/anon/big.bin"
 "$python" "$here/../tasks/ftp_server.py" "$ftp_root/anon" "$ftp_root/kim" kim pw --rate 65536 \
   --record "$work/ftp.record" >"$work/ftp.port" 2>"$work/ftp.log" &
-ftp=$!
-trap 'kill "$ftp" 2>/dev/null || true; cleanup' EXIT
+pids+=($!)
 for _ in $(seq 100); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
 port=$(head -n 1 "$work/ftp.port")
 [ -n "$port" ] || fail "the FTP server did not start: $(cat "$work/ftp.log")"

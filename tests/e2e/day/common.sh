@@ -1,40 +1,19 @@
-# Steps the day's groups share: screenshots of each step, failing with the logs, waiting for a
-# window, pressing a button by its template position and the schedule dialog's Apply.
-
+# Steps the day's groups share: screenshots of each step, opening a task dialog from the menu,
+# the schedule dialog's Apply; and the state they share, declared here.
+#
+# Set by day.sh before this is sourced: program, tool, screens, peer (its arguments) and here
+# (its folder); by lib.sh: work, programs, store, HOME, window (the main window) and pids (the
+# servers a group starts, stopped at the end). After the restart day.sh sets dump and listing
+# (`vantrell-tool dump` and `list` of the store) for the groups' checks.
+python=/usr/bin/python3
+dump= listing=
+# made TITLE KIND (below) fills these.
+made_titles=() made_kinds=()
 step_count=0
 # step NAME: a screenshot of the screen after each step; kept only when the day fails.
 step() {
   step_count=$((step_count + 1))
   import -window root "$work/shots/$(printf '%02d' "$step_count")-$1.png" 2>/dev/null || true
-}
-# fail WHY: says why, shows the logs and the last run lines, and ends the day. On standard error,
-# so that it is seen also from inside a command substitution (which then fails the day).
-fail() {
-  {
-    echo "FAIL: $1"
-    for f in "$programs/runs.log" "$work"/*.log; do echo "--- $(basename "$f")"; tail -n 40 "$f" 2>/dev/null || true; done
-    "$tool" dump "$store" 2>/dev/null | grep -E "Ran|Vantrell" | tail -n 20 || true
-  } >&2
-  exit 1
-}
-
-# await_window NAME: waits up to 20 s for a visible window of that name.
-await_window() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return
-    sleep 0.1
-  done
-  fail "no window $1"
-}
-# press NAME X Y W H: clicks the middle of a button of the visible window NAME whose template is
-# W x H dialog units and puts the button's middle at X, Y (the dialogs open at their template size).
-press() {
-  await_window "$1"
-  local id; id=$(xdotool search --onlyvisible --name "$1" | head -n 1)
-  local geometry; geometry=$(xdotool getwindowgeometry --shell "$id")
-  local width height
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$id" $(($2 * width / $4)) $(($3 * height / $5)) click 1
 }
 # open_menu KEYS NAME: with the main window focused, types KEYS (a menu path) and waits for the
 # task dialog NAME.
@@ -56,21 +35,21 @@ schedule_now() {
 schedule_from_now() {
   await_window '^Schedule$'
   sleep 0.3
-  local month day year hour minute am_pm=240
+  local month day year hour minute am_pm=IDC_SCHED_START_AM
   read -r month day year hour minute <<<"$(date '+%-m %-d %Y %-H %-M')"
-  [ "$hour" -ge 12 ] && am_pm=271
+  [ "$hour" -ge 12 ] && am_pm=IDC_SCHED_START_PM
   [ "$hour" -gt 12 ] && hour=$((hour - 12))
-  # start_field X TEXT: the start row's field at X (template units), its text replaced.
-  start_field() { press '^Schedule$' "$1" 136 311 250; xdotool key ctrl+a; xdotool type --delay 5 "$2"; }
-  start_field 109 "$day"
+  # start_field CONTROL TEXT: a field of the start row, its text replaced.
+  start_field() { press '^Schedule$' IDD_SCHEDULE "$1"; xdotool key ctrl+a; xdotool type --delay 5 "$2"; }
+  start_field IDC_SCHED_START_DAY "$day"
   xdotool key shift+Tab Home                                     # the month list, on Jan
   for _ in $(seq $((month - 1))); do xdotool key Down; done
-  start_field 136 "$year"
-  start_field 189 "$hour"
-  start_field 214 "$minute"
-  press '^Schedule$' "$am_pm" 136 311 250                        # AM or PM
+  start_field IDC_SCHED_START_YEAR "$year"
+  start_field IDC_SCHED_START_HOUR "$hour"
+  start_field IDC_SCHED_START_MINUTE "$minute"
+  press '^Schedule$' IDD_SCHEDULE "$am_pm"
   step "schedule-$1"
-  press '^Schedule$' 35 47 311 250                               # Apply
+  press '^Schedule$' IDD_SCHEDULE IDC_SCHED_APPLY
   sleep 0.5
 }
 # A task starts in the minute its schedule dialog opens: keep clear of a minute's end.
@@ -86,7 +65,6 @@ await_file() { for _ in $(seq "${2:-200}"); do [ -e "$1" ] && return; sleep 0.1;
 
 # made TITLE KIND: notes a task the day made, so that the end checks it is listed in the export,
 # kept over the restart and has a run line of its kind.
-made_titles=() made_kinds=()
 made() { made_titles+=("$1"); made_kinds+=("$2"); }
 # focus_dialog NAME: waits for the dialog and gives it the keyboard.
 focus_dialog() {

@@ -24,7 +24,7 @@ files_make() {
   xdotool type --delay 5 "Stamp the time"
   xdotool key Tab; xdotool type --delay 5 "$work/bin/stamp.sh"
   step program
-  open_schedule press '^Programs or Files$' 32 101 287 158        # Schedule
+  open_schedule press '^Programs or Files$' IDD_PROGRAM IDC_PROGRAM_SCHEDULE
   schedule_now program
   made "Stamp the time" "Executable"
 
@@ -32,13 +32,13 @@ files_make() {
   focus_dialog '^Advanced Archive$'
   xdotool type --delay 5 "Archive the ledger"
   xdotool key Tab; xdotool type --delay 5 "$work/ledger.csv"      # source
-  press '^Advanced Archive$' 100 118 246 253                                # Copy Files (enables the target)
-  press '^Advanced Archive$' 99 74 246 253                                  # target directory
+  press '^Advanced Archive$' IDD_ADV_ARCHIVE IDC_ARCHIVE_COPY        # enables the target
+  press '^Advanced Archive$' IDD_ADV_ARCHIVE IDC_ARCHIVE_TARGET
   xdotool type --delay 5 "$work/out/dated"
-  press '^Advanced Archive$' 40 157 246 253                                 # name: Current Date
-  press '^Advanced Archive$' 40 196 246 253                                 # into a subdirectory (of the month)
+  press '^Advanced Archive$' IDD_ADV_ARCHIVE IDC_ARCHIVE_NAME_DATE    # named after the day
+  press '^Advanced Archive$' IDD_ADV_ARCHIVE IDC_ARCHIVE_SUBDIR       # in a folder of the month
   step advanced-archive
-  open_schedule press '^Advanced Archive$' 32 240 246 253                   # Schedule
+  open_schedule press '^Advanced Archive$' IDD_ADV_ARCHIVE IDC_ARCHIVE_SCHEDULE
   schedule_now dated
   made "Archive the ledger" "Adv Archive"
 }

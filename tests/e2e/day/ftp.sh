@@ -23,40 +23,40 @@ ftp_setup() {
   await_listening "$ftp_port"
 }
 
-# ftp_field X Y TEXT: replaces the text of the FTP dialog's field whose middle is at X, Y.
+# ftp_field CONTROL TEXT: replaces the text of a field of the FTP dialog.
 ftp_field() {
-  press '^FTP Parameters$' "$1" "$2" 260 245
+  press '^FTP Parameters$' IDD_FTP "$1"
   sleep 0.1
   xdotool key ctrl+a BackSpace
-  xdotool type --delay 5 "$3"
+  xdotool type --delay 5 "$2"
 }
 
-# ftp_task STEP TITLE REMOTE LOCAL OPERATION_X TRANSFER_X: an FTP task through the dialog with
-# the user's login; the operation and transfer radios are clicked at their template places.
+# ftp_task STEP TITLE REMOTE LOCAL OPERATION TRANSFER: an FTP task through the dialog with the
+# user's login; OPERATION and TRANSFER are the radio buttons to click.
 ftp_task() {
   local name=$1; shift
   open_menu "alt+i Return" '^FTP Parameters$'                     # Internet > Ftp Files
   xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^FTP Parameters$' | head -n 1)"
-  ftp_field 105 13 "$1"                                           # Title
-  ftp_field 99 52 "127.0.0.1"                                     # Server
-  ftp_field 219 52 "$ftp_port"                                    # Port
-  ftp_field 130 78 "$2"                                           # Remote Server Path/File
-  ftp_field 130 104 "$3"                                          # Local Path/File
-  press '^FTP Parameters$' "$4" 137 260 245                       # operation
-  press '^FTP Parameters$' "$5" 169 260 245                       # ASCII or Binary
-  press '^FTP Parameters$' 24 187 260 245                         # Private Server
+  ftp_field IDC_FTP_TITLE "$1"
+  ftp_field IDC_FTP_SERVER "127.0.0.1"
+  ftp_field IDC_FTP_PORT "$ftp_port"
+  ftp_field IDC_FTP_REMOTE_FILE "$2"
+  ftp_field IDC_FTP_LOCAL_FILE "$3"
+  press '^FTP Parameters$' IDD_FTP "$4"
+  press '^FTP Parameters$' IDD_FTP "$5"
+  press '^FTP Parameters$' IDD_FTP IDC_FTP_PRIVATE
   sleep 0.3
-  ftp_field 92 202 "$ftp_user"                                    # Username
-  ftp_field 210 202 "$ftp_password"                               # Password
+  ftp_field IDC_FTP_USER_NAME "$ftp_user"
+  ftp_field IDC_FTP_PASSWORD "$ftp_password"
   step "ftp-$name"
-  open_schedule press '^FTP Parameters$' 32 231 260 245           # Schedule
+  open_schedule press '^FTP Parameters$' IDD_FTP IDC_FTP_SCHEDULE
   schedule_now "ftp-$name"
   made "$1" "FTP"
 }
 
 ftp_make() {
-  ftp_task put "Send the report" "inbox/report.bin" "$work/report.bin" 104 24   # Put File, ASCII
-  ftp_task get "Fetch the photo" "photo.bin" "~/photo.bin" 24 80                # Get File, Binary
+  ftp_task put "Send the report" "inbox/report.bin" "$work/report.bin" IDC_FTP_PUT IDC_FTP_ASCII
+  ftp_task get "Fetch the photo" "photo.bin" "~/photo.bin" IDC_FTP_GET IDC_FTP_BINARY
 }
 
 # ftp_again: after the restart, in a copy of the store, the get is edited to a new local file and
@@ -66,16 +66,16 @@ ftp_again() {
   mkdir -p "$again"
   cp "$store" "$again/Archive.txt"
   programs=$again start_program "$program"
-  press '^Vantrell$' 40 182 283 253                               # the list's first row
+  press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_TASK_LIST 40 17      # the list's first row
   sleep 0.3
   xdotool type --delay 5 "Fetch the photo"                        # the list's search by title
   sleep 0.5
-  press '^Vantrell$' 134 244 283 253                              # Edit
+  press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_EDIT
   await_window '^FTP Parameters$'
   sleep 0.3
-  ftp_field 130 104 "~/photo-again.bin"                           # Local Path/File
+  ftp_field IDC_FTP_LOCAL_FILE "~/photo-again.bin"
   step ftp-edit
-  open_schedule press '^FTP Parameters$' 32 231 260 245           # Schedule
+  open_schedule press '^FTP Parameters$' IDD_FTP IDC_FTP_SCHEDULE
   schedule_from_now ftp-edit
   # A start that has passed may be told in a message box: acknowledge it.
   if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi

@@ -9,12 +9,12 @@ helpers_setup() {
 helpers_make() {
   open_menu "alt+u Return" '^Alarms$'                            # Utilities > Alarms
   focus_dialog '^Alarms$'
-  press '^Alarms$' 30 51 186 135                                  # Drip
-  press '^Alarms$' 120 37 186 135                                 # 30 Seconds
-  press '^Alarms$' 93 98 186 135                                  # the title
+  press '^Alarms$' IDD_ALARM IDC_ALARM_DRIP
+  press '^Alarms$' IDD_ALARM IDC_ALARM_30_SECONDS
+  press '^Alarms$' IDD_ALARM IDC_UTILITY_TITLE
   xdotool type --delay 5 "Drip alarm"
   step alarm
-  open_schedule press '^Alarms$' 32 121 186 135                   # Schedule
+  open_schedule press '^Alarms$' IDD_ALARM IDC_UTILITY_SCHEDULE
   schedule_now alarm
   made "Drip alarm" "Alarms"
 
@@ -24,7 +24,7 @@ helpers_make() {
   xdotool key Tab; xdotool type --delay 5 'Call "Bob"'
   xdotool key ctrl+Return; xdotool type --delay 5 "about the report"   # a second line
   step reminder
-  open_schedule press '^Reminder Message$' 32 117 186 130         # Schedule
+  open_schedule press '^Reminder Message$' IDD_REMINDER IDC_UTILITY_SCHEDULE
   schedule_now reminder
   made "Call Bob" "Message"
 

@@ -31,12 +31,12 @@ internet_make() {
   xdotool key Tab; xdotool type --delay 5 "http://127.0.0.1:$http/page.html"
   xdotool key Tab; xdotool type --delay 5 "~/page.html"
   step download
-  open_schedule press '^Web Page Download$' 32 165 315 180        # Schedule
+  open_schedule press '^Web Page Download$' IDD_WEB_DOWNLOAD IDC_WEB_SCHEDULE
   schedule_now download
   made "Fetch the page" "WWW"
 
-  proxy_download "Page via http proxy" "http://127.0.0.1:$http/page.html?via=http" "$work/out/http.html" 119 "$tinyproxy_port"
-  proxy_download "Page via socks" "http://localhost:$http/page.html?via=socks" "$work/out/socks.html" 135 "$socks_port"
+  proxy_download "Page via http proxy" "http://127.0.0.1:$http/page.html?via=http" "$work/out/http.html" IDC_WEB_PROXY_HTTP "$tinyproxy_port"
+  proxy_download "Page via socks" "http://localhost:$http/page.html?via=socks" "$work/out/socks.html" IDC_WEB_PROXY_SOCKS "$socks_port"
 
   open_menu "alt+i Down Down Return" '^Email$'                   # Internet > Send Email
   focus_dialog '^Email$'
@@ -49,39 +49,39 @@ internet_make() {
   xdotool key Tab; xdotool type --delay 5 "scheduler@example.org"
   xdotool key Tab; xdotool type --delay 150 "Grüße, Anna,"       # the message
   xdotool key Return Return; xdotool type --delay 5 "the figures are attached."
-  press '^Email$' 233 25 335 290                                  # recipient, kind TO:
+  press '^Email$' IDD_EMAIL IDC_EMAIL_RECIPIENT                                  # of the kind TO:
   xdotool type --delay 5 "anna@example.org"
-  press '^Email$' 312 25 335 290                                  # Add
-  press '^Email$' 242 9 335 290                                   # the kind list, on TO:
+  press '^Email$' IDD_EMAIL IDC_EMAIL_ADD_RECIPIENT
+  press '^Email$' IDD_EMAIL IDC_EMAIL_KIND                                       # the kind list, on TO:
   xdotool key Down Down Return                                    # BCC: chosen from the open list
-  press '^Email$' 233 25 335 290
+  press '^Email$' IDD_EMAIL IDC_EMAIL_RECIPIENT
   xdotool type --delay 5 "hidden@example.org"
-  press '^Email$' 312 25 335 290                                  # Add
-  press '^Email$' 233 143 335 290                                 # attachment
+  press '^Email$' IDD_EMAIL IDC_EMAIL_ADD_RECIPIENT
+  press '^Email$' IDD_EMAIL IDC_EMAIL_ATTACHMENT
   xdotool type --delay 5 "$work/figures.bin"
-  press '^Email$' 239 160 335 290                                 # Add
+  press '^Email$' IDD_EMAIL IDC_EMAIL_ADD_ATTACHMENT
   sleep 0.3
   step email
-  open_schedule press '^Email$' 32 278 335 290                    # Schedule
+  open_schedule press '^Email$' IDD_EMAIL IDC_EMAIL_SCHEDULE
   schedule_now email
   made "Mail the figures" "Email"
 }
 
-# proxy_download TITLE URL FILE RADIO-Y PORT: a download through the proxy whose radio button is
-# at RADIO-Y, on 127.0.0.1 at PORT.
+# proxy_download TITLE URL FILE RADIO PORT: a download through the proxy of the radio button
+# RADIO, on 127.0.0.1 at PORT.
 proxy_download() {
   open_menu "alt+i Down Return" '^Web Page Download$'
   focus_dialog '^Web Page Download$'
   xdotool type --delay 5 "$1"
   xdotool key Tab; xdotool type --delay 5 "$2"
   xdotool key Tab; xdotool type --delay 5 "$3"
-  press '^Web Page Download$' 30 "$4" 315 180                     # Http or Socks
-  press '^Web Page Download$' 178 115 315 180                     # proxy server
+  press '^Web Page Download$' IDD_WEB_DOWNLOAD "$4"
+  press '^Web Page Download$' IDD_WEB_DOWNLOAD IDC_WEB_SERVER
   xdotool key ctrl+a; xdotool type --delay 5 "127.0.0.1"
-  press '^Web Page Download$' 275 115 315 180                     # proxy port
+  press '^Web Page Download$' IDD_WEB_DOWNLOAD IDC_WEB_PORT
   xdotool key ctrl+a; xdotool type --delay 5 "$5"
   step "download-$(basename "$3")"
-  open_schedule press '^Web Page Download$' 32 165 315 180        # Schedule
+  open_schedule press '^Web Page Download$' IDD_WEB_DOWNLOAD IDC_WEB_SCHEDULE
   schedule_now "$(basename "$3")"
   made "$1" "WWW"
 }

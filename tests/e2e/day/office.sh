@@ -5,9 +5,6 @@
 # file name as topic.
 
 office_setup() {
-  # The office conversations of this day only, away from any other on the machine.
-  export XDG_RUNTIME_DIR="$work/run"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
   docs="$work/my docs"
   mkdir -p "$docs"
   for doc in "sales db.mdb" "day book.xls" "show.ppt"; do echo "$doc" >"$docs/$doc"; done
@@ -32,33 +29,33 @@ office_task() {
   xdotool key Tab ctrl+a; xdotool type --delay 5 "$4"
   xdotool key Tab Tab; xdotool type --delay 5 "$5"
 }
-# office_macro CAPTION HEIGHT MACRO: Run Macro, then the macro into the field it enables.
+# office_macro CAPTION DIALOG MACRO: Run Macro, then the macro into the field it enables.
 office_macro() {
-  press "$1" 40 115 300 "$2"
-  press "$1" 221 114 300 "$2"
+  press "$1" "$2" IDC_OFFICE_SECOND
+  press "$1" "$2" IDC_OFFICE_MACRO
   xdotool type --delay 5 "$3"
 }
 
 office_make() {
   office_task "Down Return" '^MSAcess97 Parameters$' "Sales macro" "$work/bin/access" "$docs/sales db.mdb"
-  office_macro '^MSAcess97 Parameters$' 244 Nightly
+  office_macro '^MSAcess97 Parameters$' IDD_ACCESS Nightly
   step access
-  open_schedule press '^MSAcess97 Parameters$' 32 230 300 244     # Schedule
+  open_schedule press '^MSAcess97 Parameters$' IDD_ACCESS IDC_ACCESS_SCHEDULE
   schedule_now access
   made "Sales macro" MSAccess
 
   office_task "Return" '^MSExcel97 Parameters$' "Update the book" "$work/bin/excel" "$docs/day book.xls"
-  office_macro '^MSExcel97 Parameters$' 181 Update
+  office_macro '^MSExcel97 Parameters$' IDD_EXCEL Update
   step excel
-  open_schedule press '^MSExcel97 Parameters$' 32 167 300 181     # Schedule
+  open_schedule press '^MSExcel97 Parameters$' IDD_EXCEL IDC_EXCEL_SCHEDULE
   schedule_now excel
   made "Update the book" MSExcel
 
   # A document under the home directory, as a user may write it.
   office_task "Down Down Return" '^MSWord Parameters$' "Format the letter" "$work/bin/word" "~/letter.doc"
-  office_macro '^MSWord Parameters$' 181 Format
+  office_macro '^MSWord Parameters$' IDD_WORD Format
   step word
-  open_schedule press '^MSWord Parameters$' 32 167 300 181        # Schedule
+  open_schedule press '^MSWord Parameters$' IDD_WORD IDC_WORD_SCHEDULE
   schedule_now word
   made "Format the letter" MSWord
 
@@ -66,7 +63,7 @@ office_make() {
   open_menu "alt+s Down Down Down Return" '^PowerPoint$'
   focus_dialog '^PowerPoint$'
   xdotool type --delay 5 "Show the slides"
-  press '^PowerPoint$' 269 48 300 193                             # Browse for the program
+  press '^PowerPoint$' IDD_POWERPOINT IDC_OFFICE_BROWSE_PROGRAM
   focus_dialog '^File Name$'
   xdotool type --delay 5 "$work/bin/powerpoint"
   step powerpoint-browse
@@ -80,11 +77,11 @@ office_make() {
   local dialog caption; dialog=$(xdotool search --onlyvisible --name '^powerpoint$' | head -n 1)
   for _ in $(seq 50); do caption=$(xdotool getwindowname "$dialog"); [ "$caption" = powerpoint ] && break; sleep 0.1; done
   [ "$caption" = powerpoint ] || fail "the dialog after Browse is called $caption"
-  press '^powerpoint$' 124 74 300 193                             # the presentation
+  press '^powerpoint$' IDD_POWERPOINT IDC_OFFICE_DOCUMENT
   xdotool type --delay 5 "$docs/show.ppt"
-  press '^powerpoint$' 40 127 300 193                             # Start a Slide Show
+  press '^powerpoint$' IDD_POWERPOINT IDC_POWERPOINT_SLIDE_SHOW
   step powerpoint
-  open_schedule press '^powerpoint$' 32 179 300 193               # Schedule
+  open_schedule press '^powerpoint$' IDD_POWERPOINT IDC_POWERPOINT_SCHEDULE
   schedule_now powerpoint
   made "Show the slides" MSPowerPoint
 }
