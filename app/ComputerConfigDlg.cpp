@@ -20,7 +20,7 @@ void CComputerConfigDlg::DoDataExchange(CDataExchange& dx) {
 bool CComputerConfigDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_nDelay = DecimalValue(m_strDelay);
-    m_strApplied = "false";
+    m_bApplied = false;
     UpdateData(false);
     return true;
 }
@@ -28,7 +28,7 @@ bool CComputerConfigDlg::OnInitDialog() {
 void CComputerConfigDlg::OnApply() {
     if (!UpdateData(true)) return;
     m_strDelay = std::to_string(m_nDelay);
-    m_strApplied = "true";
+    m_bApplied = true;
     OnOK();
 }
 

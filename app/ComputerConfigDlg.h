@@ -1,6 +1,6 @@
 // The computer configuration: the wake delay, the seconds the scheduler waits between waking the
 // computer and running a due task. The caller sets m_strDelay before opening and takes it back
-// only when m_strApplied is "true" (the Apply button); Cancel, Escape and Enter apply nothing.
+// only when m_bApplied is true (the Apply button); Cancel, Escape and Enter apply nothing.
 // m_bStartAtLogin (1 checked, 0 not) goes the same way: the caller shows whether the autostart
 // entry exists and writes or removes it after Apply.
 #pragma once
@@ -22,7 +22,7 @@ class CComputerConfigDlg : public CDialog {
     void OnHelpButton();
 
     std::string m_strDelay;
-    std::string m_strApplied;
+    bool m_bApplied = false;
     int m_nDelay = 0;
     int m_bStartAtLogin = 0;
 };

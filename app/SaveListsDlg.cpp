@@ -21,15 +21,15 @@ void CSaveListsDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CSaveListsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    const bool activity = m_strMode == "Activity";
-    const bool task = m_strMode == "Task";
+    const bool activity = m_mode == ListMode::ActivityLog;
+    const bool task = m_mode == ListMode::TaskList;
     if (activity) m_strActivityPath = DefaultActivityPath();
     if (task) m_strTaskListPath = DefaultTaskListPath();
     QWidget* activityField = GetDlgItem(IDC_SAVE_ACTIVITY_PATH);
     QWidget* taskField = GetDlgItem(IDC_SAVE_TASK_LIST_PATH);
     if (activityField && (activity || task)) activityField->setEnabled(activity);
     if (taskField && (activity || task)) taskField->setEnabled(task);
-    m_strSaved = "No";
+    m_bSaved = false;
     UpdateData(false);
     // The keyboard starts in the path to save to; Tab goes on to Save.
     QWidget* field = activity ? activityField : task ? taskField : nullptr;
@@ -40,7 +40,7 @@ bool CSaveListsDlg::OnInitDialog() {
 
 void CSaveListsDlg::OnSave() {
     UpdateData(true);
-    m_strSaved = "Yes";
+    m_bSaved = true;
     OnOK();
 }
 

@@ -1,6 +1,6 @@
 // The list export dialog: asks for the file that the task list or the activity log is saved to.
-// The caller sets m_strMode ("Task" or "Activity") before each opening and reads m_strSaved
-// ("Yes" only after the Save button) and the path right after it has closed.
+// The caller sets m_mode (which list) before each opening and reads m_bSaved (true only after
+// the Save button) and the path right after it has closed.
 #pragma once
 
 #include <string>
@@ -18,8 +18,9 @@ class CSaveListsDlg : public CDialog {
     void OnSave();
     void OnCancelButton();
 
-    std::string m_strMode;
-    std::string m_strSaved;
+    enum class ListMode { None, TaskList, ActivityLog };
+    ListMode m_mode = ListMode::None;
+    bool m_bSaved = false;
     std::string m_strActivityPath;
     std::string m_strTaskListPath;
 };

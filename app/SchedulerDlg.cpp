@@ -165,7 +165,7 @@ bool CSchedulerDlg::OnInitDialog() {
 }
 
 void CSchedulerDlg::OnTimer() {
-    if (m_strSuspendAll == "No" && m_strEditing == "false") CheckTasks();
+    if (m_strSuspendAll == "No" && !m_bPassesHeld) CheckTasks();
     // Only the start-up pass reports what it passed over; a tick during a pass (a long run at
     // start-up) leaves that pass's record alone.
     if (!PassInProgress()) TakePassedOverRuns();

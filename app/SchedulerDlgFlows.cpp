@@ -81,7 +81,7 @@ CSchedulerDlg::TaskDialogsOutcome CSchedulerDlg::RunTaskDialogs(const TaskKind& 
                                                                 CTaskDialog& dialog,
                                                                 int editedRow) {
     if (TypeTakesWorkDir(kind.type)) dialog.m_strWorkDir = m_strWorkDir;
-    dialog.m_strEditMode = editedRow ? "true" : "false";
+    dialog.m_bEditMode = editedRow != 0;
     dialog.m_strResult.clear();
     dialog.DoModal();
     if (dialog.m_strResult != "Schedule") return TaskDialogsOutcome::Left;
@@ -131,7 +131,7 @@ std::string CSchedulerDlg::StartPassedMessage(int row, std::time_t passMinute) c
 void CSchedulerDlg::OnEdit() {
     if (!TableIsFree()) return;
     UpdateData(true);
-    m_strEditing = "true";
+    m_bPassesHeld = true;
     const int oldRow = SelectedRow();
     m_nCurrentRow = oldRow;
     const TaskKind* kind = oldRow ? FindTaskKind(m_taskTable.cell(oldRow, TaskType)) : nullptr;
@@ -154,6 +154,6 @@ void CSchedulerDlg::OnEdit() {
     FillTaskList();
     UpdateData(false);
     SaveAndReport();
-    m_strEditing = "false";
+    m_bPassesHeld = false;
     if (!startPassed.empty()) AfxMessageBox(startPassed);
 }

@@ -75,21 +75,21 @@ void CSchedulerDlg::RegisterOptionCommands() {
 }
 
 void CSchedulerDlg::OnSaveActivityLog() {
-    m_dlgSaveLists.m_strMode = "Activity";
+    m_dlgSaveLists.m_mode = CSaveListsDlg::ListMode::ActivityLog;
     m_dlgSaveLists.DoModal();
     ExportLists();
 }
 
 void CSchedulerDlg::OnSaveTaskList() {
-    m_dlgSaveLists.m_strMode = "Task";
+    m_dlgSaveLists.m_mode = CSaveListsDlg::ListMode::TaskList;
     m_dlgSaveLists.DoModal();
     ExportLists();
 }
 
 void CSchedulerDlg::ExportLists() {
-    if (m_dlgSaveLists.m_strSaved != "Yes") return;
-    const bool task = m_dlgSaveLists.m_strMode == "Task";
-    if (!task && m_dlgSaveLists.m_strMode != "Activity") return;
+    if (!m_dlgSaveLists.m_bSaved) return;
+    const bool task = m_dlgSaveLists.m_mode == CSaveListsDlg::ListMode::TaskList;
+    if (!task && m_dlgSaveLists.m_mode != CSaveListsDlg::ListMode::ActivityLog) return;
     // Both files hold what the two lists show, one line each; every line break is CR LF.
     std::string text;
     if (task) {
@@ -171,7 +171,7 @@ void CSchedulerDlg::OnConfigureComputer() {
     const int startsAtLogin = AutostartEnabled() ? 1 : 0;
     m_dlgComputerConfig.m_bStartAtLogin = startsAtLogin;
     m_dlgComputerConfig.DoModal();
-    if (m_dlgComputerConfig.m_strApplied != "true") return;
+    if (!m_dlgComputerConfig.m_bApplied) return;
     // Kept in memory; the store gets it with the next save.
     m_strWakeDelay = m_dlgComputerConfig.m_strDelay;
     // The user's entry is touched only when the box was changed.

@@ -218,7 +218,9 @@ bool CSchedulerDlg::BeforeCommand(int id) {
                 m_dlgSaveLists.activateWindow();
                 return false;
             }
-            m_dlgSaveLists.m_strMode = id == ID_OPTIONS_SAVE_TASK_LIST ? "Task" : "Activity";
+            m_dlgSaveLists.m_mode = id == ID_OPTIONS_SAVE_TASK_LIST
+                                        ? CSaveListsDlg::ListMode::TaskList
+                                        : CSaveListsDlg::ListMode::ActivityLog;
             m_dlgSaveLists.OpenWithoutWaiting([this](int) { ExportLists(); });
             return false;
         case IDC_CLEAR_LOG:

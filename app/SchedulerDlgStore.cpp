@@ -110,8 +110,8 @@ void CSchedulerDlg::StartUp() {
     CheckTasks();
     SortTaskTable();
     FillTaskList();
-    m_strRefreshPending = "Yes";
-    m_strEditing = "false";
+    m_bRefreshPending = true;
+    m_bPassesHeld = false;
     std::string state;
     if (m_strSuspendAll == "Yes") {
         state = "All Scheduling is Suspended by User";

@@ -153,7 +153,7 @@ void BM_OrdinaryPass99Tasks(benchmark::State& state) {
         state.PauseTiming();
         engine.m_taskTable[1][NextRun] = DateTimeTextAt(now);
         engine.m_taskTable[1][TaskStatus] = kStatusOnSchedule;
-        engine.m_strRefreshPending = "Yes";
+        engine.m_bRefreshPending = true;
         engine.m_logLines.clear();
         state.ResumeTiming();
         engine.CheckTasks();

@@ -62,5 +62,5 @@ void SchedulerEngine::ApplyExceptions() {
     row[TaskStatus] = kStatusOnSchedule;
     if (row[ExceptOn] == "1" && ExceptionsSkipRun(row[ExceptCodes], ParseDateTime(row[NextRun])))
         row[TaskStatus] = kStatusSkipNextRun;
-    m_strRefreshPending = "Yes";
+    m_bRefreshPending = true;
 }

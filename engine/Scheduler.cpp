@@ -87,7 +87,7 @@ void SchedulerEngine::AdvanceNextRun() {
     TaskRow& task = m_taskTable[m_nCurrentRow];
     task[PreviousRun] = task[NextRun];
     task[NextRun] = AdvanceDateTime(task[NextRun], task[RepeatEvery], task[RepeatUnit]);
-    m_strRefreshPending = "Yes";
+    m_bRefreshPending = true;
 }
 
 std::optional<SchedulerEngine::SkippedSteps> SchedulerEngine::SkipRegularSteps(std::time_t start,
@@ -278,7 +278,7 @@ void SchedulerEngine::CatchUpTask(std::time_t now) {
                 next = skipped->target;
             }
         }
-        m_strRefreshPending = "Yes";
+        m_bRefreshPending = true;
         const std::string previous = task[PreviousRun], current = task[NextRun];
         AdvanceNextRun();
         ApplyExceptions();
@@ -342,11 +342,11 @@ void SchedulerEngine::CheckTasks() {
         return std::find(late->tasks.begin(), late->tasks.end(), TaskIdentity(task)) !=
                late->tasks.end();
     };
-    if (m_strRefreshPending == "Yes") {
+    if (m_bRefreshPending) {
         SortTaskTable();
         m_host->FillTaskList();
     }
-    m_strRefreshPending = "No";
+    m_bRefreshPending = false;
 
     // Rows stay where they are during the loop; the sort that skipped and suspended runs ask
     // for is made once after it. So every task present now is examined exactly once, in this
@@ -363,7 +363,7 @@ void SchedulerEngine::CheckTasks() {
         if (due(*next, task)) {
             const std::string status = task[TaskStatus];
             if (status == kStatusOnSchedule) {
-                m_strRefreshPending = "Yes";
+                m_bRefreshPending = true;
                 AdvanceNextRun();
                 ApplyExceptions();
                 if (task[RunMode] == "1") task[TaskStatus] = kStatusExpired;

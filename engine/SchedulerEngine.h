@@ -91,10 +91,11 @@ class SchedulerEngine {
     std::string m_strBaseDir;
     std::string m_strLogLine;
     std::string m_strLastResult;
-    std::string m_strRefreshPending;
+    bool m_bRefreshPending = false;  // the next pass sorts the table first
     std::string m_strSuspendAll;
     std::string m_strLogEvent;
-    std::string m_strEditing;
+    // Timer passes wait: until the start-up sequence is over, and while an edit flow is open.
+    bool m_bPassesHeld = true;
     TaskTable m_taskTable;
     std::string m_strTaskCount;
     std::string m_strLogCount;

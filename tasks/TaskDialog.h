@@ -18,10 +18,10 @@ class CTaskDialog : public CDialog {
     using CDialog::CDialog;
     ~CTaskDialog() override { CloseHelperReport(); }
 
-    std::string m_strTitle;               // the task's title
-    std::string m_strEditMode = "false";  // "true" while an existing task is edited
-    std::string m_strResult;              // "Schedule" after the Schedule button, else empty
-    std::string m_strRunResult;           // result text of the last RunTask
+    std::string m_strTitle;      // the task's title
+    bool m_bEditMode = false;    // an existing task is edited
+    std::string m_strResult;     // "Schedule" after the Schedule button, else empty
+    std::string m_strRunResult;  // result text of the last RunTask
     // What the last RunTask has to say beyond its result text, such as the system's reason for a
     // failure ("No such file or directory: /home/kim/photo.txt"); empty when nothing. The Test
     // box shows it as a second line and a scheduled run writes it to Programs/runs.log; it

@@ -22,13 +22,13 @@ CAdvArchiveDlg::CAdvArchiveDlg(QWidget* parent)
 bool CAdvArchiveDlg::OnInitDialog() {
     CArchiveDlg::OnInitDialog();
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         // Title, source and target keep what the dialog last held.
         m_nOperation = kCreateDir;
         m_nNameBasis = 0;
         m_nSubdirBasis = 0;
         m_bSubdir = 0;
-    } else if (m_strEditMode == "true") {
+    } else {
         m_nOperation = DecimalValue(m_strOperation);
         m_nNameBasis = DecimalValue(m_strNameBasis);
         m_bSubdir = DecimalValue(m_strSubdirOn);

@@ -23,11 +23,11 @@ CBasicArchiveDlg::CBasicArchiveDlg(QWidget* parent)
 bool CBasicArchiveDlg::OnInitDialog() {
     CArchiveDlg::OnInitDialog();
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         // Title, source and target keep what the dialog last held.
         m_nOperation = kCopy;
         m_bNoOverwrite = 1;
-    } else if (m_strEditMode == "true") {
+    } else {
         m_nOperation = DecimalValue(m_strOperation);
         m_bNoOverwrite = DecimalValue(m_strNoOverwrite);
     }

@@ -25,7 +25,7 @@ CFtpDlg::CFtpDlg(QWidget* parent) : CTaskDialog(IDD_FTP, parent) {
 bool CFtpDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         m_strServer.clear();
         m_strRemoteFile.clear();
         m_strLocalFile.clear();
@@ -36,7 +36,7 @@ bool CFtpDlg::OnInitDialog() {
         m_nOperation = 0;
         m_nTransfer = 0;
         m_bPrivate = 0;
-    } else if (m_strEditMode == "true") {
+    } else {
         m_nOperation = DecimalValue(m_strOperation);
         m_nTransfer = DecimalValue(m_strTransfer);
         m_bPrivate = m_strPrivate == "false" ? 0 : 1;

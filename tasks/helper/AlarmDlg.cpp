@@ -17,11 +17,11 @@ CAlarmDlg::CAlarmDlg(QWidget* parent) : CTaskDialog(IDD_ALARM, parent) {
 bool CAlarmDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         m_nSound = 0;
         m_nDuration = 0;
         m_strTitle.clear();
-    } else if (m_strEditMode == "true") {
+    } else {
         m_nSound = DecimalValue(m_strSound);
         m_nDuration = DecimalValue(m_strDuration);
     }

@@ -63,7 +63,7 @@ bool CEmailDlg::OnInitDialog() {
     m_strResult.clear();
     m_lstRecipients->clear();
     m_lstAttachments->clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         // The server keeps what the creation flow preset: the remembered mail server.
         m_strTitle.clear();
         m_strRecipient.clear();
@@ -72,7 +72,7 @@ bool CEmailDlg::OnInitDialog() {
         m_strSubject.clear();
         m_strMessage.clear();
         m_strPort = "25";
-    } else if (m_strEditMode == "true") {
+    } else {
         FillFromStoredText(m_lstRecipients, m_strRecipients);
         FillFromStoredText(m_lstAttachments, m_strAttachments);
     }

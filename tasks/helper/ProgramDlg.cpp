@@ -34,12 +34,12 @@ CProgramDlg::CProgramDlg(QWidget* parent) : CTaskDialog(IDD_PROGRAM, parent) {
 bool CProgramDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         m_bCmdLine = 0;
         m_strTitle.clear();
         m_strCmdLine.clear();
         m_strPath.clear();
-    } else if (m_strEditMode == "true") {
+    } else {
         m_bCmdLine = m_strCmdLineOn == "false" ? 0 : 1;
     }
     EnableCmdLine(m_bCmdLine == 1);

@@ -39,7 +39,7 @@ CReminderDlg::CReminderDlg(QWidget* parent) : CTaskDialog(IDD_REMINDER, parent) 
 bool CReminderDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         m_strTitle.clear();
         m_strMessage.clear();
     }

@@ -28,7 +28,7 @@ CWebDownloadDlg::CWebDownloadDlg(QWidget* parent) : CTaskDialog(IDD_WEB_DOWNLOAD
 bool CWebDownloadDlg::OnInitDialog() {
     CTaskDialog::OnInitDialog();
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         // The server keeps what the creation flow preset: the remembered proxy server.
         m_strPort.clear();
         m_strUrl = "http://";
@@ -36,7 +36,7 @@ bool CWebDownloadDlg::OnInitDialog() {
         m_strTitle.clear();
         m_nProxy = kNone;
         EnableProxyFields(false);
-    } else if (m_strEditMode == "true") {
+    } else {
         const int stored = DecimalValue(m_strProxyType);
         m_nProxy = stored == kHttp || stored == kSocks ? stored : kNone;
         if (m_nProxy == kNone) {

@@ -46,13 +46,13 @@ bool COfficeDlg::OnInitDialog() {
     m_strResult.clear();
     if (m_shape.opensOnNone) {
         m_nOption = 0;
-    } else if (m_strEditMode == "false") {
+    } else if (!m_bEditMode) {
         // The program path keeps what the caller gave.
         m_nOption = 0;
         m_strTitle.clear();
         m_strDocPath.clear();
         if (m_shape.clearsMacroOnNew) m_strMacro.clear();
-    } else if (m_strEditMode == "true") {
+    } else {
         m_nOption = DecimalValue(m_strOption);
     }
     EnableMacro(m_nOption == kRunMacro);

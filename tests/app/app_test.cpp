@@ -420,10 +420,10 @@ class AppTest : public QObject {
             QCOMPARE(w.m_taskTable.cell(1, NextRun), std::string("Mon Mar 22 14:06:00 1999"));
             // ... nor while a task is edited; after Resume all they run.
             w.OnResumeAll();
-            w.m_strEditing = "true";
+            w.m_bPassesHeld = true;
             w.OnTimer();
             QCOMPARE(w.m_taskTable.cell(1, NextRun), std::string("Mon Mar 22 14:06:00 1999"));
-            w.m_strEditing = "false";
+            w.m_bPassesHeld = false;
             w.OnTimer();
             QCOMPARE(w.m_taskTable.cell(1, PreviousRun), std::string("Mon Mar 22 14:06:00 1999"));
         });

@@ -250,7 +250,7 @@ class FlowTest : public QObject {
             QCOMPARE(boxes.shown[1].text,
                      "The start time had already passed when you applied it; "
                      "the first run will be Tue, 03/23/99, 02:06 PM.");
-            QCOMPARE(w.m_strEditing, std::string("false"));
+            QVERIFY(!w.m_bPassesHeld);
         });
     }
 
@@ -296,7 +296,7 @@ class FlowTest : public QObject {
             });
             w.SendCommand(IDC_EDIT);
             QCOMPARE(w.m_nTaskCount, 3);
-            QCOMPARE(w.m_strEditing, std::string("false"));
+            QVERIFY(!w.m_bPassesHeld);
             std::vector<std::string> titles;
             for (int r = 1; r <= 3; ++r) titles.push_back(w.m_taskTable.cell(r, TaskTitle));
             QCOMPARE(titles, (std::vector<std::string>{"Edited", "Task 1", "Task 3"}));

@@ -298,7 +298,7 @@ class HelperOutcomeTest : public QObject {
             row[Param5] = to;
             CEmailDlg dlg;
             dlg.LoadTaskColumns(row);
-            dlg.m_strEditMode = "true";
+            dlg.m_bEditMode = true;
             dlg.m_strWorkDir = m_programs;
             Run(dlg, [&](CDialog& d) {
                 Click(d, IDC_EMAIL_TEST);

@@ -118,7 +118,7 @@ class KeysTest : public QObject {
             QVERIFY(*edit);
             QCOMPARE(shownTitle, std::string("Mails"));
             QVERIFY(w.m_logLines.back().ends_with(" Vantrell Started"));
-            QCOMPARE(w.m_strEditing, std::string("false"));
+            QVERIFY(!w.m_bPassesHeld);
             QCOMPARE(Titles(w), (std::vector<std::string>{"Backup", "Mails"}));
         });
         QVERIFY(boxes.shown.empty());

@@ -162,8 +162,9 @@ class OptionsTest : public QObject {
             const bool task = std::string(mode) == "Task";
             const int field = task ? IDC_SAVE_TASK_LIST_PATH : IDC_SAVE_ACTIVITY_PATH;
             const int other = task ? IDC_SAVE_ACTIVITY_PATH : IDC_SAVE_TASK_LIST_PATH;
-            dlg.m_strMode = mode;
-            dlg.m_strSaved = "Yes";
+            dlg.m_mode =
+                task ? CSaveListsDlg::ListMode::TaskList : CSaveListsDlg::ListMode::ActivityLog;
+            dlg.m_bSaved = true;
             auto ran = WhenModal(IDD_SAVE_LISTS, [&](CDialog& d) {
                 QCOMPARE(ItemText(d, field),
                          m_base + (task ? "/home/Tasklist.txt" : "/home/ActList.txt"));
@@ -172,24 +173,24 @@ class OptionsTest : public QObject {
                 QCOMPARE(d.focusWidget(), d.GetDlgItem(field));
                 QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
                 QCOMPARE(d.focusWidget(), d.GetDlgItem(IDC_SAVE_LISTS_SAVE));
-                QCOMPARE(dlg.m_strSaved, std::string("No"));
+                QVERIFY(!dlg.m_bSaved);
                 SetItemText(d, field, m_base + "/typed.txt");      // not offered again next time
                 QTest::keyClick(d.focusWidget(), Qt::Key_Return);  // Enter on Save
             });
             dlg.DoModal();
             QVERIFY(*ran);
-            QCOMPARE(dlg.m_strSaved, std::string("Yes"));
+            QVERIFY(dlg.m_bSaved);
             QCOMPARE(task ? dlg.m_strTaskListPath : dlg.m_strActivityPath, m_base + "/typed.txt");
         }
         // The disabled field shows the path last used for the other export.
-        dlg.m_strMode = "Activity";
+        dlg.m_mode = CSaveListsDlg::ListMode::ActivityLog;
         auto ran = WhenModal(IDD_SAVE_LISTS, [&](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_SAVE_TASK_LIST_PATH), m_base + "/typed.txt");
             Click(d, IDC_SAVE_LISTS_CANCEL);
         });
         dlg.DoModal();
         QVERIFY(*ran);
-        QCOMPARE(dlg.m_strSaved, std::string("No"));
+        QVERIFY(!dlg.m_bSaved);
     }
 
     void cancelEscapeAndTheCloseBoxWriteNothing() {
@@ -405,7 +406,7 @@ class OptionsTest : public QObject {
         });
         dlg.DoModal();
         QVERIFY(*ran);
-        QCOMPARE(dlg.m_strApplied, std::string(message.isEmpty() ? "true" : "false"));
+        QCOMPARE(dlg.m_bApplied, message.isEmpty());
         if (message.isEmpty()) QCOMPARE(QString::fromStdString(dlg.m_strDelay), result);
     }
 
@@ -429,7 +430,7 @@ class OptionsTest : public QObject {
             dlg.DoModal();
             QVERIFY2(*ran, name);
             QVERIFY2(!dlg.IsRunningModal(), name);
-            QVERIFY2(dlg.m_strApplied == "false", name);
+            QVERIFY2(!dlg.m_bApplied, name);
         }
         // Enter checks the value as Apply does and stays open on a bad one.
         CComputerConfigDlg dlg;

@@ -32,7 +32,8 @@ Outcome CatchUp(const Schedule& s, std::time_t now, bool fast) {
         EXPECT_EQ(p.title, s.title);
         passed += p.runs;
     }
-    return {row[NextRun], row[PreviousRun], row[TaskStatus], engine.m_strRefreshPending, passed};
+    return {row[NextRun], row[PreviousRun], row[TaskStatus],
+            engine.m_bRefreshPending ? "Yes" : "No", passed};
 }
 
 // The runs a program running all along makes before `now`: one pass at every due minute.

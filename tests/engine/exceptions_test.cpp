@@ -48,11 +48,11 @@ TEST(ApplyExceptions, CodesOnTheNextRun) {
         s.codes = c.codes;
         s.status = "Suspended";  // replaced whatever it was
         engine.AppendTaskRow(RowOf(s));
-        engine.m_strRefreshPending = "No";
+        engine.m_bRefreshPending = false;
         engine.ApplyExceptions();
         EXPECT_EQ(engine.m_taskTable[1][TaskStatus], c.status)
             << c.exceptOn << " '" << c.codes << "' " << c.nextRun;
-        EXPECT_EQ(engine.m_strRefreshPending, "Yes");
+        EXPECT_TRUE(engine.m_bRefreshPending);
     }
 }
 

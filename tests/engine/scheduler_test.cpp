@@ -103,7 +103,7 @@ TEST_F(SchedulerPass, CatchUpPassesMissedRunsWithoutRunningThem) {
         EXPECT_EQ(fresh.m_taskTable[1][NextRun], c.next);
         EXPECT_EQ(fresh.m_taskTable[1][PreviousRun], c.previous);
         EXPECT_EQ(fresh.m_taskTable[1][TaskStatus], "On Schedule");
-        EXPECT_EQ(fresh.m_strRefreshPending, "Yes");
+        EXPECT_TRUE(fresh.m_bRefreshPending);
         EXPECT_EQ(ran, 0);
         EXPECT_TRUE(fresh.m_logLines.empty());
         if (c.startMinute == 0) {
@@ -218,10 +218,10 @@ TEST_F(SchedulerPass, PendingRefreshSortsAtTheStartOfThePass) {
     early.nextRun = "Mon Mar 22 11:00:00 1999";
     Add(late);
     Add(early);
-    engine.m_strRefreshPending = "Yes";
+    engine.m_bRefreshPending = true;
     PassAt("Mon Mar 22 10:00:00 1999");
     EXPECT_EQ(Row(1)[TaskTitle], "early");
-    EXPECT_EQ(engine.m_strRefreshPending, "No");
+    EXPECT_FALSE(engine.m_bRefreshPending);
     EXPECT_EQ(host.calls, std::vector<std::string>{"fill"});
 }
 

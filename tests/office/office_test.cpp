@@ -366,7 +366,7 @@ class OfficeTest : public QObject {
         dlg->m_strOption = "1";
         dlg->m_nOption = 1;
         dlg->m_strAppPath = "/usr/bin/libreoffice";
-        dlg->m_strEditMode = "false";
+        dlg->m_bEditMode = false;
         dlg->m_strResult = "Schedule";
         Run(*dlg, [&](CDialog& d) {
             QCOMPARE(d.windowTitle(), caption);
@@ -394,7 +394,7 @@ class OfficeTest : public QObject {
     void editFollowsTheStoredOption() {
         for (const char* option : {"0", "1", "2", "3"}) {
             CAccessDlg dlg;
-            dlg.m_strEditMode = "true";
+            dlg.m_bEditMode = true;
             dlg.m_strOption = option;
             dlg.m_strTitle = "Kept";
             dlg.m_strDocPath = "/d/x.mdb";
@@ -420,7 +420,7 @@ class OfficeTest : public QObject {
         row[Param1] = "/bin/app";
         row[Param2] = "/s \"/p/s.ppt\"";
         dlg.LoadTaskColumns(row);
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         Run(dlg, [&](CDialog& d) {
             QCOMPARE(d.windowTitle(), "PowerPoint");
             QVERIFY(IsChecked(d, IDC_OFFICE_NONE));
@@ -444,7 +444,7 @@ class OfficeTest : public QObject {
             row[Param4] = "budget.123";
             row[Param5] = "Recalc";
             dlg->LoadTaskColumns(row);
-            dlg->m_strEditMode = "true";
+            dlg->m_bEditMode = true;
             dlg->m_strDocPath = "/sheets/budget.123";  // what the dialog held last
             MessageBoxScript boxes;
             const bool lotus = std::string(kind) == "Lotus123";
@@ -474,7 +474,7 @@ class OfficeTest : public QObject {
 
     void titleIsLimitedToThirtyCharacters() {
         CWordDlg dlg;
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         dlg.m_strTitle = std::string(31, 't');
         MessageBoxScript boxes;
         Run(dlg, [&](CDialog& d) {
@@ -509,7 +509,7 @@ class OfficeTest : public QObject {
         QFETCH(QString, programFilter);
         QFETCH(QString, documentFilter);
         auto dlg = Make(kind.toStdString());
-        dlg->m_strEditMode = "true";
+        dlg->m_bEditMode = true;
         FileDialogScript files;
         files.Choose("/opt/office/soffice");
         files.Choose(std::nullopt);  // a cancel changes nothing
@@ -718,7 +718,7 @@ class OfficeTest : public QObject {
         for (const std::string& program : {Path("no such program"), std::string()}) {
             CWordDlg dlg;
             dlg.m_strAppPath = program;
-            dlg.m_strEditMode = "true";
+            dlg.m_bEditMode = true;
             MessageBoxScript boxes;
             Run(dlg, [&](CDialog& d) {
                 Click(d, IDC_WORD_TEST);

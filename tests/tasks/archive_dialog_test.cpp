@@ -99,7 +99,7 @@ class ArchiveDialogTest : public QObject {
         row[Param3] = "NoData";
         row[Param4] = "0";
         dlg.LoadTaskColumns(row);
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         Run(dlg, [](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_ARCHIVE_TITLE), "Old logs");
             QCOMPARE(ItemText(d, IDC_ARCHIVE_SOURCE), "/var/tmp/old.log");
@@ -315,7 +315,7 @@ class ArchiveDialogTest : public QObject {
         // Loaded for an edit, the dialog opens on the same choices and hands the same row on.
         CAdvArchiveDlg edited;
         edited.LoadTaskColumns(row);
-        edited.m_strEditMode = "true";
+        edited.m_bEditMode = true;
         Run(edited, [&](CDialog& d) {
             QVERIFY(IsChecked(d, operation));
             QVERIFY(IsChecked(d, IDC_ARCHIVE_NAME_TIME));

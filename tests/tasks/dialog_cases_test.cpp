@@ -107,7 +107,7 @@ class DialogCasesTest : public QObject {
         QFETCH(QString, expected);
         QFETCH(int, schedule);
         std::unique_ptr<CTaskDialog> dlg = make();
-        dlg->m_strEditMode = "false";
+        dlg->m_bEditMode = false;
         Run(*dlg, [&](CDialog& d) {
             FillRequiredFields(d);
             QWidget* radio = d.GetDlgItem(first);
@@ -233,7 +233,7 @@ class DialogCasesTest : public QObject {
         QFETCH(QString, message);
         QFETCH(int, focus);
         std::unique_ptr<CTaskDialog> dlg = make();
-        dlg->m_strEditMode = "false";
+        dlg->m_bEditMode = false;
         dlg->m_strWorkDir = m_dir.path().toStdString() + "/Programs";
         MessageBoxScript boxes;
         Run(*dlg, [&](CDialog& d) {
@@ -353,7 +353,7 @@ class DialogCasesTest : public QObject {
         QCOMPARE(dlg.m_strMessage, "Call Anna\r\nat 5" + std::string(385, 'x'));
 
         // A stored message is shown with its line breaks, and kept as it was.
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         dlg.m_strMessage = "one\r\ntwo";
         Run(dlg, [](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_REMINDER_MESSAGE), "one\ntwo");

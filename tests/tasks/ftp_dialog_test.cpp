@@ -53,7 +53,7 @@ class FtpDialogTest : public QObject {
         CFtpDlg dlg;
         dlg.m_strServer = "left over";
         dlg.m_strPassword = "left over";
-        dlg.m_strEditMode = "false";
+        dlg.m_bEditMode = false;
         Run(dlg, [](CDialog& d) {
             QCOMPARE(d.GetWindowText(), std::string("FTP Parameters"));
             QCOMPARE(ItemText(d, IDC_FTP_PORT), std::string("21"));
@@ -82,7 +82,7 @@ class FtpDialogTest : public QObject {
             dlg.LoadTaskColumns(StoredFtpRow(isPrivate));
             QCOMPARE(dlg.m_strUserName,
                      std::string(isPrivate == "true" ? "kim" : ""));  // NoData reads as empty
-            dlg.m_strEditMode = "true";
+            dlg.m_bEditMode = true;
             Run(dlg, [&](CDialog& d) {
                 const bool on = isPrivate == "true";
                 QCOMPARE(IsChecked(d, IDC_FTP_PRIVATE), on);
@@ -99,7 +99,7 @@ class FtpDialogTest : public QObject {
 
     void scheduleHandsOnTheStoredTexts() {
         CFtpDlg dlg;
-        dlg.m_strEditMode = "false";
+        dlg.m_bEditMode = false;
         Run(dlg, [](CDialog& d) {
             SetItemText(d, IDC_FTP_TITLE, "Fetch prices");
             SetItemText(d, IDC_FTP_SERVER, "ftp.example.org");
@@ -130,7 +130,7 @@ class FtpDialogTest : public QObject {
         CFtpDlg dlg;
         dlg.LoadTaskColumns(StoredFtpRow("false"));
         dlg.m_strTitle = std::string(31, 't');  // a longer title from a store
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         Run(dlg, [&](CDialog& d) {
             Click(d, IDC_FTP_CANCEL);
             QVERIFY(d.IsRunningModal());
@@ -149,7 +149,7 @@ class FtpDialogTest : public QObject {
         const std::string local = server.root + "/prices.txt";
         MessageBoxScript boxes;
         CFtpDlg dlg;
-        dlg.m_strEditMode = "false";
+        dlg.m_bEditMode = false;
         Run(dlg, [&](CDialog& d) {
             SetItemText(d, IDC_FTP_SERVER, "127.0.0.1");
             SetItemText(d, IDC_FTP_PORT, server.Port());
@@ -212,7 +212,7 @@ class FtpDialogTest : public QObject {
     void helpOpensTheFtpTopic() {
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CFtpDlg dlg;
-        dlg.m_strEditMode = "false";
+        dlg.m_bEditMode = false;
         Run(dlg, [](CDialog& d) {
             Click(d, IDC_FTP_HELP);
             QVERIFY(HelpBrowser());

@@ -131,7 +131,7 @@ class HelperDialogTest : public QObject {
         row[Param3] = "true";
         CProgramDlg dlg;
         dlg.LoadTaskColumns(row);
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         Run(dlg, [&](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_PROGRAM_TITLE), "Backup");
             QCOMPARE(ItemText(d, IDC_PROGRAM_PATH), "/opt/backup.sh");
@@ -329,7 +329,7 @@ class HelperDialogTest : public QObject {
         // Editing shows what was stored; Enter does not hand on.
         CAlarmDlg edit;
         edit.LoadTaskColumns(row);
-        edit.m_strEditMode = "true";
+        edit.m_bEditMode = true;
         Run(edit, [&](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_UTILITY_TITLE), "Tea");
             QVERIFY(IsChecked(d, IDC_ALARM_DRIP));
@@ -432,7 +432,7 @@ class HelperDialogTest : public QObject {
         row[Param1] = std::string(401, 'x');
         CReminderDlg edit;
         edit.LoadTaskColumns(row);
-        edit.m_strEditMode = "true";
+        edit.m_bEditMode = true;
         Run(edit, [&](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_UTILITY_TITLE), "Dentist");
             QCOMPARE(ItemText(d, IDC_REMINDER_MESSAGE), std::string(401, 'x'));

@@ -180,7 +180,7 @@ class InternetDialogTest : public QObject {
         row[Param6] = "NoData";
         row[Param7] = "one\r\ntwo";
         dlg.LoadTaskColumns(row);
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         Run(dlg, [](CDialog& d) {
             QCOMPARE(ItemText(d, IDC_EMAIL_SERVER), "mail.example.org");
             QCOMPARE(ItemText(d, IDC_EMAIL_PORT), "587");
@@ -196,7 +196,7 @@ class InternetDialogTest : public QObject {
 
         // A text without any comma gives an empty list.
         dlg.m_strRecipients = "TO:A";
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         Run(dlg, [](CDialog& d) {
             QVERIFY(Items(d, IDC_EMAIL_RECIPIENTS).isEmpty());
             Click(d, IDC_EMAIL_CANCEL);
@@ -362,7 +362,7 @@ class InternetDialogTest : public QObject {
         row[Param7] = "3128";
         CWebDownloadDlg dlg;
         dlg.LoadTaskColumns(row);
-        dlg.m_strEditMode = "true";
+        dlg.m_bEditMode = true;
         Run(dlg, [](CDialog& d) {
             // "None": server and port emptied and disabled.
             QVERIFY(IsChecked(d, IDC_WEB_PROXY_NONE));
