@@ -1,8 +1,9 @@
 // Dialog templates as data: every dialog's caption, size, font and controls in dialog units.
 // CDialog (ui/) builds its child widgets from these; code finds the controls by their ids.
 //
-// Adding a dialog: write dialogs/Dialog<id>.cpp defining `extern const DialogTemplate kDialog<id>`
-// and add it to the list in DialogTemplates.cpp.
+// Adding a dialog: write <Name>Dialog.cpp defining `extern const DialogTemplate k<Name>Dialog`,
+// in dialogs/ for the program's own dialogs or in the task kind's folder under tasks/; the build
+// finds it by its name.
 #pragma once
 
 #include <span>
@@ -102,3 +103,6 @@ struct DialogTemplate {
 const DialogTemplate* FindDialogTemplate(int id);
 // Every template, in resource id order.
 std::span<const DialogTemplate* const> AllDialogTemplates();
+// Makes a template from outside the tree (a task kind of a test) known to the lookup; false when
+// another template already has its id.
+bool AddDialogTemplate(const DialogTemplate& dialogTemplate);

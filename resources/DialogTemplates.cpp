@@ -1,38 +1,54 @@
+// The template lookup: every template file of the tree (listed by the build from the file names)
+// and the templates added while the program starts, kept in resource id order.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "DialogTemplate.h"
 
-// One line per dialog: each template lives in dialogs/Dialog<id>.cpp.
-extern const DialogTemplate kDialog100;
-extern const DialogTemplate kDialog102;
-extern const DialogTemplate kDialog132;
-extern const DialogTemplate kDialog135;
-extern const DialogTemplate kDialog139;
-extern const DialogTemplate kDialog140;
-extern const DialogTemplate kDialog141;
-extern const DialogTemplate kDialog142;
-extern const DialogTemplate kDialog143;
-extern const DialogTemplate kDialog144;
-extern const DialogTemplate kDialog145;
-extern const DialogTemplate kDialog146;
-extern const DialogTemplate kDialog147;
-extern const DialogTemplate kDialog148;
-extern const DialogTemplate kDialog149;
-extern const DialogTemplate kDialog150;
-extern const DialogTemplate kDialog152;
-extern const DialogTemplate kDialog153;
-extern const DialogTemplate kDialog156;
+#define VANTRELL_DIALOG_TEMPLATE(name) extern const DialogTemplate name;
+#include "DialogTemplateList.inc"
+#undef VANTRELL_DIALOG_TEMPLATE
 
 namespace {
-const DialogTemplate* const kDialogTemplates[] = {
-    &kDialog100, &kDialog102, &kDialog132, &kDialog135, &kDialog139, &kDialog140, &kDialog141,
-    &kDialog142, &kDialog143, &kDialog144, &kDialog145, &kDialog146, &kDialog147, &kDialog148,
-    &kDialog149, &kDialog150, &kDialog152, &kDialog153, &kDialog156,
-};
+
+std::vector<const DialogTemplate*>& Templates() {
+    static std::vector<const DialogTemplate*> templates = [] {
+        std::vector<const DialogTemplate*> list = {
+#define VANTRELL_DIALOG_TEMPLATE(name) &name,
+#include "DialogTemplateList.inc"
+#undef VANTRELL_DIALOG_TEMPLATE
+        };
+        std::sort(list.begin(), list.end(),
+                  [](const DialogTemplate* a, const DialogTemplate* b) { return a->id < b->id; });
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            if (list[i]->id != list[i - 1]->id) continue;
+            std::fprintf(stderr, "Vantrell: two dialog templates have the id %d\n", list[i]->id);
+            std::abort();
+        }
+        return list;
+    }();
+    return templates;
+}
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
-    for (const DialogTemplate* t : kDialogTemplates)
-        if (t->id == id) return t;
-    return nullptr;
+    const auto& templates = Templates();
+    const auto it = std::lower_bound(templates.begin(), templates.end(), id,
+                                     [](const DialogTemplate* t, int key) { return t->id < key; });
+    return it != templates.end() && (*it)->id == id ? *it : nullptr;
 }
 
-std::span<const DialogTemplate* const> AllDialogTemplates() { return kDialogTemplates; }
+std::span<const DialogTemplate* const> AllDialogTemplates() { return Templates(); }
+
+bool AddDialogTemplate(const DialogTemplate& dialogTemplate) {
+    if (const DialogTemplate* known = FindDialogTemplate(dialogTemplate.id))
+        return known == &dialogTemplate;
+    auto& templates = Templates();
+    const auto at = std::lower_bound(templates.begin(), templates.end(), dialogTemplate.id,
+                                     [](const DialogTemplate* t, int key) { return t->id < key; });
+    templates.insert(at, &dialogTemplate);
+    return true;
+}

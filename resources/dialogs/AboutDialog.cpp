@@ -11,6 +11,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog100 = {
+extern const DialogTemplate kAboutDialog = {
     IDD_ABOUTBOX, "About Vantrell", 217, 55, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -51,6 +51,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog135 = {
+extern const DialogTemplate kScheduleDialog = {
     IDD_SCHEDULE, "Schedule", 311, 250, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -16,6 +16,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog152 = {
+extern const DialogTemplate kSaveListsDialog = {
     IDD_SAVE_LISTS, "Save Dialog", 233, 98, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -17,6 +17,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog145 = {
+extern const DialogTemplate kReminderDialog = {
     IDD_REMINDER, "Reminder Message", 186, 130, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

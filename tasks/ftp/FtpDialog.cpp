@@ -37,6 +37,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog132 = {
+extern const DialogTemplate kFtpDialog = {
     IDD_FTP, "FTP Parameters", 260, 245, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -55,6 +55,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog150 = {
+extern const DialogTemplate kEmailDialog = {
     IDD_EMAIL, "Email", 335, 290, "MS Sans Serif", 8, 0, Resizable, kControls,
 };

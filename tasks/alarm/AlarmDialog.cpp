@@ -23,6 +23,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog144 = {
+extern const DialogTemplate kAlarmDialog = {
     IDD_ALARM, "Alarms", 186, 135, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

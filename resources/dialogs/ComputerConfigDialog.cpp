@@ -19,7 +19,7 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog156 = {
+extern const DialogTemplate kComputerConfigDialog = {
     IDD_COMPUTER_CONFIG, "Computer Configuration", 186, 110, "MS Sans Serif", 8, 0, DialogStyleNone,
     kControls,
 };

@@ -26,6 +26,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog142 = {
+extern const DialogTemplate kWordDialog = {
     IDD_WORD, "MSWord Parameters", 300, 181, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

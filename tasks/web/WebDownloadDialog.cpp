@@ -27,6 +27,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog153 = {
+extern const DialogTemplate kWebDownloadDialog = {
     IDD_WEB_DOWNLOAD, "Web Page Download", 315, 180, "MS Sans Serif", 8, 0, Resizable, kControls,
 };

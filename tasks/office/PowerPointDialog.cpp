@@ -28,6 +28,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog143 = {
+extern const DialogTemplate kPowerPointDialog = {
     IDD_POWERPOINT, "PowerPoint", 300, 193, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

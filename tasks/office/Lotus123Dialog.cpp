@@ -29,6 +29,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog148 = {
+extern const DialogTemplate kLotus123Dialog = {
     IDD_LOTUS123, "Lotus 123", 300, 181, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -27,6 +27,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog141 = {
+extern const DialogTemplate kExcelDialog = {
     IDD_EXCEL, "MSExcel97 Parameters", 300, 181, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -29,6 +29,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog149 = {
+extern const DialogTemplate kWordProDialog = {
     IDD_WORDPRO, "Lotus Word Pro", 300, 181, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -37,6 +37,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog140 = {
+extern const DialogTemplate kAccessDialog = {
     IDD_ACCESS, "MSAcess97 Parameters", 300, 244, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

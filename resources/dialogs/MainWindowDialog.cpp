@@ -34,7 +34,7 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog102 = {
+extern const DialogTemplate kMainWindowDialog = {
     IDD_VANTRELL_DIALOG,     "Vantrell", 283, 253, "MS Sans Serif", 8, IDR_MAIN_MENU,
     MinimizeBox | Resizable, kControls,
 };

@@ -29,6 +29,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog146 = {
+extern const DialogTemplate kBasicArchiveDialog = {
     IDD_BASIC_ARCHIVE, "Basic Archive", 252, 162, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

@@ -37,7 +37,7 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog147 = {
+extern const DialogTemplate kAdvArchiveDialog = {
     IDD_ADV_ARCHIVE, "Advanced Archive", 246, 253, "MS Sans Serif", 8, 0,
     DialogStyleNone, kControls,
 };

@@ -25,6 +25,6 @@ const ControlTemplate kControls[] = {
 };
 }  // namespace
 
-extern const DialogTemplate kDialog139 = {
+extern const DialogTemplate kProgramDialog = {
     IDD_PROGRAM, "Programs or Files", 287, 158, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };
