@@ -46,7 +46,10 @@ constexpr const char* kNotInstalledMessage =
 
 }  // namespace
 
-CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, parent) {
+// The kind table is settled before the window's controls and menu are built: the menu holds
+// the kinds' items.
+CSchedulerDlg::CSchedulerDlg(QWidget* parent)
+    : CDialog((TaskKinds(), IDD_VANTRELL_DIALOG), parent) {
     m_strSystemMessages = "";
     m_hIcon = LoadAppIcon();
     setWindowIcon(m_hIcon);
@@ -79,58 +82,47 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent) : CDialog(IDD_VANTRELL_DIALOG, par
 }
 
 bool CSchedulerDlg::IsSuccessResult(const std::string& type, const std::string& result) {
-    // What a run of each kind gives when it went well; the helper kinds only say that the
-    // helper started (the helper reports its own failures).
-    static const std::map<std::string, std::string> success = {
-        {kTypeFtp, "No Error"},
-        {kTypeBasicArchive, "No Error Detected"},
-        {kTypeAdvArchive, "No Error Detected"},
-        {kTypeAccess, "No Error Detected"},
-        {kTypeExcel, "No Error Detected"},
-        {kTypeWord, "No Error Detected"},
-        {kTypePowerPoint, "No Error Detected"},
-        {kTypeLotus123, "No Error Detected"},
-        {kTypeLotusWord, "No Error Detected"},
-    };
-    const auto kind = success.find(type);
-    const std::string& expected = kind == success.end() ? std::string("None") : kind->second;
-    return result == expected || (result.empty() && expected == "None");
+    return IsKindSuccessResult(type, result);
 }
 
 void CSchedulerDlg::RegisterRunners() {
     for (const TaskKind& kind : TaskKinds())
-        if (kind.makeDialog) RegisterDialogRunner(kind.type, kind.makeDialog);
+        RegisterRunner(kind.type, DialogRunner(kind.makeDialog), kind.takesWorkDir);
 }
 
 void CSchedulerDlg::RegisterDialogRunner(const std::string& type,
                                          std::function<std::unique_ptr<CTaskDialog>()> makeDialog) {
+    ReplaceRunner(type, DialogRunner(std::move(makeDialog)));
+}
+
+TaskRunner CSchedulerDlg::DialogRunner(std::function<std::unique_ptr<CTaskDialog>()> makeDialog) {
     // A scheduled run works on a fresh dialog object, never on one the user has open. The object
     // is made, filled and destroyed here on the UI thread; only RunTask goes to the worker.
-    RegisterRunner(type, [this, makeDialog = std::move(makeDialog)](const TaskRow& row,
-                                                                    const std::string& workDir) {
-        // The program is ending: what is still due in this pass is not started.
-        if (platform::RunCancelRequested()) return std::string(platform::kCancelledAtShutdown);
-        std::unique_ptr<CTaskDialog> dialog = makeDialog();
-        dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
-        dialog->LoadTaskColumns(row);
-        const std::string programs = m_strBaseDir + "/Programs";
-        RunScheduledTask(row, [&] {
-            dialog->RunTask();
-            // What the result text cannot say (the reason of a failure) goes to the runs record,
-            // so the activity log and the store keep their texts as they are.
-            if (dialog->m_strRunReason.empty()) return;
-            const std::string why = platform::AppendRunsLog(
-                programs, platform::RunsLogSource(row[TaskType], row[TaskTitle]),
-                dialog->m_strRunReason);
-            if (!why.empty()) std::fprintf(stderr, "Vantrell: %s\n", why.c_str());
-        });
-        // A helper's own outcome comes later.
-        m_helperOutcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
-        if (!IsSuccessResult(row[TaskType], dialog->m_strRunResult) &&
-            dialog->m_strRunResult != platform::kCancelledAtShutdown)
-            notify::NotifyFailedRun(row[TaskTitle], dialog->m_strRunResult, 0);
-        return dialog->m_strRunResult;
-    });
+    return
+        [this, makeDialog = std::move(makeDialog)](const TaskRow& row, const std::string& workDir) {
+            // The program is ending: what is still due in this pass is not started.
+            if (platform::RunCancelRequested()) return std::string(platform::kCancelledAtShutdown);
+            std::unique_ptr<CTaskDialog> dialog = makeDialog();
+            dialog->m_strWorkDir = workDir;  // empty for the kinds that take none
+            dialog->LoadTaskColumns(row);
+            const std::string programs = m_strBaseDir + "/Programs";
+            RunScheduledTask(row, [&] {
+                dialog->RunTask();
+                // What the result text cannot say (the reason of a failure) goes to the runs
+                // record, so the activity log and the store keep their texts as they are.
+                if (dialog->m_strRunReason.empty()) return;
+                const std::string why = platform::AppendRunsLog(
+                    programs, platform::RunsLogSource(row[TaskType], row[TaskTitle]),
+                    dialog->m_strRunReason);
+                if (!why.empty()) std::fprintf(stderr, "Vantrell: %s\n", why.c_str());
+            });
+            // A helper's own outcome comes later.
+            m_helperOutcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
+            if (!IsSuccessResult(row[TaskType], dialog->m_strRunResult) &&
+                dialog->m_strRunResult != platform::kCancelledAtShutdown)
+                notify::NotifyFailedRun(row[TaskTitle], dialog->m_strRunResult, 0);
+            return dialog->m_strRunResult;
+        };
 }
 
 void CSchedulerDlg::DoDataExchange(CDataExchange& dx) { ExchangeSystemMessages(dx); }

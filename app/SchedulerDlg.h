@@ -142,9 +142,11 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     PassTimer* SchedulerTimer() const { return m_timer; }
     TaskListModel* TaskList() const { return m_taskModel; }
     ActivityLogModel* ActivityLog() const { return m_logModel; }
-    // The scheduler's runner of a type: a fresh dialog from makeDialog, its LoadTaskColumns, then
+    // The scheduler's runner of a kind: a fresh dialog from makeDialog, its LoadTaskColumns, then
     // its RunTask on a worker thread while the window waits without taking input (WorkerRun.h).
-    // Every kind with a dialog is registered so at construction.
+    // Every kind of the kind table is registered so at construction.
+    TaskRunner DialogRunner(std::function<std::unique_ptr<CTaskDialog>()> makeDialog);
+    // Puts such a runner in the place of a registered kind's runner (tests stand in this way).
     void RegisterDialogRunner(const std::string& type,
                               std::function<std::unique_ptr<CTaskDialog>()> makeDialog);
     // The long-lived dialog of a kind, made on first use.

@@ -80,7 +80,7 @@ void CSchedulerDlg::OnNewTask(const TaskKind& kind) {
 CSchedulerDlg::TaskDialogsOutcome CSchedulerDlg::RunTaskDialogs(const TaskKind& kind,
                                                                 CTaskDialog& dialog,
                                                                 int editedRow) {
-    if (TypeTakesWorkDir(kind.type)) dialog.m_strWorkDir = m_strWorkDir;
+    if (kind.takesWorkDir) dialog.m_strWorkDir = m_strWorkDir;
     dialog.m_bEditMode = editedRow != 0;
     dialog.m_strResult.clear();
     dialog.DoModal();

@@ -78,7 +78,7 @@ PassTimes TimeOnePass(int tasks, int wakeDelay, bool stubbed) {
     CSchedulerDlg window;
     window.SetClock([wall] { return static_cast<std::time_t>(wall() / 1000); });
     if (stubbed) {
-        window.RegisterRunner(kTypeBasicArchive, [&](const TaskRow&, const std::string&) {
+        window.ReplaceRunner(kTypeBasicArchive, [&](const TaskRow&, const std::string&) {
             starts.push_back(wall() - minuteMs);
             return std::string("No Error Detected");
         });

@@ -2,6 +2,8 @@
 // the runners, and the activity log.
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
@@ -426,20 +428,37 @@ std::string SchedulerEngine::TaskIdentity(const TaskRow& row) {
 
 // ---- dispatch ----
 
-bool SchedulerEngine::TypeTakesWorkDir(const std::string& type) {
-    return type == kTypeExecutable || type == kTypeAlarms || type == kTypeMessage ||
-           type == kTypeEmail || type == kTypeWww;
+namespace {
+[[noreturn]] void DispatchFault(const std::string& what) {
+    std::fprintf(stderr, "Vantrell: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+}  // namespace
+
+void SchedulerEngine::RegisterRunner(const std::string& type, TaskRunner runner,
+                                     bool takesWorkDir) {
+    for (const Dispatch& entry : m_runners)
+        if (entry.type == type)
+            DispatchFault("the task type \"" + type + "\" is given a runner twice");
+    if (!runner) DispatchFault("the task type \"" + type + "\" is given no runner");
+    m_runners.push_back({type, std::move(runner), takesWorkDir});
 }
 
-bool SchedulerEngine::RegisterRunner(const std::string& type, TaskRunner runner) {
-    if (std::find(kTaskTypesInDispatchOrder.begin(), kTaskTypesInDispatchOrder.end(), type) ==
-        kTaskTypesInDispatchOrder.end())
-        return false;
-    if (runner)
-        m_runners[type] = std::move(runner);
-    else
-        m_runners.erase(type);
-    return true;
+void SchedulerEngine::ReplaceRunner(const std::string& type, TaskRunner runner) {
+    for (Dispatch& entry : m_runners) {
+        if (entry.type != type) continue;
+        if (!runner) DispatchFault("the task type \"" + type + "\" is given no runner");
+        entry.runner = std::move(runner);
+        return;
+    }
+    DispatchFault("the task type \"" + type + "\" has no runner to replace");
+}
+
+std::vector<std::string> SchedulerEngine::DispatchOrder() const {
+    std::vector<std::string> order;
+    for (const Dispatch& entry : m_runners) order.push_back(entry.type);
+    return order;
 }
 
 void SchedulerEngine::RunDueTask() {
@@ -458,10 +477,12 @@ void SchedulerEngine::RunDueTask() {
     // The host may have handled window events while waiting; the run stays on its row.
     m_nCurrentRow = row;
     const TaskRow task = m_taskTable[row];
-    const auto runner = m_runners.find(task[TaskType]);
+    const auto runner = std::find_if(m_runners.begin(), m_runners.end(),
+                                     [&](const Dispatch& d) { return d.type == task[TaskType]; });
     if (runner == m_runners.end()) return;  // unknown type: nothing runs, nothing is logged
-    std::string result =
-        runner->second(task, TypeTakesWorkDir(task[TaskType]) ? m_strWorkDir : std::string());
+    // A copy: a runner may replace runners while it runs (a test standing in for a kind).
+    const TaskRunner run = runner->runner;
+    std::string result = run(task, runner->takesWorkDir ? m_strWorkDir : std::string());
     m_nCurrentRow = row;
     m_strLastResult = std::move(result);
     AddLogLine();

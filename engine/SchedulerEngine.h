@@ -158,10 +158,16 @@ class SchedulerEngine {
     // that adds, removes, moves or edits rows must check it first and refuse (or wait).
     bool PassInProgress() const { return m_bPassInProgress; }
 
-    // The runner of one task type; false for a text that is not one of the task types.
-    bool RegisterRunner(const std::string& type, TaskRunner runner);
-    // True for the types whose runner is handed m_strWorkDir.
-    static bool TypeTakesWorkDir(const std::string& type);
+    // The runner of one task type, and whether it is handed m_strWorkDir. A due task's type is
+    // compared with the registered types in the order they were registered (the kind table's
+    // dispatch order); a type that matches none runs nothing. Registering a type twice is a fault
+    // of the program: it ends with a message.
+    void RegisterRunner(const std::string& type, TaskRunner runner, bool takesWorkDir = false);
+    // Puts `runner` in the place of a registered type's runner (tests and benchmarks stand in
+    // for a kind this way); a type that is not registered ends the program with a message.
+    void ReplaceRunner(const std::string& type, TaskRunner runner);
+    // The registered types, in dispatch order.
+    std::vector<std::string> DispatchOrder() const;
 
     // The clock that gives "now" (seconds since the epoch); time(nullptr) by default.
     void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
@@ -239,7 +245,12 @@ class SchedulerEngine {
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-    std::map<std::string, TaskRunner> m_runners;
+    struct Dispatch {
+        std::string type;
+        TaskRunner runner;
+        bool takesWorkDir = false;
+    };
+    std::vector<Dispatch> m_runners;
     bool m_bPassInProgress = false;
     bool m_bFastCatchUp = true;
     // When this pass woke the computer (awake-clock seconds), if it did.

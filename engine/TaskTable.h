@@ -41,7 +41,8 @@ enum TaskColumn : int {
 inline constexpr const char* kNoData = "NoData";
 inline constexpr const char* kNotSet = "NotSet";
 
-// Task type identifiers, in the order the dispatcher tests them.
+// Task type identifiers as the store holds them. Everything else about a kind (its dialog, its
+// run, the dispatch order) is in its row of the kind table.
 inline constexpr const char* kTypeFtp = "FTP";
 inline constexpr const char* kTypeAccess = "MSAccess";
 inline constexpr const char* kTypeExcel = "MSExcel";
@@ -56,11 +57,6 @@ inline constexpr const char* kTypeLotus123 = "Lotus123";
 inline constexpr const char* kTypeLotusWord = "LotusWord";
 inline constexpr const char* kTypeEmail = "Email";
 inline constexpr const char* kTypeWww = "WWW";
-
-inline constexpr std::array<const char*, 14> kTaskTypesInDispatchOrder = {
-    kTypeFtp,        kTypeAccess,    kTypeExcel,   kTypeWord,         kTypePowerPoint,
-    kTypeExecutable, kTypeAlarms,    kTypeMessage, kTypeBasicArchive, kTypeAdvArchive,
-    kTypeLotus123,   kTypeLotusWord, kTypeEmail,   kTypeWww};
 
 // Task status values; no other text is ever stored in TaskStatus.
 inline constexpr const char* kStatusOnSchedule = "On Schedule";

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 #include "ResourceIds.h"
 
@@ -20,45 +23,35 @@ const MenuItem kConfigure[] = {
     {"Computer", ID_CONFIGURE_COMPUTER},
     {"Internet", ID_CONFIGURE_INTERNET},
 };
-const MenuItem kUtilities[] = {
-    {"Alarms", ID_UTILITIES_ALARMS},
-    {"Reminders", ID_UTILITIES_REMINDERS},
-};
-const MenuItem kPrograms[] = {
-    {"Run programs or open files", ID_PROGRAMS_RUN},
-};
-const MenuItem kInternet[] = {
-    {"Ftp Files", ID_INTERNET_FTP},
-    {"Download web page", ID_INTERNET_DOWNLOAD},
-    {"Send Email", ID_INTERNET_EMAIL},
-};
-const MenuItem kMicrosoft[] = {
-    {"Excel ", ID_MICROSOFT_EXCEL},  // the trailing blank is part of the item's text
-    {"Access", ID_MICROSOFT_ACCESS},
-    {"Word", ID_MICROSOFT_WORD},
-    {"PowerPoint", ID_MICROSOFT_POWERPOINT},
-};
-const MenuItem kArchive[] = {
-    {"Basic", ID_ARCHIVE_BASIC},
-    {"Advanced", ID_ARCHIVE_ADVANCED},
-};
 const MenuItem kHelp[] = {
     {"Vantrell Help", ID_HELP_CONTENTS},       {nullptr, 0},
     {"Uninstall Vantrell", ID_HELP_UNINSTALL}, {nullptr, 0},
     {"About Vantrell", ID_HELP_ABOUT},
 };
 
+// The popups of the task kinds start empty: each kind adds its own item (TaskKind rows).
 const MenuPopup kMainMenuPopups[] = {
-    {"&Options", kOptions},   {"&Configure", kConfigure}, {"&Utilities", kUtilities},
-    {"&Programs", kPrograms}, {"&Internet", kInternet},   {"Micro&soft", kMicrosoft},
-    {"A&rchive", kArchive},   {"&Help", kHelp},
+    {"&Options", kOptions}, {"&Configure", kConfigure}, {"&Utilities", {}}, {"&Programs", {}},
+    {"&Internet", {}},      {"Micro&soft", {}},         {"A&rchive", {}},   {"&Help", kHelp},
 };
 
 const MenuTemplate kMenus[] = {
     {IDR_MAIN_MENU, kMainMenuPopups},
 };
 
+std::map<int, std::vector<MenuAddition>>& Additions() {
+    static std::map<int, std::vector<MenuAddition>> additions;
+    return additions;
+}
+
 }  // namespace
+
+void SetMenuAdditions(int menuId, std::vector<MenuAddition> additions) {
+    std::stable_sort(
+        additions.begin(), additions.end(),
+        [](const MenuAddition& a, const MenuAddition& b) { return a.order < b.order; });
+    Additions()[menuId] = std::move(additions);
+}
 
 const MenuTemplate* FindMenuTemplate(int id) {
     for (const MenuTemplate& m : kMenus)
@@ -70,20 +63,25 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent,
                        std::function<void(int)> onCommand) {
     auto* bar = new QMenuBar(parent);
     bar->setNativeMenuBar(false);
+    const auto addItem = [bar, &onCommand](QMenu* m, const char* text, int id) {
+        QAction* action = m->addAction(QString::fromUtf8(text));
+        action->setData(id);
+        QObject::connect(action, &QAction::triggered, bar, [onCommand, id] {
+            if (onCommand) onCommand(id);
+        });
+    };
+    const std::vector<MenuAddition>& additions = Additions()[menu.id];
     for (const MenuPopup& popup : menu.popups) {
         QMenu* m = bar->addMenu(QString::fromUtf8(popup.text));
         for (const MenuItem& item : popup.items) {
-            if (!item.text) {
+            if (item.text)
+                addItem(m, item.text, item.id);
+            else
                 m->addSeparator();
-                continue;
-            }
-            QAction* action = m->addAction(QString::fromUtf8(item.text));
-            action->setData(item.id);
-            const int id = item.id;
-            QObject::connect(action, &QAction::triggered, bar, [onCommand, id] {
-                if (onCommand) onCommand(id);
-            });
         }
+        for (const MenuAddition& item : additions)
+            if (item.popup && std::strcmp(item.popup, popup.text) == 0)
+                addItem(m, item.text, item.id);
     }
     return bar;
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 class QAction;
 class QMenuBar;
@@ -23,6 +24,19 @@ struct MenuTemplate {
     int id;
     std::span<const MenuPopup> popups;
 };
+
+// An item that joins a popup of a menu from outside its template: the task kinds' "new task"
+// commands. Within a popup they follow the template's own items, by order.
+struct MenuAddition {
+    const char* popup;  // the popup's text, as in the template
+    const char* text;
+    int id;
+    int order;
+};
+
+// The items every menu bar built from the menu `menuId` gets besides its template's (replacing
+// what was set before).
+void SetMenuAdditions(int menuId, std::vector<MenuAddition> additions);
 
 // The menu with this resource id, or nullptr.
 const MenuTemplate* FindMenuTemplate(int id);

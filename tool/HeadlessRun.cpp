@@ -43,7 +43,7 @@ std::string RunStored(const TaskRow& row, const std::string& workDir, HelperOutc
     const TaskKind* kind = FindTaskKind(row[TaskType]);
     if (!kind || !kind->makeDialog) return "no runner for the task type \"" + row[TaskType] + "\"";
     std::unique_ptr<CTaskDialog> dialog = kind->makeDialog();
-    dialog->m_strWorkDir = SchedulerEngine::TypeTakesWorkDir(row[TaskType]) ? workDir : "";
+    dialog->m_strWorkDir = kind->takesWorkDir ? workDir : "";
     dialog->LoadTaskColumns(row);
     dialog->RunTask();
     if (outcomes) outcomes->Watch(dialog->TakeHelperReport(), row[TaskType], row[TaskTitle]);
@@ -58,8 +58,7 @@ std::string RunStored(const TaskRow& row, const std::string& workDir, HelperOutc
 }
 
 bool Succeeded(const TaskRow& row, const std::string& result) {
-    return !KindNeedsDisplay(row[TaskType]) &&
-           CSchedulerDlg::IsSuccessResult(row[TaskType], result);
+    return !KindNeedsDisplay(row[TaskType]) && IsKindSuccessResult(row[TaskType], result);
 }
 
 // Waits until every helper started has reported (or passed its limit) and prints the lines
@@ -144,8 +143,8 @@ int RunDueCommand(const ToolArgs& args) {
     engine.m_strWorkDir = workDir;
     HelperOutcomes outcomes(engine, host, nullptr);
     bool allWell = true;
-    for (const char* type : kTaskTypesInDispatchOrder)
-        engine.RegisterRunner(type, [&](const TaskRow& row, const std::string&) {
+    for (const TaskKind& kind : TaskKinds())
+        engine.RegisterRunner(kind.type, [&](const TaskRow& row, const std::string&) {
             const std::string result = RunStored(row, workDir, &outcomes);
             allWell = Succeeded(row, result) && allWell;
             return result;

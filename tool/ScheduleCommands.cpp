@@ -1,13 +1,33 @@
 #include "ScheduleCommands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <optional>
 
 #include "DateTime.h"
 #include "TaskListText.h"
+#ifdef VANTRELL_TOOL_RUNS_TASKS
+#include "TaskKinds.h"
+#endif
 
 namespace {
+
+// The types whose due tasks the simulation records: the kind table's, in dispatch order. A tool
+// built without the window side has no kind table and takes the types its store holds.
+std::vector<std::string> KindTypesFor(const SchedulerEngine& engine) {
+    std::vector<std::string> types;
+#ifdef VANTRELL_TOOL_RUNS_TASKS
+    (void)engine;
+    for (const TaskKind& kind : TaskKinds()) types.emplace_back(kind.type);
+#else
+    for (int row = 1; row <= engine.m_nTaskCount; ++row) {
+        const std::string& type = engine.m_taskTable[row][TaskType];
+        if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+    }
+#endif
+    return types;
+}
 
 constexpr const char* kTimeLayout = "Www Mmm DD HH:MM:SS YYYY";
 
@@ -110,7 +130,7 @@ int SimulateCommand(const ToolArgs& args) {
     std::time_t now = *start;
     engine.SetClock([&now] { return now; });
     // Every due task is recorded in the log instead of being run.
-    for (const char* type : kTaskTypesInDispatchOrder)
+    for (const std::string& type : KindTypesFor(engine))
         engine.RegisterRunner(type,
                               [](const TaskRow&, const std::string&) { return std::string(); });
 

@@ -9,6 +9,9 @@
 
 #include "ArchiveDialogSupport.h"
 
+// The help topic of the dialog's Help button.
+inline constexpr unsigned kHelpAdvArchive = 18;
+
 class CAdvArchiveDlg : public CArchiveDlg {
     Q_OBJECT
 

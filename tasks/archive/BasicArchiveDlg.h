@@ -6,6 +6,9 @@
 
 #include "ArchiveDialogSupport.h"
 
+// The help topic of the dialog's Help button.
+inline constexpr unsigned kHelpBasicArchive = 17;
+
 class CBasicArchiveDlg : public CArchiveDlg {
     Q_OBJECT
 

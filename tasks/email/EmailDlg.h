@@ -6,6 +6,9 @@
 
 #include "TaskDialog.h"
 
+// The help topic of the dialog's Help button.
+inline constexpr unsigned kHelpEmail = 11;
+
 class QComboBox;
 class QListWidget;
 

@@ -6,6 +6,9 @@
 
 #include "TaskDialog.h"
 
+// The help topic of the dialog's Help button.
+inline constexpr unsigned kHelpFtp = 10;
+
 class CFtpDlg : public CTaskDialog {
     Q_OBJECT
 

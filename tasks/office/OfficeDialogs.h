@@ -8,6 +8,12 @@
 #include "DdeMacro.h"
 #include "OfficeDialogSupport.h"
 
+// The help topics of the dialogs' Help buttons (the Lotus kinds have none).
+inline constexpr unsigned kHelpAccess = 13;
+inline constexpr unsigned kHelpExcel = 14;
+inline constexpr unsigned kHelpWord = 15;
+inline constexpr unsigned kHelpPowerPoint = 16;
+
 // "MSAccess": a database, with a macro, compact or repair by switch.
 class CAccessDlg : public COfficeDlg {
     Q_OBJECT

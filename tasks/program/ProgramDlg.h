@@ -7,6 +7,9 @@
 
 #include "TaskDialog.h"
 
+// The help topic of the dialog's Help button.
+inline constexpr unsigned kHelpProgram = 9;
+
 class CProgramDlg : public CTaskDialog {
     Q_OBJECT
 

@@ -6,6 +6,9 @@
 
 #include "TaskDialog.h"
 
+// The help topic of the dialog's Help button.
+inline constexpr unsigned kHelpWebDownload = 12;
+
 class CWebDownloadDlg : public CTaskDialog {
     Q_OBJECT
 

@@ -265,7 +265,7 @@ class AppTest : public QObject {
         CSchedulerDlg window;
         bool visible = false;
         int listed = 0;
-        window.RegisterRunner(kTypeMessage, [&](const TaskRow&, const std::string&) {
+        window.ReplaceRunner(kTypeMessage, [&](const TaskRow&, const std::string&) {
             visible = window.isVisible();
             listed = window.TaskList()->rowCount(QModelIndex());
             return std::string("None");
@@ -284,7 +284,7 @@ class AppTest : public QObject {
                     Task("Upload", kTypeMessage, "Mon Mar 22 14:05:00 1999")});
         CSchedulerDlg window;
         int ticks = 0;
-        window.RegisterRunner(kTypeMessage, [&](const TaskRow&, const std::string&) {
+        window.ReplaceRunner(kTypeMessage, [&](const TaskRow&, const std::string&) {
             ++ticks;
             window.OnTimer();
             return std::string("None");

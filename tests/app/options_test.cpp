@@ -507,8 +507,8 @@ class OptionsTest : public QObject {
                          "Mon Mar 22 14:06:00 1999", kNotSet, "1", "Minute", "No Exceptions")});
         std::time_t now = kNow;
         CSchedulerDlg window;
-        window.RegisterRunner(kTypeMessage,
-                              [](const TaskRow&, const std::string&) { return "No Error"; });
+        window.ReplaceRunner(kTypeMessage,
+                             [](const TaskRow&, const std::string&) { return "No Error"; });
         auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
             CSchedulerDlg& w = window;
             struct Event {

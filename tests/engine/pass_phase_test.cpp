@@ -169,7 +169,7 @@ TEST_F(PassTiming, OneWakeAndOneWaitServeThePassesRuns) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"fill", "wake", "wait 1", "log", "fill"}));
     host.calls.clear();
     bool slow = true;
-    engine.RegisterRunner("FTP", [&](const TaskRow& row, const std::string&) {
+    engine.ReplaceRunner("FTP", [&](const TaskRow& row, const std::string&) {
         runs.push_back({row[TaskTitle], row[PreviousRun], engine.CurrentMinute()});
         if (std::exchange(slow, false)) wallMs += 61 * 1000;  // an upload of a minute
         return std::string("No Error");

@@ -25,11 +25,20 @@ class SchedulerPass : public ::testing::Test {
         engine.SetClock([this] { return now; });
         engine.m_strWorkDir = "/opt/vantrell/bin";
         engine.m_strWakeDelay = "0";
-        for (const char* type : kTaskTypesInDispatchOrder)
-            engine.RegisterRunner(type, [this](const TaskRow& row, const std::string& dir) {
-                runs.push_back({row[TaskTitle], dir, row[NextRun], row[TaskStatus]});
-                return std::string("No Error");
-            });
+        // Two kinds of each working-directory rule, as the window registers them.
+        const std::pair<const char*, bool> kinds[] = {{kTypeFtp, false},
+                                                      {kTypeBasicArchive, false},
+                                                      {kTypeExecutable, true},
+                                                      {kTypeMessage, true},
+                                                      {kTypeWww, true}};
+        for (const auto& [type, takesWorkDir] : kinds)
+            engine.RegisterRunner(
+                type,
+                [this](const TaskRow& row, const std::string& dir) {
+                    runs.push_back({row[TaskTitle], dir, row[NextRun], row[TaskStatus]});
+                    return std::string("No Error");
+                },
+                takesWorkDir);
     }
     void Add(Schedule s) { ASSERT_TRUE(engine.AppendTaskRow(RowOf(s))); }
     void PassAt(const std::string& text, int seconds = 0) {
@@ -317,8 +326,33 @@ TEST_F(SchedulerPass, UnknownTypeIsMovedOnWokenButNotRunOrLogged) {
     EXPECT_EQ(Row(1)[NextRun], "Mon Mar 22 11:00:00 1999");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"wake", "wait 7"}));
     EXPECT_EQ(engine.m_nWakeDelay, 7);
-    EXPECT_FALSE(engine.RegisterRunner(
-        "Gopher", [](const TaskRow&, const std::string&) { return std::string(); }));
+}
+
+// A kind given a runner twice, or a runner replaced for a kind that has none, is a fault of the
+// program's set-up: it must not go unnoticed (the run would silently never happen).
+TEST(SchedulerDispatchDeathTest, DoubledOrUnknownRunnerEndsTheProgram) {
+    const auto none = [](const TaskRow&, const std::string&) { return std::string(); };
+    EXPECT_DEATH(
+        {
+            SchedulerEngine engine;
+            engine.RegisterRunner(kTypeFtp, none);
+            engine.RegisterRunner(kTypeFtp, none);
+        },
+        "\"FTP\" is given a runner twice");
+    EXPECT_DEATH(
+        {
+            SchedulerEngine engine;
+            engine.ReplaceRunner("Gopher", none);
+        },
+        "\"Gopher\" has no runner to replace");
+}
+
+TEST(SchedulerDispatch, TypesKeepTheOrderTheyWereRegisteredIn) {
+    SchedulerEngine engine;
+    const auto none = [](const TaskRow&, const std::string&) { return std::string(); };
+    for (const char* type : {kTypeWww, kTypeFtp, kTypeMessage}) engine.RegisterRunner(type, none);
+    engine.ReplaceRunner(kTypeFtp, none);
+    EXPECT_EQ(engine.DispatchOrder(), (std::vector<std::string>{kTypeWww, kTypeFtp, kTypeMessage}));
 }
 
 TEST_F(SchedulerPass, APassStartedDuringTheWakeDelayDoesNothing) {
@@ -380,7 +414,7 @@ TEST_F(SchedulerPass, RunsDueWhileAPassWasUnderWayAreMadeByTheNextPass) {
         later.nextRun = "Mon Mar 22 10:30:00 1999";
         for (const Schedule& s : {slow, at1, at2, later}) Add(s);
         const std::time_t start = At("Mon Mar 22 10:00:00 1999");
-        engine.RegisterRunner("FTP", [&](const TaskRow& row, const std::string& dir) {
+        engine.ReplaceRunner("FTP", [&](const TaskRow& row, const std::string& dir) {
             runs.push_back({row[TaskTitle], dir, row[NextRun], row[TaskStatus]});
             if (row[TaskTitle] == "slow") {
                 now = start + c.slowSeconds;

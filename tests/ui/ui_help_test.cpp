@@ -14,6 +14,7 @@
 #include "Help.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
+#include "TaskKinds.h"
 
 class HelpTest : public QObject {
     Q_OBJECT
@@ -43,9 +44,12 @@ class HelpTest : public QObject {
         QVERIFY(anchors.count("contents"));
         for (unsigned context : kNumberedHelpContexts)
             QVERIFY2(anchors.count(QString::number(context)), QByteArray::number(context));
-        for (int dialog : kDialogIdsWithHelp)
-            QVERIFY2(anchors.count(QString::number(HID_BASE_RESOURCE + unsigned(dialog))),
-                     QByteArray::number(dialog));
+        for (const DialogTemplate* dialog : AllDialogTemplates())
+            QVERIFY2(anchors.count(QString::number(HID_BASE_RESOURCE + unsigned(dialog->id))),
+                     QByteArray::number(dialog->id));
+        for (const TaskKind& kind : TaskKinds())
+            if (kind.helpContext)
+                QVERIFY2(anchors.count(QString::number(kind.helpContext)), kind.type);
         QVERIFY(anchors.count("131174"));  // the main window
     }
 
@@ -92,7 +96,7 @@ class HelpTest : public QObject {
                              "<!-- an ordinary comment -->"));
 
         // The help file itself: FTP's section and contents entry say so, the archive's do not.
-        QVERIFY(OpenHelp(kHelpFtp));
+        QVERIFY(OpenHelp(FindTaskKind(kTypeFtp)->helpContext));
         const QString shown = HelpBrowser()->toPlainText();
         QVERIFY(shown.contains("FTP (later)"));
         QVERIFY(!shown.contains("basic archive (later)"));

@@ -18,6 +18,7 @@
 #include "Menu.h"
 #include "ResourceIds.h"
 #include "Strings.h"
+#include "TaskKinds.h"
 
 class ResourcesTest : public QObject {
     Q_OBJECT
@@ -94,9 +95,9 @@ class ResourcesTest : public QObject {
     // dialog, and controls that did not overlap at the template's size do not overlap then.
     void resizableDialogsKeepTheirControlsApart() {
         int resizable = 0;
-        for (int id : kDialogIdsWithHelp) {
-            const DialogTemplate* t = FindDialogTemplate(id);
-            if (!t || !(t->style & Resizable)) continue;
+        for (const DialogTemplate* t : AllDialogTemplates()) {
+            const int id = t->id;
+            if (!(t->style & Resizable)) continue;
             ++resizable;
             CDialog dlg(id);
             dlg.show();
@@ -185,6 +186,7 @@ class ResourcesTest : public QObject {
             {"&Help", nullptr, 0},
             {"&Help", "About Vantrell", 32788},
         };
+        TaskKinds();  // the kinds' items come from the kind table
         const MenuTemplate* menu = FindMenuTemplate(IDR_MAIN_MENU);
         QVERIFY(menu);
         std::vector<int> triggered;
