@@ -7,6 +7,7 @@
 #include "HelperLauncher.h"
 #include "HelperTaskSupport.h"
 #include "ResourceIds.h"
+#include "StoredColumns.h"
 
 CAlarmDlg::CAlarmDlg(QWidget* parent) : CTaskDialog(IDD_ALARM, parent) {
     OnCommand(IDC_UTILITY_SCHEDULE, [this] { OnSchedule(); });
@@ -54,15 +55,17 @@ void CAlarmDlg::RunTask() {
                                             StoredText(m_strTitle), HelperReportSlot());
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CAlarmDlg> kAlarmDlgColumns[] = {
+    {TaskTitle, &CAlarmDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CAlarmDlg::m_strSound},
+    {Param2, &CAlarmDlg::m_strDuration},
+};
+
 void CAlarmDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeAlarms;
-    row[Param1] = m_strSound;
-    row[Param2] = m_strDuration;
+    WriteStoredColumns<CAlarmDlg>(*this, kTypeAlarms, kAlarmDlgColumns, row);
 }
 
 void CAlarmDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strSound = StoredText(row[Param1]);
-    m_strDuration = StoredText(row[Param2]);
+    LoadStoredColumns<CAlarmDlg>(*this, kAlarmDlgColumns, row);
 }

@@ -7,6 +7,7 @@
 #include "DataExchange.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
+#include "StoredColumns.h"
 
 namespace {
 
@@ -87,23 +88,21 @@ void CAdvArchiveDlg::RunTask() {
         m_now(), &m_strRunReason);
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CAdvArchiveDlg> kAdvArchiveDlgColumns[] = {
+    {TaskTitle, &CAdvArchiveDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CAdvArchiveDlg::m_strOperation},
+    {Param2, &CAdvArchiveDlg::m_strSource},
+    {Param3, &CAdvArchiveDlg::m_strTarget},
+    {Param4, &CAdvArchiveDlg::m_strNameBasis},
+    {Param5, &CAdvArchiveDlg::m_strSubdirOn},
+    {Param6, &CAdvArchiveDlg::m_strSubdirBasis},
+};
+
 void CAdvArchiveDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeAdvArchive;
-    row[Param1] = m_strOperation;
-    row[Param2] = m_strSource;
-    row[Param3] = m_strTarget;
-    row[Param4] = m_strNameBasis;
-    row[Param5] = m_strSubdirOn;
-    row[Param6] = m_strSubdirBasis;
+    WriteStoredColumns<CAdvArchiveDlg>(*this, kTypeAdvArchive, kAdvArchiveDlgColumns, row);
 }
 
 void CAdvArchiveDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strOperation = StoredText(row[Param1]);
-    m_strSource = StoredText(row[Param2]);
-    m_strTarget = StoredText(row[Param3]);
-    m_strNameBasis = StoredText(row[Param4]);
-    m_strSubdirOn = StoredText(row[Param5]);
-    m_strSubdirBasis = StoredText(row[Param6]);
+    LoadStoredColumns<CAdvArchiveDlg>(*this, kAdvArchiveDlgColumns, row);
 }

@@ -7,6 +7,7 @@
 #include "DataExchange.h"
 #include "HelpContexts.h"
 #include "ResourceIds.h"
+#include "StoredColumns.h"
 
 namespace {
 
@@ -76,19 +77,19 @@ void CBasicArchiveDlg::RunTask() {
                                      &m_strRunReason);
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CBasicArchiveDlg> kBasicArchiveDlgColumns[] = {
+    {TaskTitle, &CBasicArchiveDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CBasicArchiveDlg::m_strOperation},
+    {Param2, &CBasicArchiveDlg::m_strSource},
+    {Param3, &CBasicArchiveDlg::m_strTarget},
+    {Param4, &CBasicArchiveDlg::m_strNoOverwrite},
+};
+
 void CBasicArchiveDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeBasicArchive;
-    row[Param1] = m_strOperation;
-    row[Param2] = m_strSource;
-    row[Param3] = m_strTarget;
-    row[Param4] = m_strNoOverwrite;
+    WriteStoredColumns<CBasicArchiveDlg>(*this, kTypeBasicArchive, kBasicArchiveDlgColumns, row);
 }
 
 void CBasicArchiveDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strOperation = StoredText(row[Param1]);
-    m_strSource = StoredText(row[Param2]);
-    m_strTarget = StoredText(row[Param3]);
-    m_strNoOverwrite = StoredText(row[Param4]);
+    LoadStoredColumns<CBasicArchiveDlg>(*this, kBasicArchiveDlgColumns, row);
 }

@@ -10,6 +10,7 @@
 #include "HelpContexts.h"
 #include "InternetTaskSupport.h"
 #include "ResourceIds.h"
+#include "StoredColumns.h"
 
 namespace {
 
@@ -180,25 +181,22 @@ void CEmailDlg::RunTask() {
                                  HelperReportSlot());
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CEmailDlg> kEmailDlgColumns[] = {
+    {TaskTitle, &CEmailDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CEmailDlg::m_strServer},
+    {Param2, &CEmailDlg::m_strPort},
+    {Param3, &CEmailDlg::m_strSubject},
+    {Param4, &CEmailDlg::m_strFrom},
+    {Param5, &CEmailDlg::m_strRecipients},
+    {Param6, &CEmailDlg::m_strAttachments},
+    {Param7, &CEmailDlg::m_strMessage},
+};
+
 void CEmailDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeEmail;
-    row[Param1] = m_strServer;
-    row[Param2] = m_strPort;
-    row[Param3] = m_strSubject;
-    row[Param4] = m_strFrom;
-    row[Param5] = m_strRecipients;
-    row[Param6] = m_strAttachments;
-    row[Param7] = m_strMessage;
+    WriteStoredColumns<CEmailDlg>(*this, kTypeEmail, kEmailDlgColumns, row);
 }
 
 void CEmailDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strServer = StoredText(row[Param1]);
-    m_strPort = StoredText(row[Param2]);
-    m_strSubject = StoredText(row[Param3]);
-    m_strFrom = StoredText(row[Param4]);
-    m_strRecipients = StoredText(row[Param5]);
-    m_strAttachments = StoredText(row[Param6]);
-    m_strMessage = StoredText(row[Param7]);
+    LoadStoredColumns<CEmailDlg>(*this, kEmailDlgColumns, row);
 }

@@ -10,6 +10,7 @@
 #include "HelpContexts.h"
 #include "ProgramSettings.h"
 #include "ResourceIds.h"
+#include "StoredColumns.h"
 #include "TaskDialogSupport.h"
 
 CFtpDlg::CFtpDlg(QWidget* parent) : CTaskDialog(IDD_FTP, parent) {
@@ -106,29 +107,24 @@ void CFtpDlg::RunTask() {
                    limits);
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CFtpDlg> kFtpDlgColumns[] = {
+    {TaskTitle, &CFtpDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CFtpDlg::m_strServer},
+    {Param2, &CFtpDlg::m_strRemoteFile},
+    {Param3, &CFtpDlg::m_strLocalFile},
+    {Param4, &CFtpDlg::m_strPort},
+    {Param5, &CFtpDlg::m_strOperation},
+    {Param6, &CFtpDlg::m_strTransfer},
+    {Param7, &CFtpDlg::m_strPrivate},
+    {Param8, &CFtpDlg::m_strPassword},
+    {Param9, &CFtpDlg::m_strUserName},
+};
+
 void CFtpDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeFtp;
-    row[Param1] = m_strServer;
-    row[Param2] = m_strRemoteFile;
-    row[Param3] = m_strLocalFile;
-    row[Param4] = m_strPort;
-    row[Param5] = m_strOperation;
-    row[Param6] = m_strTransfer;
-    row[Param7] = m_strPrivate;
-    row[Param8] = m_strPassword;
-    row[Param9] = m_strUserName;
+    WriteStoredColumns<CFtpDlg>(*this, kTypeFtp, kFtpDlgColumns, row);
 }
 
 void CFtpDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strServer = StoredText(row[Param1]);
-    m_strRemoteFile = StoredText(row[Param2]);
-    m_strLocalFile = StoredText(row[Param3]);
-    m_strPort = StoredText(row[Param4]);
-    m_strOperation = StoredText(row[Param5]);
-    m_strTransfer = StoredText(row[Param6]);
-    m_strPrivate = StoredText(row[Param7]);
-    m_strPassword = StoredText(row[Param8]);
-    m_strUserName = StoredText(row[Param9]);
+    LoadStoredColumns<CFtpDlg>(*this, kFtpDlgColumns, row);
 }

@@ -14,6 +14,7 @@
 #include "ProcessStart.h"
 #include "ResourceIds.h"
 #include "RunsLog.h"
+#include "StoredColumns.h"
 
 bool StartsDirectly(const std::string& path) {
     std::string end = path.size() > 3 ? path.substr(path.size() - 3) : path;
@@ -113,17 +114,18 @@ void CProgramDlg::RunTask() {
                                             StoredText(m_strTitle), HelperReportSlot());
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CProgramDlg> kProgramDlgColumns[] = {
+    {TaskTitle, &CProgramDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CProgramDlg::m_strPath},
+    {Param2, &CProgramDlg::m_strCmdLine},
+    {Param3, &CProgramDlg::m_strCmdLineOn},
+};
+
 void CProgramDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeExecutable;
-    row[Param1] = m_strPath;
-    row[Param2] = m_strCmdLine;
-    row[Param3] = m_strCmdLineOn;
+    WriteStoredColumns<CProgramDlg>(*this, kTypeExecutable, kProgramDlgColumns, row);
 }
 
 void CProgramDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strPath = StoredText(row[Param1]);
-    m_strCmdLine = StoredText(row[Param2]);
-    m_strCmdLineOn = StoredText(row[Param3]);
+    LoadStoredColumns<CProgramDlg>(*this, kProgramDlgColumns, row);
 }

@@ -11,6 +11,7 @@
 #include "HelperLauncher.h"
 #include "HelperTaskSupport.h"
 #include "ResourceIds.h"
+#include "StoredColumns.h"
 
 namespace {
 
@@ -80,13 +81,16 @@ void CReminderDlg::RunTask() {
                                             StoredText(m_strTitle), HelperReportSlot());
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CReminderDlg> kReminderDlgColumns[] = {
+    {TaskTitle, &CReminderDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CReminderDlg::m_strMessage},
+};
+
 void CReminderDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeMessage;
-    row[Param1] = m_strMessage;
+    WriteStoredColumns<CReminderDlg>(*this, kTypeMessage, kReminderDlgColumns, row);
 }
 
 void CReminderDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strMessage = StoredText(row[Param1]);
+    LoadStoredColumns<CReminderDlg>(*this, kReminderDlgColumns, row);
 }

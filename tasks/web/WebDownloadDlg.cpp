@@ -6,6 +6,7 @@
 #include "HelpContexts.h"
 #include "InternetTaskSupport.h"
 #include "ResourceIds.h"
+#include "StoredColumns.h"
 
 namespace {
 
@@ -134,21 +135,20 @@ void CWebDownloadDlg::RunTask() {
                                  HelperReportSlot());
 }
 
+// The task's stored columns: the title, then the parameters.
+const StoredColumn<CWebDownloadDlg> kWebDownloadDlgColumns[] = {
+    {TaskTitle, &CWebDownloadDlg::m_strTitle, StoredForm::Verbatim},
+    {Param1, &CWebDownloadDlg::m_strUrl},
+    {Param2, &CWebDownloadDlg::m_strLocalFile},
+    {Param3, &CWebDownloadDlg::m_strProxyType},
+    {Param6, &CWebDownloadDlg::m_strServer},
+    {Param7, &CWebDownloadDlg::m_strPort},
+};
+
 void CWebDownloadDlg::WriteTaskColumns(TaskRow& row) const {
-    row[TaskTitle] = m_strTitle;
-    row[TaskType] = kTypeWww;
-    row[Param1] = m_strUrl;
-    row[Param2] = m_strLocalFile;
-    row[Param3] = m_strProxyType;
-    row[Param6] = m_strServer;
-    row[Param7] = m_strPort;
+    WriteStoredColumns<CWebDownloadDlg>(*this, kTypeWww, kWebDownloadDlgColumns, row);
 }
 
 void CWebDownloadDlg::LoadTaskColumns(const TaskRow& row) {
-    m_strTitle = row[TaskTitle];
-    m_strUrl = StoredText(row[Param1]);
-    m_strLocalFile = StoredText(row[Param2]);
-    m_strProxyType = StoredText(row[Param3]);
-    m_strServer = StoredText(row[Param6]);
-    m_strPort = StoredText(row[Param7]);
+    LoadStoredColumns<CWebDownloadDlg>(*this, kWebDownloadDlgColumns, row);
 }
