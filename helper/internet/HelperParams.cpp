@@ -126,4 +126,12 @@ EmailParams ParseEmailParams(std::string_view text) {
     return e;
 }
 
+std::vector<std::string> WwwParamLines(const WwwParamTexts& t) {
+    return {t.url, t.localFile, t.httpProxy, t.socksProxy, t.proxyServer, t.proxyPort};
+}
+
+std::vector<std::string> EmailParamLines(const EmailParamTexts& t) {
+    return {t.server, t.port, t.subject, t.from, t.recipients, t.attachments, t.message};
+}
+
 }  // namespace helper

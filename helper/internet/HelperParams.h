@@ -1,6 +1,6 @@
-// The parameter files the scheduler writes for the "www" and "MMail" helper classes, read back.
-// The scheduler writes them in text mode (CR LF line ends, none after the last line); a file
-// edited by hand with plain LF line ends reads the same.
+// The parameter files of the "www" and "MMail" helper classes: the lines the scheduler writes,
+// and the same files read back. The scheduler writes them in text mode (CR LF line ends, none
+// after the last line); a file edited by hand with plain LF line ends reads the same.
 #pragma once
 
 #include <optional>
@@ -32,6 +32,12 @@ struct WwwParams {
 };
 WwwParams ParseWwwParams(std::string_view text);
 
+// The lines of www.txt as a web download task writes them, the two flags "true" or "false".
+struct WwwParamTexts {
+    std::string url, localFile, httpProxy, socksProxy, proxyServer, proxyPort;
+};
+std::vector<std::string> WwwParamLines(const WwwParamTexts& texts);
+
 enum class RecipientRole { To, Cc, Bcc };
 struct Recipient {
     RecipientRole role;
@@ -49,6 +55,13 @@ struct EmailParams {
     std::string message;  // line breaks as "\n"
 };
 EmailParams ParseEmailParams(std::string_view text);
+
+// The lines of email.txt as an e-mail task writes them: the recipients and attachments as the
+// task stores them ("TO:a,CC:b," and "path1,path2,"), the message last, its line breaks kept.
+struct EmailParamTexts {
+    std::string server, port, subject, from, recipients, attachments, message;
+};
+std::vector<std::string> EmailParamLines(const EmailParamTexts& texts);
 
 // "TO:a,CC:b,BCC:c," into its entries; an entry without a kind is a To recipient, one without an
 // address is left out.

@@ -8,6 +8,7 @@
 #include "FormChecks.h"
 #include "Help.h"
 #include "HelpContexts.h"
+#include "HelperParams.h"
 #include "InternetTaskSupport.h"
 #include "ResourceIds.h"
 #include "StoredColumns.h"
@@ -169,7 +170,7 @@ void CEmailDlg::RunTask() {
     m_strParamFile = run.paramFile;
     m_strHelperArgs = run.helperArgs;
     m_strRunResult = StartHelper(run,
-                                 {
+                                 helper::EmailParamLines({
                                      WithoutPrompt(StoredText(m_strServer)),
                                      StoredText(m_strPort),
                                      StoredText(m_strSubject),
@@ -177,7 +178,7 @@ void CEmailDlg::RunTask() {
                                      StoredText(m_strRecipients),
                                      StoredText(m_strAttachments),
                                      StoredText(m_strMessage),
-                                 },
+                                 }),
                                  HelperReportSlot());
 }
 

@@ -4,6 +4,7 @@
 #include "FormChecks.h"
 #include "Help.h"
 #include "HelpContexts.h"
+#include "HelperParams.h"
 #include "InternetTaskSupport.h"
 #include "ResourceIds.h"
 #include "StoredColumns.h"
@@ -124,14 +125,14 @@ void CWebDownloadDlg::RunTask() {
     m_strHelperArgs = run.helperArgs;
     // Server and port are written whatever the choice.
     m_strRunResult = StartHelper(run,
-                                 {
+                                 helper::WwwParamLines({
                                      StoredText(m_strUrl),
                                      StoredText(m_strLocalFile),
                                      m_strHttpProxy,
                                      m_strSocksProxy,
                                      WithoutPrompt(StoredText(m_strServer)),
                                      StoredText(m_strPort),
-                                 },
+                                 }),
                                  HelperReportSlot());
 }
 
