@@ -13,7 +13,7 @@ CSampleDlg::CSampleDlg(QWidget* parent) : CTaskDialog(kSampleDialog, parent) {
 
 bool CSampleDlg::OnInitDialog() {
     m_strResult.clear();
-    if (m_strEditMode == "false") {
+    if (!m_bEditMode) {
         m_strTitle.clear();
         m_strNote.clear();
     }
