@@ -1,17 +1,14 @@
 #include "StoreFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
+
+#include "DurableFile.h"
 
 namespace {
 
@@ -194,12 +191,6 @@ const char* FileKind(mode_t mode) {
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
     return "not a plain file";
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -395,209 +386,28 @@ StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out, Store
     }
 }
 
-std::string ResolveStorePath(const std::string& path) {
-    std::string current = path;
-    // As many links as the system itself follows in one path.
-    for (int hop = 0; hop < 40; ++hop) {
-        char target[4096];
-        const ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
-        if (n < 0) return current;  // not a link (or not there): this is the file
-        std::string next(target, static_cast<std::size_t>(n));
-        current = next.front() == '/' ? next : DirectoryOf(current) + "/" + next;
-    }
-    return current;  // a loop: opening it reports the system's reason
+std::string ResolveStorePath(const std::string& path) { return platform::ResolveLinks(path); }
+
+std::string StoreSaveBlocker(const std::string& path) { return platform::ReplaceBlocker(path); }
+
+std::string StoreDirectoryBlocker(const std::string& path) {
+    return platform::DirectoryBlocker(path);
 }
 
-namespace {
-
-// Whether the user may change `path` (a file or, with `directory`, a directory). access() alone
-// would answer yes to an administrator for a file whose mode forbids every write; such a mode
-// is taken at its word.
-bool MayWrite(const std::string& path, const struct stat& info, bool directory) {
-    if (access(path.c_str(), directory ? W_OK | X_OK : W_OK) != 0) return false;
-    return geteuid() != 0 || (info.st_mode & 0222) != 0;
+StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes) {
+    return WriteFileDurably(path, [&bytes](const BytePieceSink& put) { return put(bytes); });
 }
 
-std::string OctalMode(mode_t mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-    return text;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string TemporaryPrefix(const std::string& target) { return target + ".tmp-"; }
-
-// A name beside the target for a finished temporary file: the target's name, ".tmp-" and six
-// letters or digits.
-std::string TemporaryName(const std::string& target) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char noise[6];
-    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
-        const auto seed = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr));
-        for (std::size_t i = 0; i < sizeof noise; ++i)
-            noise[i] = static_cast<unsigned char>(seed >> (i * 5));
-    }
-    std::string name = TemporaryPrefix(target);
-    for (unsigned char c : noise) name.push_back(kLetters[c % (sizeof kLetters - 1)]);
-    return name;
-}
-
-}  // namespace
-
-std::string StoreDirectoryBlocker(const std::string& requested) {
-    const std::string dir = DirectoryOf(ResolveStorePath(requested));
-    struct stat dirInfo {};
-    if (stat(dir.c_str(), &dirInfo) != 0)
-        return requested + ": cannot be saved: its directory " + dir + ": " + SystemReason(errno);
-    if (!S_ISDIR(dirInfo.st_mode))
-        return requested + ": cannot be saved: " + dir + " is not a directory";
-    if (!MayWrite(dir, dirInfo, true)) {
-        const int error = errno;
-        return requested + ": cannot be saved: its directory " + dir + " is read-only" +
-               (error == EROFS ? " (a read-only file system)" : "");
-    }
-    return {};
-}
-
-std::string StoreSaveBlocker(const std::string& requested) {
-    const std::string path = ResolveStorePath(requested);
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return requested + ": cannot be saved: it is " + FileKind(info.st_mode) +
-                   ", not a regular file";
-        if (!MayWrite(path, info, false))
-            return requested + ": cannot be saved: the file is read-only (mode " +
-                   OctalMode(info.st_mode) + ")";
-    }
-    return StoreDirectoryBlocker(requested);
-}
-
-StoreSaveResult WriteFileDurably(const std::string& requested, const std::string& bytes) {
-    return WriteFileDurably(requested, [&bytes](const BytePieceSink& put) { return put(bytes); });
-}
-
-StoreSaveResult WriteFileDurably(const std::string& requested, const BytePieceSource& produce) {
-    StoreSaveResult result;
-    auto fail = [&](const std::string& step, int error) {
-        result.ok = false;
-        result.message = requested + ": " + step + ": " + SystemReason(error);
-        return result;
-    };
-    // A symlinked store is written through the link: the link stays, the target changes.
-    const std::string path = ResolveStorePath(requested);
-    const std::string dir = DirectoryOf(path);
-    if (std::string blocker = StoreSaveBlocker(path); !blocker.empty()) {
-        result.ok = false;
-        result.message = blocker;
-        if (path != requested) result.message.insert(0, requested + " -> ");
-        return result;
-    }
-    // The new file gets the old one's mode and owner; a new store is private to the user, as it
-    // holds the protected passwords.
-    struct stat old {};
-    const bool replacing = stat(path.c_str(), &old) == 0;
-    const mode_t mode = replacing ? (old.st_mode & 07777) : 0600;
-    auto prepare = [&](int fd) -> int {
-        if (fchmod(fd, mode) != 0) return errno;
-        if (replacing && fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only an administrator may give a file away; a user can at least keep the group.
-            if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) errno = 0;
-        }
-        int writeError = 0;
-        const bool written = produce([&](std::string_view piece) {
-            if (WriteAll(fd, piece)) return true;
-            writeError = errno;
-            return false;
-        });
-        if (!written) return writeError ? writeError : EIO;
-        if (fsync(fd) != 0) return errno;
-        return 0;
-    };
-
-    // An anonymous file first: a kill before it gets its name leaves nothing behind. It gets a
-    // temporary name only for the instant before the rename.
-    std::string temp;
-    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        if (const int error = prepare(fd)) {
-            close(fd);
-            return fail("write failed", error);
-        }
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        for (int attempt = 0; attempt < 10 && temp.empty(); ++attempt) {
-            std::string name = TemporaryName(path);
-            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                temp = name;
-            else if (errno != EEXIST)
-                break;
-        }
-        close(fd);  // unnamed, the file goes with the descriptor; named, the data is on disk
-    }
-    if (temp.empty()) {
-        // No anonymous files here (or no way to name one): a named temporary, which a later
-        // start of the program removes if a kill leaves it behind.
-        temp = TemporaryPrefix(path) + "XXXXXX";
-        fd = mkstemp(temp.data());
-        if (fd < 0) return fail("cannot create a temporary file beside it", errno);
-        if (const int error = prepare(fd)) {
-            close(fd);
-            unlink(temp.c_str());
-            return fail("write failed", error);
-        }
-        if (close(fd) != 0) {
-            const int error = errno;
-            unlink(temp.c_str());
-            return fail("close failed", error);
-        }
-    }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        unlink(temp.c_str());
-        return fail("cannot replace the file", error);
-    }
-    // Until the directory is on disk, a power failure may bring back the old file or none.
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return fail("written, but its directory cannot be opened to flush it", errno);
-    const int flushed = fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
-    close(dirFd);
-    if (flushed != 0)
-        return fail("written, but its directory could not be flushed to disk", flushed);
-    return result;
+StoreSaveResult WriteFileDurably(const std::string& path, const BytePieceSource& produce) {
+    // A new store is private to the user, as it holds the protected passwords.
+    platform::ReplaceOptions options;
+    options.newFileMode = 0600;
+    const platform::ReplaceResult written = platform::ReplaceFile(path, produce, options);
+    return {written.ok, written.message};
 }
 
 int RemoveStaleStoreTemporaries(const std::string& storePath) {
-    const std::string path = ResolveStorePath(storePath);
-    const std::string dir = DirectoryOf(path);
-    const std::string prefix = TemporaryPrefix(path.substr(path.rfind('/') + 1));
-    DIR* listing = opendir(dir.c_str());
-    if (!listing) return 0;
-    int removed = 0;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        // Exactly the names a save gives its temporaries: the prefix and six characters.
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        struct stat info {};
-        if (fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
-            continue;
-        if (unlinkat(dirfd(listing), name.c_str(), 0) == 0) ++removed;
-    }
-    closedir(listing);
-    return removed;
+    return platform::RemoveStaleTemporaries(storePath);
 }
 
-void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+void IgnoreFileSizeSignal() { platform::IgnoreFileSizeSignal(); }

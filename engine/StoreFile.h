@@ -100,10 +100,9 @@ std::string ResolveStorePath(const std::string& path);
 std::string StoreSaveBlocker(const std::string& path);
 // The same for the directory alone: whether files may be made, renamed or removed beside it.
 std::string StoreDirectoryBlocker(const std::string& path);
-// Writes bytes durably, through a symlink to its target: an anonymous file in the target's
-// directory (a named "<file>.tmp-XXXXXX" one where the file system has none), fsync, rename,
-// fsync of the directory. The file keeps its mode and owner; a new one is 0600. A read-only
-// file or directory is a failure, and on every failure the old file stays as it was.
+// Writes bytes durably through platform::ReplaceFile (links written through, mode and owner
+// kept, a read-only file or directory refused); a new store is 0600. On every failure the old
+// file stays as it was.
 StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes);
 // The same for bytes made while they are written.
 StoreSaveResult WriteFileDurably(const std::string& path, const BytePieceSource& produce);

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string_view>
 
+#include "DurableFile.h"
 #include "PasswordProtection.h"
 #include "PathRules.h"
 #include "RunLimits.h"
@@ -254,38 +254,6 @@ bool IsErrorReply(const std::string& line) {
            std::isdigit(static_cast<unsigned char>(line[2]));
 }
 
-// A new file beside `target`, made with the mode new files get (the umask applies); the name
-// is hidden and random, so it never meets a file of the user's.
-int CreateTemporaryBeside(const std::string& target, std::string& path) {
-    const std::size_t slash = target.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::random_device random;
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix;
-        for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-        path = dir + "." + name + ".part-" + suffix;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-void SyncDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : path.substr(0, slash);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 class FtpRun {
   public:
     FtpRun(const FtpTask& task, const FtpLimits& limits) : m_task(task), m_limits(limits) {}
@@ -456,11 +424,13 @@ class FtpRun {
 
     std::string Get(const std::string& remote, const std::string& local) {
         CURL* curl = m_curl.get();
-        std::string temporary;
-        FileDescriptor file;
-        file.fd = CreateTemporaryBeside(local, temporary);
-        if (file.fd < 0) return Result(SystemReason(errno, local));
-        m_exchange.fd = file.fd;
+        // The file arrives in a temporary beside the local file (through a link, beside the
+        // link's target) and takes its place only once all of it is there.
+        platform::DurableFile file(local);
+        if (local.empty()) return Result(SystemReason(ENOENT, local));
+        if (const platform::ReplaceResult begun = file.Begin(); !begun.ok)
+            return Result(begun.message);
+        m_exchange.fd = file.Descriptor();
         curl_easy_setopt(curl, CURLOPT_URL, UrlOf(remote).c_str());
         curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, StoredText(m_task.transfer) == "0" ? 1L : 0L);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferBytes);
@@ -470,21 +440,10 @@ class FtpRun {
         std::string result = Perform();
         if (m_exchange.fileError)  // the local disk failed, not the server
             result = Result(SystemReason(m_exchange.fileError, local));
-        if (result != kFtpSuccess) {
-            ::unlink(temporary.c_str());
-            return result;
-        }
-        // An existing local file keeps its permissions; then the new one takes its place whole.
-        struct stat old {};
-        if (::stat(local.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-            ::fchmod(file.fd, old.st_mode & 07777);
-        if (::fsync(file.fd) != 0 || file.Close() != 0 ||
-            ::rename(temporary.c_str(), local.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            return Result(SystemReason(error, local));
-        }
-        SyncDirectoryOf(local);
+        if (result != kFtpSuccess) return result;  // the local file stays as it was
+        // An existing local file keeps its mode and owner; the new one takes its place whole.
+        if (const platform::ReplaceResult saved = file.Commit(); !saved.ok)
+            return Result(saved.message);
         return result;
     }
 

@@ -78,6 +78,25 @@ TEST_F(FtpRunTest, GetInBinaryKeepsTheBytesAndInAsciiGivesLocalLineEnds) {
     EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"lines.txt"});
 }
 
+// A local file that is a link (a dotfile kept in a repository, a file on another disk) keeps its
+// link: the file it points to gets the new bytes and keeps its mode. A failed get leaves it too.
+TEST_F(FtpRunTest, AGetOntoALinkWritesThroughToItsTarget) {
+    WriteAll(Anon("linked.txt"), "from the server");
+    fs::create_directories(m_local + "/real");
+    WriteAll(m_local + "/real/target.txt", "old");
+    chmod((m_local + "/real/target.txt").c_str(), 0640);
+    fs::create_symlink("real/target.txt", m_local + "/link.txt");
+    EXPECT_EQ(RunFtpTask(Task("0", "linked.txt", m_local + "/link.txt")), "No Error");
+    EXPECT_TRUE(fs::is_symlink(m_local + "/link.txt"));
+    EXPECT_EQ(ReadAll(m_local + "/real/target.txt"), "from the server");
+    EXPECT_EQ(fs::status(m_local + "/real/target.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(RunFtpTask(Task("0", "missing.txt", m_local + "/link.txt")).starts_with("550 "));
+    EXPECT_EQ(ReadAll(m_local + "/real/target.txt"), "from the server");
+    EXPECT_EQ(NamesIn(m_local + "/real"), std::vector<std::string>{"target.txt"});
+    EXPECT_EQ(NamesIn(m_local), (std::vector<std::string>{"link.txt", "real"}));
+}
+
 TEST_F(FtpRunTest, PutSendsTheLocalFileUnderTheRemoteNameAlwaysInBinary) {
     const std::string source = m_local + "/report.txt";
     WriteAll(source, kCrLfText);
