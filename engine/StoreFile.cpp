@@ -1,14 +1,8 @@
+// Reading the store's format: every value checked against the bytes left, the activity log's
+// lines taken as they stand, and what a damaged image still gives.
 #include "StoreFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include "DurableFile.h"
 
 namespace {
 
@@ -168,35 +162,6 @@ class StoreReader {
     std::string m_failed;
 };
 
-std::string SystemReason(int error) { return std::strerror(error); }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
-const char* FileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a plain file";
-}
-
-}  // namespace
-
-namespace {
-
 // Where the activity log's lines lie in a store image, as its reader found them.
 struct LogSection {
     std::size_t begin = 0, end = 0;  // the complete lines
@@ -335,79 +300,3 @@ std::string SalvageSummary(const StoreLoadResult& result) {
     return counted(static_cast<std::uint64_t>(result.tasksRecovered), "task") + " and " +
            counted(result.logLinesRecovered, "activity-log line");
 }
-
-StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out, StoreContents* salvage) {
-    StoreLoadResult result;
-    result.file = path;
-    auto refuse = [&](const std::string& reason) {
-        result.outcome = StoreOutcome::Damaged;
-        result.expected = "a readable file (" + reason + ")";
-        result.message = path + ": cannot be read: " + reason;
-        return result;
-    };
-    // Non-blocking, so that a FIFO or a device in the store's place cannot hold the open.
-    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return result;  // a new installation
-        return refuse(SystemReason(errno));
-    }
-    result.exists = true;
-    struct stat info {};
-    if (fstat(fd.get(), &info) != 0) return refuse(SystemReason(errno));
-    if (!S_ISREG(info.st_mode))
-        return refuse(std::string("it is ") + FileKind(info.st_mode) + ", not a regular file");
-    try {
-        // The activity log keeps these bytes as its own: the room beyond the file takes the
-        // lines of the next weeks without moving the log.
-        std::string bytes;
-        const auto size = static_cast<std::size_t>(info.st_size);
-        bytes.reserve(size + size / 32 + 4096);
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR || errno == EAGAIN) continue;
-                return refuse(SystemReason(errno));
-            }
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-        StoreLoadResult parsed = ParseStore(std::move(bytes), out, salvage);
-        parsed.file = path;
-        parsed.exists = true;
-        if (parsed.outcome == StoreOutcome::Damaged) {
-            parsed.message = path + ": damaged at byte offset " + std::to_string(parsed.offset) +
-                             ": " + parsed.expected;
-        }
-        return parsed;
-    } catch (const std::bad_alloc&) {
-        return refuse("there is not enough memory to load its " + std::to_string(info.st_size) +
-                      " bytes");
-    }
-}
-
-std::string ResolveStorePath(const std::string& path) { return platform::ResolveLinks(path); }
-
-std::string StoreSaveBlocker(const std::string& path) { return platform::ReplaceBlocker(path); }
-
-std::string StoreDirectoryBlocker(const std::string& path) {
-    return platform::DirectoryBlocker(path);
-}
-
-StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes) {
-    return WriteFileDurably(path, [&bytes](const BytePieceSink& put) { return put(bytes); });
-}
-
-StoreSaveResult WriteFileDurably(const std::string& path, const BytePieceSource& produce) {
-    // A new store is private to the user, as it holds the protected passwords.
-    platform::ReplaceOptions options;
-    options.newFileMode = 0600;
-    const platform::ReplaceResult written = platform::ReplaceFile(path, produce, options);
-    return {written.ok, written.message};
-}
-
-int RemoveStaleStoreTemporaries(const std::string& storePath) {
-    return platform::RemoveStaleTemporaries(storePath);
-}
-
-void IgnoreFileSizeSignal() { platform::IgnoreFileSizeSignal(); }
