@@ -1,6 +1,6 @@
+// Writing the list exports: the checks of the path the user typed, then the durable replacement.
 #include "ListExport.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,59 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DurableFile.h"
 #include "PathRules.h"
-#include "StoreFile.h"
 
 namespace {
 
 ExportWriteResult Failed(const std::string& path, int error) {
     return {false, path + ": " + std::strerror(error)};
-}
-
-ExportWriteResult FailedStep(const std::string& path, const std::string& step, int error) {
-    return {false, path + ": " + step + ": " + std::strerror(error)};
-}
-
-// Writes over the existing regular file `target` itself. Room for the whole text is taken
-// first, so a full disk leaves the old contents as they were; only a failure of the device
-// while writing can leave the file part old, part new, and the message says so.
-ExportWriteResult WriteInPlace(const std::string& path, const std::string& target,
-                               const std::string& bytes) {
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return Failed(path, errno);
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd >= 0) close(fd);
-        }
-    } closer{fd};
-    struct stat info {};
-    if (fstat(fd, &info) != 0) return Failed(path, errno);
-    if (!S_ISREG(info.st_mode)) return {false, path + ": not a regular file"};
-    const off_t oldSize = info.st_size;
-    const off_t newSize = static_cast<off_t>(bytes.size());
-    if (newSize > oldSize) {
-        if (const int error = posix_fallocate(fd, oldSize, newSize - oldSize)) {
-            if (ftruncate(fd, oldSize) != 0) errno = 0;
-            return FailedStep(path, "no room to write it, the file was not changed", error);
-        }
-    }
-    const std::string damaged = "writing over the file failed, it may be incomplete";
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return FailedStep(path, damaged, errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (ftruncate(fd, newSize) != 0) return FailedStep(path, damaged, errno);
-    if (fsync(fd) != 0) return FailedStep(path, damaged, errno);
-    closer.fd = -1;
-    if (close(fd) != 0) return FailedStep(path, damaged, errno);
-    return {};
 }
 
 }  // namespace
@@ -98,9 +52,10 @@ ExportWriteResult WriteExportFile(const std::string& path, const std::string& by
     }
     // A directory that takes no new file cannot take the temporary file either; the file the
     // user may write is then written where it is.
-    if (exists && !StoreDirectoryBlocker(target).empty()) return WriteInPlace(path, target, bytes);
-    StoreSaveResult written = WriteFileDurably(target, bytes);
+    platform::ReplaceOptions options;
+    options.newFileMode = 0600;
+    options.inPlaceWhenDirectoryIsLocked = true;
+    const platform::ReplaceResult written = platform::ReplaceFile(target, bytes, options);
     if (!written.ok) return {false, written.message};
-    if (exists) chmod(target.c_str(), existing.st_mode & 07777);  // the replaced file's mode
     return {};
 }

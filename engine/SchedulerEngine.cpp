@@ -139,7 +139,7 @@ StoreSaveResult SchedulerEngine::SaveStoreFile(const std::string& path) {
         ~GiveBack() { from.swap(to); }
     } giveBack{out.logLines, m_logLines};
     bool outOfMemory = false;
-    StoreSaveResult saved = WriteFileDurably(path, [&](const BytePieceSink& put) {
+    StoreSaveResult saved = WriteStoreFile(path, [&](const BytePieceSink& put) {
         try {
             return SerializeStoreInPieces(out, put);
         } catch (const std::bad_alloc&) {

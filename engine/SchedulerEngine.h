@@ -15,7 +15,7 @@
 
 #include "ActivityLogLines.h"
 #include "DateTime.h"
-#include "StoreFile.h"
+#include "StoreFileIo.h"
 #include "TaskTable.h"
 
 // What the window provides to the engine. Every hook has a harmless default so the engine also

@@ -1,5 +1,6 @@
 // The store file format: a plain sequence of length-prefixed texts (StoreString) in a fixed
 // order. Reading never trusts a length or count: everything is bounded by the bytes left.
+// Reading and writing the file itself is StoreFileIo.h.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +62,6 @@ struct StoreLoadResult {
     std::size_t logLinesRecovered = 0;
 };
 
-struct StoreSaveResult {
-    bool ok = true;
-    std::string message;  // file and the system's reason when !ok
-};
-
 // What a salvage recovered, for messages: "10 tasks and 1 activity-log line".
 std::string SalvageSummary(const StoreLoadResult& result);
 
@@ -87,28 +83,3 @@ std::string SerializeStore(const StoreContents& contents);
 bool SerializeStoreInPieces(const StoreContents& contents, const BytePieceSink& put);
 // The size of the serialised contents.
 std::uint64_t SerializedStoreSize(const StoreContents& contents);
-
-// Reads and parses a file. A missing or empty file is a new installation; a path that is not a
-// regular file (directory, FIFO, device) is refused without blocking or reading from it.
-StoreLoadResult ReadStoreFile(const std::string& path, StoreContents& out,
-                              StoreContents* salvage = nullptr);
-// The file a store path names: symbolic links are followed to their final target, which need not
-// exist yet. A save writes through the link there, and the lock of the store sits beside it.
-std::string ResolveStorePath(const std::string& path);
-// Why a save to `path` cannot happen (not a regular file, a read-only file or directory), or
-// empty when nothing stands in its way.
-std::string StoreSaveBlocker(const std::string& path);
-// The same for the directory alone: whether files may be made, renamed or removed beside it.
-std::string StoreDirectoryBlocker(const std::string& path);
-// Writes bytes durably, through a symlink to its target: an anonymous file in the target's
-// directory (a named "<file>.tmp-XXXXXX" one where the file system has none), fsync, rename,
-// fsync of the directory. The file keeps its mode and owner; a new one is 0600. A read-only
-// file or directory is a failure, and on every failure the old file stays as it was.
-StoreSaveResult WriteFileDurably(const std::string& path, const std::string& bytes);
-// The same for bytes made while they are written.
-StoreSaveResult WriteFileDurably(const std::string& path, const BytePieceSource& produce);
-// Removes the named temporaries that saves of this store left behind when they were killed;
-// only call it while holding the store's lock. Returns how many went.
-int RemoveStaleStoreTemporaries(const std::string& storePath);
-// A file-size limit then makes a write fail with "File too large" instead of ending the process.
-void IgnoreFileSizeSignal();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "NoReplace.h"
+#include "PathRules.h"
 
 namespace platform {
 

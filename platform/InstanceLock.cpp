@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "NoReplace.h"
+#include "PathRules.h"
 
 namespace platform {
 

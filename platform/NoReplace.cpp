@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "PathRules.h"
+
 namespace platform {
 
 namespace {
@@ -53,12 +55,6 @@ bool CopyIntoNewFile(const std::string& complete, const std::string& target) {
 }
 
 }  // namespace
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool CopyDescriptor(int from, int to) {
     char buffer[64 * 1024];

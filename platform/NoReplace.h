@@ -23,7 +23,4 @@ bool CreateNoReplace(const std::string& target, unsigned mode,
 // Copies every byte from one descriptor to the other, from where each stands.
 bool CopyDescriptor(int from, int to);
 
-// The directory part of a path: "." without a slash, "/" for a file in the root.
-std::string DirectoryOf(const std::string& path);
-
 }  // namespace platform

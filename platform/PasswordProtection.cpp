@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "NoReplace.h"
+#include "PathRules.h"
 
 namespace {
 
@@ -26,17 +27,12 @@ bool SodiumReady() {
     return ready;
 }
 
-std::string ParentDir(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // Creates every missing directory of `dir` with mode 0700.
 bool MakeDirs(const std::string& dir) {
     if (dir.empty() || dir == "/" || dir == ".") return true;
     struct stat st {};
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (!MakeDirs(ParentDir(dir))) return false;
+    if (!MakeDirs(platform::DirectoryOf(dir))) return false;
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
@@ -140,7 +136,7 @@ bool LoadOrCreateKey(Key& key, std::string* error) {
         case KeyState::Missing:
             break;
     }
-    const std::string dir = ParentDir(path);
+    const std::string dir = platform::DirectoryOf(path);
     if (!MakeDirs(dir)) return failErrno("cannot create the key directory");
     Key fresh;
     randombytes_buf(fresh.data(), fresh.size());

@@ -30,4 +30,10 @@ std::string ExpandHomePath(const std::string& path) {
     return home + path.substr(1);
 }
 
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace platform

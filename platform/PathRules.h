@@ -15,4 +15,8 @@ std::string HomeDirectory();
 // directory is known the path is left unchanged.
 std::string ExpandHomePath(const std::string& path);
 
+// The directory part of a path: the path cut before its last slash; "/" for a file in the root,
+// and "." (the current directory) for a name without a slash.
+std::string DirectoryOf(const std::string& path);
+
 }  // namespace platform

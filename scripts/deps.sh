@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   openssl tzdata xvfb xdotool xclip x11-apps x11-utils imagemagick xauth trayer desktop-file-utils
-  python3 python3-pyftpdlib python3-openssl python3-aiosmtpd tinyproxy-bin microsocks
+  python3 python3-pyftpdlib python3-openssl python3-aiosmtpd tinyproxy-bin microsocks vsftpd
   dbus-daemon python3-dbus python3-gi
   alsa-utils xdg-utils libglib2.0-bin
   python3-croniter python3-yaml systemd

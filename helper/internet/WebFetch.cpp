@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "DurableFile.h"
 #include "PathRules.h"
 #include "RunLimits.h"
 
@@ -21,26 +21,6 @@ namespace {
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
-
-struct TempFile {
-    int fd = -1;
-    std::string path;
-    ~TempFile() {
-        if (fd >= 0) ::close(fd);
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -99,23 +79,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 0;
 }
 
-// The mode a new file gets from the umask, or the target's own mode when it exists already.
-mode_t ModeFor(const std::string& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-void SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 long PortNumber(const std::string& text, long fallback) {
     const long port = std::atol(text.c_str());
     return port > 0 && port < 65536 ? port : fallback;
@@ -133,15 +96,11 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits) 
     if (viaProxy && params.proxyServer.empty()) return {false, "no proxy server given for " + url};
     if (platform::RunCancelRequested()) return {false, platform::kCancelledAtShutdown};
 
-    TempFile temp;
-    temp.path = DirectoryOf(target) + "/." + NameOf(target) + ".part-XXXXXX";
-    temp.fd = ::mkstemp(temp.path.data());
-    if (temp.fd < 0) {
-        const int error = errno;
-        temp.path.clear();
-        return {false, "cannot write beside " + target + ": " + ErrnoText(error)};
-    }
-    ::fcntl(temp.fd, F_SETFD, FD_CLOEXEC);
+    // The page goes to a temporary file beside the target (through a link, to the link's
+    // target) and replaces the target only once all of it has arrived.
+    platform::DurableFile file(target);
+    if (const platform::ReplaceResult begun = file.Begin(); !begun.ok)
+        return {false, "could not download " + url + ": " + begun.message};
 
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) return {false, "the internet library could not start"};
@@ -155,7 +114,7 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits) 
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.maxRedirects);
     SetTransferBasics(c, limits.connectTimeoutSeconds, limits.stallSeconds);
     Exchange exchange;
-    exchange.fd = temp.fd;
+    exchange.fd = file.Descriptor();
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFd);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferBytes);
@@ -211,22 +170,8 @@ TransferOutcome FetchToFile(const WwwParams& params, const FetchLimits& limits) 
         return {false, "HTTP " + std::to_string(status) + " from " + url + via + "; " + target +
                            " left unchanged"};
     }
-    if (::fchmod(temp.fd, ModeFor(target)) != 0 || ::fsync(temp.fd) != 0) {
-        const int error = errno;
-        return {false, "cannot write " + target + ": " + ErrnoText(error)};
-    }
-    const int fd = temp.fd;
-    temp.fd = -1;
-    if (::close(fd) != 0) {
-        const int error = errno;
-        return {false, "cannot write " + target + ": " + ErrnoText(error)};
-    }
-    if (::rename(temp.path.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        return {false, "cannot replace " + target + ": " + ErrnoText(error)};
-    }
-    temp.path.clear();
-    SyncDirectory(DirectoryOf(target));
+    if (const platform::ReplaceResult saved = file.Commit(); !saved.ok)
+        return {false, "could not save " + url + via + ": " + saved.message};
     curl_off_t bytes = 0;
     curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
     return {true, "saved " + url + via + " as " + target + " (HTTP " + std::to_string(status) +

@@ -6,6 +6,7 @@
 #include "ArchiveRun.h"
 #include "DataExchange.h"
 #include "HelpContexts.h"
+#include "PathRules.h"
 #include "ResourceIds.h"
 #include "StoredColumns.h"
 
@@ -61,14 +62,14 @@ void CAdvArchiveDlg::EnableForOperation(int operation) {
 void CAdvArchiveDlg::OnBrowseSource() {
     if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
         // A directory is chosen through any file inside it.
-        m_strSource = m_nOperation == kCreateDir ? DirectoryOf(file->path) : file->path;
+        m_strSource = m_nOperation == kCreateDir ? platform::DirectoryOf(file->path) : file->path;
         UpdateData(false);
     }
 }
 
 void CAdvArchiveDlg::OnBrowseTarget() {
     if (const std::optional<BrowsedFile> file = BrowseFromForm()) {
-        m_strTarget = DirectoryOf(file->path);
+        m_strTarget = platform::DirectoryOf(file->path);
         UpdateData(false);
     }
 }

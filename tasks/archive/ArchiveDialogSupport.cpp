@@ -4,11 +4,6 @@
 #include "Help.h"
 #include "ResourceIds.h"
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(0, slash);
-}
-
 CArchiveDlg::CArchiveDlg(int templateId, std::span<const int> operationRadios, unsigned helpContext,
                          QWidget* parent)
     : CTaskDialog(templateId, parent), m_helpContext(helpContext) {

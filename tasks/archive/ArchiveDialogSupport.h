@@ -1,5 +1,5 @@
 // What the two archive dialogs share: their buttons and fields, browsing for any file, and the
-// rule that turns a chosen file into its directory.
+// rule that turns a chosen file into its directory (platform::DirectoryOf).
 #pragma once
 
 #include <optional>
@@ -7,9 +7,6 @@
 #include <string>
 
 #include "TaskDialog.h"
-
-// The path cut before its last separator: the directory of a chosen file.
-std::string DirectoryOf(const std::string& path);
 
 inline constexpr int kArchiveTitleMaxChars = kTitleMaxChars;
 

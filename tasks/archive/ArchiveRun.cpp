@@ -15,12 +15,6 @@ std::string RunPath(const std::string& stored) {
     return platform::ExpandHomePath(StoredText(stored));
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string ReasonText(int error, const std::string& path) {
     return std::string(std::strerror(error)) + ": " + (path.empty() ? "(no path given)" : path);
 }
@@ -46,7 +40,7 @@ std::string TwoPathOutcome(bool ok, bool copy, const std::string& source, const 
         } else if (copy && (kind = platform::KindOf(source)) != platform::PathKind::RegularFile) {
             *reason = ReasonText(kind == platform::PathKind::Directory ? EISDIR : error, source);
         } else if ((error == EACCES || error == EPERM) &&
-                   !platform::MayAccess(copy ? source : DirectoryOf(source),
+                   !platform::MayAccess(copy ? source : platform::DirectoryOf(source),
                                         copy ? platform::Access::Read : platform::Access::Write)) {
             *reason = ReasonText(error, source);
         } else {

@@ -101,10 +101,14 @@ void CFtpDlg::RunTask() {
     FtpLimits limits;
     limits.transferSeconds = ProgramSettings::TransferLimitSeconds();
     limits.commandSeconds = ProgramSettings::CommandLimitSeconds();
-    m_strRunResult =
-        RunFtpTask({m_strServer, m_strRemoteFile, m_strLocalFile, m_strPort, m_strOperation,
-                    m_strTransfer, m_strPrivate, m_strUserName, m_strPassword},
-                   limits);
+    const FtpRunReport report = RunFtpTaskReporting(
+        {m_strServer, m_strRemoteFile, m_strLocalFile, m_strPort, m_strOperation, m_strTransfer,
+         m_strPrivate, m_strUserName, m_strPassword},
+        limits);
+    m_strRunResult = report.result;
+    // The mode a transfer took when it was not the active one (Test shows it, a scheduled run
+    // writes it to runs.log).
+    m_strRunReason = report.note;
 }
 
 // The task's stored columns: the title, then the parameters.

@@ -40,11 +40,23 @@ std::string FtpLimitText(bool transfer, long seconds);
 
 // Performs the task. Gives "No Error", or what went wrong: the server's reply line when it
 // refused (for example "550 No such file or directory."), else the library's message; never a
-// line end, never the password. A get writes a temporary file beside the local file and
-// renames it over the local file only once the whole file has arrived. A run under way when
-// platform::RequestRunCancel() is called ends within about a second with "cancelled at
-// shutdown". In active mode the data connection is taken only from the server's own address.
+// line end, never the password. A get writes a temporary file beside the local file and puts it
+// in the local file's place (a link's target's, when it is a link) only once the whole file has
+// arrived. A run under way when platform::RequestRunCancel() is called ends within about a
+// second with "cancelled at shutdown". In active mode the data connection is taken only from
+// the server's own address.
 std::string RunFtpTask(const FtpTask& task, const FtpLimits& limits = {});
+
+// A get or put is made in active mode; when the active data connection cannot be made (the
+// server answers PORT or the transfer with a refusal such as 425, or never connects within the
+// connect limit) it is tried once more in passive mode, and the note says so. FTPS transfers
+// go passive at once where the library cannot secure an active data connection (libcurl 7.87,
+// 7.88), and the note says that too.
+struct FtpRunReport {
+    std::string result;  // as RunFtpTask gives it
+    std::string note;    // what the result does not say (the mode it took); empty when nothing
+};
+FtpRunReport RunFtpTaskReporting(const FtpTask& task, const FtpLimits& limits = {});
 
 // Sets libcurl up; call once on the UI thread before the first run (RunFtpTask does it too,
 // but libcurl's set-up is not safe to race with other threads).

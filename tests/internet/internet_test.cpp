@@ -149,6 +149,26 @@ TEST_F(Download, DirectWritesThePageAndNothingElse) {
     EXPECT_NE(out.text.find("200"), std::string::npos) << out.text;
 }
 
+// A local file that is a link keeps its link: the page goes to the file it points to, which
+// keeps its mode; a failed download leaves that file as it was.
+TEST_F(Download, ALinkedLocalFileIsWrittenThroughToItsTarget) {
+    fs::create_directories(Path("real"));
+    WriteFile(Path("real/page.html"), "old contents");
+    ::chmod(Path("real/page.html").c_str(), 0640);
+    fs::create_symlink("../real/page.html", target);
+    TransferOutcome out = FetchToFile(Direct("/page.html"));
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(ReadFile(Path("real/page.html")), page);
+    EXPECT_EQ(fs::status(Path("real/page.html")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    out = FetchToFile(Direct("/missing.html"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(ReadFile(Path("real/page.html")), page);
+    EXPECT_TRUE(OtherFiles("real", {"page.html"}).empty());
+    EXPECT_TRUE(OtherFiles("out", {"page.html"}).empty());
+}
+
 TEST_F(Download, ErrorStatusLeavesTheOldFile) {
     WriteFile(target, "old contents");
     const TransferOutcome out = FetchToFile(Direct("/missing.html"));

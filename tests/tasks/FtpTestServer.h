@@ -49,6 +49,7 @@ struct ServerOptions {
     bool trickle = false;     // downloads at two bytes a second, one byte at a time
     std::string host;         // the address to listen on; 127.0.0.1 when empty
     std::string dataFrom;     // active data connections come from this address
+    bool behindNat = false;   // PORT and EPRT are answered with 425
 };
 
 class FtpTestServer {
@@ -78,6 +79,7 @@ class FtpTestServer {
         if (options.trickle) args.push_back("--trickle");
         if (!options.host.empty()) args.insert(args.end(), {"--host", options.host});
         if (!options.dataFrom.empty()) args.insert(args.end(), {"--data-from", options.dataFrom});
+        if (options.behindNat) args.push_back("--behind-nat");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -171,6 +171,34 @@ class FtpDialogTest : public QObject {
         QCOMPARE(dlg.m_strResult, std::string());
     }
 
+    // Behind a NAT router: the transfer goes passive, the box says so on a second line, and the
+    // reason is what a scheduled run writes to runs.log; the result stays "No Error".
+    void aTransferThatWentPassiveSaysSo() {
+        ServerOptions nat;
+        nat.behindNat = true;
+        FtpTestServer server(nat);
+        QVERIFY(server.Running());
+        WriteAll(server.anonDir + "/prices.txt", "tea 3\r\n");
+        const std::string local = server.root + "/prices.txt";
+        MessageBoxScript boxes;
+        CFtpDlg dlg;
+        dlg.m_strEditMode = "false";
+        Run(dlg, [&](CDialog& d) {
+            SetItemText(d, IDC_FTP_SERVER, "127.0.0.1");
+            SetItemText(d, IDC_FTP_PORT, server.Port());
+            SetItemText(d, IDC_FTP_REMOTE_FILE, "prices.txt");
+            SetItemText(d, IDC_FTP_LOCAL_FILE, local);
+            Click(d, IDC_FTP_TEST);
+            Click(d, IDC_FTP_CANCEL);
+        });
+        QCOMPARE(ReadAll(local), std::string("tea 3\n"));
+        QCOMPARE(dlg.m_strRunResult, std::string("No Error"));
+        QVERIFY2(dlg.m_strRunReason.find("passive mode: done") != std::string::npos,
+                 dlg.m_strRunReason.c_str());
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown[0].text, "FTP Task: No Error\n" + dlg.m_strRunReason);
+    }
+
     void theRunTakesItsTimeLimitsFromTheSettingsFile() {
         // A server that never answers: the command limit of vantrell.conf ends the TEST run.
         const std::string config = MakeTempDir("config");

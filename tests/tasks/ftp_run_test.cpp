@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "FtpRun.h"
+#include "FtpSession.h"
 #include "FtpTestServer.h"
 #include "PasswordProtection.h"
 #include "RunLimits.h"
+#include "VsftpdTestServer.h"
 
 namespace fs = std::filesystem;
 using namespace ftp_test;
@@ -76,6 +78,25 @@ TEST_F(FtpRunTest, GetInBinaryKeepsTheBytesAndInAsciiGivesLocalLineEnds) {
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(NamesIn(m_local), std::vector<std::string>{"lines.txt"});
+}
+
+// A local file that is a link (a dotfile kept in a repository, a file on another disk) keeps its
+// link: the file it points to gets the new bytes and keeps its mode. A failed get leaves it too.
+TEST_F(FtpRunTest, AGetOntoALinkWritesThroughToItsTarget) {
+    WriteAll(Anon("linked.txt"), "from the server");
+    fs::create_directories(m_local + "/real");
+    WriteAll(m_local + "/real/target.txt", "old");
+    chmod((m_local + "/real/target.txt").c_str(), 0640);
+    fs::create_symlink("real/target.txt", m_local + "/link.txt");
+    EXPECT_EQ(RunFtpTask(Task("0", "linked.txt", m_local + "/link.txt")), "No Error");
+    EXPECT_TRUE(fs::is_symlink(m_local + "/link.txt"));
+    EXPECT_EQ(ReadAll(m_local + "/real/target.txt"), "from the server");
+    EXPECT_EQ(fs::status(m_local + "/real/target.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(RunFtpTask(Task("0", "missing.txt", m_local + "/link.txt")).starts_with("550 "));
+    EXPECT_EQ(ReadAll(m_local + "/real/target.txt"), "from the server");
+    EXPECT_EQ(NamesIn(m_local + "/real"), std::vector<std::string>{"target.txt"});
+    EXPECT_EQ(NamesIn(m_local), (std::vector<std::string>{"link.txt", "real"}));
 }
 
 TEST_F(FtpRunTest, PutSendsTheLocalFileUnderTheRemoteNameAlwaysInBinary) {
@@ -434,6 +455,116 @@ TEST(FtpAddresses, AnActiveDataConnectionFromAnotherAddressIsRefused) {
            ""};
     EXPECT_NE(RunFtpTask(get), "No Error");
     fs::remove_all(local);
+}
+
+// Behind a NAT router the server cannot connect back for an active data connection: a get and
+// a put are tried once more in passive mode, and the note says why. Nothing else changes: a
+// failure in passive mode is still the server's reply, and the local file stays as it was.
+TEST(FtpBehindNat, TransfersTheServerCannotConnectBackForGoPassive) {
+    ServerOptions nat;
+    nat.behindNat = true;
+    FtpTestServer server(nat);
+    ASSERT_TRUE(server.Running());
+    const std::string local = MakeTempDir("ftp-nat");
+    WriteAll(server.anonDir + "/nat.txt", "through passive mode");
+    auto task = [&](const char* operation, const std::string& remote, const std::string& file) {
+        return FtpTask{"127.0.0.1", remote, file, server.Port(), operation, "1", "false", "", ""};
+    };
+
+    FtpRunReport run = RunFtpTaskReporting(task("0", "nat.txt", local + "/got.txt"));
+    EXPECT_EQ(run.result, "No Error");
+    EXPECT_EQ(ReadAll(local + "/got.txt"), "through passive mode");
+    EXPECT_NE(run.note.find("active data connection could not be made (425 "), std::string::npos)
+        << run.note;
+    EXPECT_NE(run.note.find("passive mode: done"), std::string::npos) << run.note;
+
+    run = RunFtpTaskReporting(task("1", "sent.txt", local + "/got.txt"));
+    EXPECT_EQ(run.result, "No Error");
+    EXPECT_EQ(ReadAll(server.anonDir + "/sent.txt"), "through passive mode");
+    EXPECT_NE(run.note.find("passive mode: done"), std::string::npos) << run.note;
+
+    run = RunFtpTaskReporting(task("0", "missing.txt", local + "/got.txt"));
+    EXPECT_TRUE(run.result.starts_with("550 ")) << run.result;
+    EXPECT_NE(run.note.find("passive mode: 550 "), std::string::npos) << run.note;
+    EXPECT_EQ(ReadAll(local + "/got.txt"), "through passive mode");
+    EXPECT_EQ(NamesIn(local), std::vector<std::string>{"got.txt"});
+
+    // Commands need no data connection: no second try, nothing to say.
+    run = RunFtpTaskReporting(task("4", "made", ""));
+    EXPECT_EQ(run.result, "No Error");
+    EXPECT_EQ(run.note, "");
+    fs::remove_all(local);
+}
+
+class FtpVsftpd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!VsftpdTestServer::Installed()) GTEST_SKIP() << "vsftpd is not installed";
+        InitFtpLibrary();
+        m_local = MakeTempDir("ftp-vsftpd");
+    }
+    void TearDown() override { fs::remove_all(m_local); }
+    static FtpTask Task(const std::string& server, const VsftpdTestServer& vsftpd,
+                        const char* operation, const std::string& remote,
+                        const std::string& local) {
+        return {server, remote, local, vsftpd.Port(), operation, "1", "false", "", ""};
+    }
+    std::string m_local;
+};
+
+// vsftpd told not to take PORT (as a server that may not connect out) refuses it; the run goes
+// passive. A vsftpd that takes it works in active mode with nothing to say.
+TEST_F(FtpVsftpd, ARefusedActiveConnectionGoesPassiveAndAnAcceptedOneStaysActive) {
+    VsftpdOptions refused;
+    refused.activeRefused = true;
+    VsftpdTestServer nat(refused);
+    ASSERT_TRUE(nat.Running()) << "vsftpd did not start";
+    WriteAll(nat.anonDir + "/file.txt", "from vsftpd");
+    FtpRunReport run = RunFtpTaskReporting(Task("127.0.0.1", nat, "0", "file.txt", m_local + "/a"));
+    EXPECT_EQ(run.result, "No Error");
+    EXPECT_EQ(ReadAll(m_local + "/a"), "from vsftpd");
+    EXPECT_NE(run.note.find("tried once more in passive mode: done"), std::string::npos)
+        << run.note;
+    run = RunFtpTaskReporting(Task("127.0.0.1", nat, "1", "back.txt", m_local + "/a"));
+    EXPECT_EQ(run.result, "No Error");
+    EXPECT_EQ(ReadAll(nat.anonDir + "/back.txt"), "from vsftpd");
+
+    VsftpdTestServer open;
+    ASSERT_TRUE(open.Running()) << "vsftpd did not start";
+    WriteAll(open.anonDir + "/file.txt", "active");
+    run = RunFtpTaskReporting(Task("127.0.0.1", open, "0", "file.txt", m_local + "/b"));
+    EXPECT_EQ(run.result, "No Error");
+    EXPECT_EQ(ReadAll(m_local + "/b"), "active");
+    EXPECT_EQ(run.note, "");
+}
+
+// FTPS gets and puts against vsftpd with TLS required, its certificate made here and trusted.
+TEST_F(FtpVsftpd, FtpsGetsAndPutsWork) {
+    if (MakeSelfSignedPem(m_local).empty()) GTEST_SKIP() << "openssl cannot make a certificate";
+    VsftpdOptions tls;
+    tls.certFile = m_local + "/cert.pem";
+    tls.keyFile = m_local + "/key.pem";
+    VsftpdTestServer server(tls);
+    ASSERT_TRUE(server.Running()) << "vsftpd did not start";
+    FtpLimits limits;
+    limits.caFile = tls.certFile;
+    const std::string bytes("secret\0bytes\r\n", 14);
+    WriteAll(server.anonDir + "/private.bin", bytes);
+    FtpRunReport run = RunFtpTaskReporting(
+        Task("ftps://127.0.0.1", server, "0", "private.bin", m_local + "/got.bin"), limits);
+    EXPECT_EQ(run.result, "No Error") << run.note;
+    EXPECT_EQ(ReadAll(m_local + "/got.bin"), bytes);
+    if (!ActiveDataCarriesTls())
+        EXPECT_NE(run.note.find("Passive mode"), std::string::npos) << run.note;
+    run = RunFtpTaskReporting(
+        Task("ftps://127.0.0.1", server, "1", "sent.bin", m_local + "/got.bin"), limits);
+    EXPECT_EQ(run.result, "No Error") << run.note;
+    EXPECT_EQ(ReadAll(server.anonDir + "/sent.bin"), bytes);
+    // Without the certificate trusted, nothing is sent.
+    run = RunFtpTaskReporting(
+        Task("ftps://127.0.0.1", server, "1", "untrusted.bin", m_local + "/got.bin"));
+    EXPECT_NE(run.result, "No Error");
+    EXPECT_FALSE(fs::exists(server.anonDir + "/untrusted.bin"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
     ftp_server.py ANON_DIR USER_DIR USER PASSWORD [--tls CERTFILE] [--rate BYTES_PER_SECOND]
                   [--record FILE] [--read-only NAME] [--trickle] [--host ADDRESS]
-                  [--data-from ADDRESS]
+                  [--data-from ADDRESS] [--behind-nat]
 
 Anonymous logins get ANON_DIR (writable; with --read-only its subdirectory NAME, made here,
 only readable); USER with PASSWORD gets USER_DIR. The port is
@@ -13,7 +13,9 @@ down to that many bytes a second; with --record every connection and login attem
 appended to FILE as a line ("connect", "login USER", "login failed USER"); with --trickle a
 download comes one byte at a time, two bytes a second (never a stall, never done); --host
 listens on another address (::1); --data-from makes the active data connections from that
-address instead of the server's own (a third party that reached the client's port first).
+address instead of the server's own (a third party that reached the client's port first);
+--behind-nat answers PORT and EPRT with 425, as a server that cannot connect back to a client
+behind a NAT router.
 """
 import argparse
 import logging
@@ -36,6 +38,7 @@ parser.add_argument("--read-only")
 parser.add_argument("--trickle", action="store_true")
 parser.add_argument("--host", default="127.0.0.1")
 parser.add_argument("--data-from")
+parser.add_argument("--behind-nat", action="store_true")
 args = parser.parse_args()
 
 logging.basicConfig(level=logging.WARNING)
@@ -94,6 +97,16 @@ if args.data_from:
             return super().connect_af_unspecified(addr, (args.data_from, 0))
 
     handler.active_dtp = ElsewhereActiveDTP
+
+if args.behind_nat:
+    class BehindNatHandler(handler):
+        def ftp_PORT(self, line):
+            self.respond("425 Can't open data connection.")
+
+        def ftp_EPRT(self, line):
+            self.respond("425 Can't open data connection.")
+
+    handler = BehindNatHandler
 
 server = FTPServer((args.host, 0), handler)
 print(server.socket.getsockname()[1], flush=True)
