@@ -182,7 +182,7 @@ class FtpDialogTest : public QObject {
         const std::string local = server.root + "/prices.txt";
         MessageBoxScript boxes;
         CFtpDlg dlg;
-        dlg.m_strEditMode = "false";
+        dlg.m_bEditMode = false;
         Run(dlg, [&](CDialog& d) {
             SetItemText(d, IDC_FTP_SERVER, "127.0.0.1");
             SetItemText(d, IDC_FTP_PORT, server.Port());
