@@ -554,8 +554,9 @@ TEST_F(FtpVsftpd, FtpsGetsAndPutsWork) {
         Task("ftps://127.0.0.1", server, "0", "private.bin", m_local + "/got.bin"), limits);
     EXPECT_EQ(run.result, "No Error") << run.note;
     EXPECT_EQ(ReadAll(m_local + "/got.bin"), bytes);
-    if (!ActiveDataCarriesTls())
+    if (!ActiveDataCarriesTls()) {
         EXPECT_NE(run.note.find("Passive mode"), std::string::npos) << run.note;
+    }
     run = RunFtpTaskReporting(
         Task("ftps://127.0.0.1", server, "1", "sent.bin", m_local + "/got.bin"), limits);
     EXPECT_EQ(run.result, "No Error") << run.note;
