@@ -51,7 +51,7 @@ std::string ExecArgument(const std::string& argument) {
 // field codes, so a program path with a percent sign is handed to env, which the lookup finds;
 // env would take a path with '=' for a variable, so such a path stays as it is.
 std::string ExecCommand(const std::string& program) {
-    const std::string quoted = ExecArgument(program);
+    std::string quoted = ExecArgument(program);
     if (quoted.empty()) return {};
     if (program.find('%') != std::string::npos && program.find('=') == std::string::npos)
         return "env " + quoted;

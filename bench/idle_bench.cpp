@@ -89,6 +89,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& dir, const 
         dup2(out, 2);
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());

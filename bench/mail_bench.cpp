@@ -53,6 +53,7 @@ double Reap(pid_t pid) {
 
 pid_t Spawn(std::vector<std::string> args, const std::string& output = "/dev/null") {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

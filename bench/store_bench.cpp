@@ -83,7 +83,7 @@ std::string WriteBigStore(const std::string& name, std::size_t lines, const std:
     engine.m_strFormatTag = kFormatTag;
     engine.m_strSuspendAll = "No";
     engine.m_strWakeDelay = "1";
-    const std::string path = BenchDir() + "/" + name;
+    std::string path = BenchDir() + "/" + name;
     engine.SaveStoreFile(path);
     std::string bytes;
     {

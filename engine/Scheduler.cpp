@@ -27,7 +27,8 @@ std::array<bool, 7 * 24> SkippedHoursOfWeek(const std::string& codes) {
         fields.weekdayName = names[day];
         for (int hour = 0; hour < 24; ++hour) {
             fields.hour = hour;
-            skipped[static_cast<std::size_t>(day * 24 + hour)] = ExceptionsSkipRun(codes, fields);
+            skipped[static_cast<std::size_t>(day) * 24 + static_cast<std::size_t>(hour)] =
+                ExceptionsSkipRun(codes, fields);
         }
     }
     return skipped;

@@ -111,7 +111,7 @@ bool ReceiveAll(int fd, char* data, std::size_t size, Clock::time_point deadline
 char ReceiveSignal(int fd, Clock::time_point deadline, const std::stop_token& stop) {
     char header[kHeaderBytes];
     if (!ReceiveAll(fd, header, sizeof header, deadline, stop)) return 0;
-    return HeaderLength(header) == 0 ? header[0] : 0;
+    return HeaderLength(header) == 0 ? header[0] : '\0';
 }
 
 // One conversation attempt: a connection to a peer of this user that greets it in time.

@@ -199,8 +199,7 @@ std::string LaunchHelper(const std::string& runtimePath, const std::string& argu
         std::string why;
         if (!WriteParameterFile(*parameterFile, why)) {
             // "Error = : reason", with the file named between the two.
-            const std::string result =
-                "Error = " + FileName(parameterFile->path) + ": " + why + "\n";
+            std::string result = "Error = " + FileName(parameterFile->path) + ": " + why + "\n";
             RecordFailure(args, taskTitle, result);
             return result;
         }
@@ -227,7 +226,7 @@ std::string LaunchHelper(const std::string& runtimePath, const std::string& argu
     if (!started.started) {
         if (readEnd >= 0) close(readEnd);
         if (reportEnds[0] >= 0) close(reportEnds[0]);
-        const std::string result = StartFailureText(started.error, args[0]);
+        std::string result = StartFailureText(started.error, args[0]);
         RecordFailure(args, taskTitle, result);
         return result;
     }

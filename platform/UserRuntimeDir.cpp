@@ -84,7 +84,7 @@ std::string UserRuntimeDirectory(std::string* why) {
         reason = "no home directory for a private runtime directory";
     } else {
         const std::string program = base + "/vantrell";
-        const std::string run = program + "/run";
+        std::string run = program + "/run";
         // Each of our levels is checked before anything is made inside it.
         if ((base.empty() || MakeLevels(base, reason)) && OwnLevel(program, 022, reason) &&
             OwnLevel(run, 077, reason))

@@ -60,7 +60,7 @@ const MenuTemplate* FindMenuTemplate(int id) {
 }
 
 QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent,
-                       std::function<void(int)> onCommand) {
+                       const std::function<void(int)>& onCommand) {
     auto* bar = new QMenuBar(parent);
     bar->setNativeMenuBar(false);
     const auto addItem = [bar, &onCommand](QMenu* m, const char* text, int id) {

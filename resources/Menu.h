@@ -43,7 +43,7 @@ const MenuTemplate* FindMenuTemplate(int id);
 
 // A menu bar (not the platform's global one) whose items call onCommand(id).
 QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent,
-                       std::function<void(int)> onCommand);
+                       const std::function<void(int)>& onCommand);
 
 // The action of a command id in a menu bar built above, or nullptr.
 QAction* FindMenuAction(const QMenuBar& bar, int id);

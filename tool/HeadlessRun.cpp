@@ -145,7 +145,7 @@ int RunDueCommand(const ToolArgs& args) {
     bool allWell = true;
     for (const TaskKind& kind : TaskKinds())
         engine.RegisterRunner(kind.type, [&](const TaskRow& row, const std::string&) {
-            const std::string result = RunStored(row, workDir, &outcomes);
+            std::string result = RunStored(row, workDir, &outcomes);
             allWell = Succeeded(row, result) && allWell;
             return result;
         });

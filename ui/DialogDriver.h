@@ -35,9 +35,9 @@
 
 namespace dialog_driver {
 
-inline void PollForModal(int templateId, std::function<void(CDialog&)> step,
-                         std::shared_ptr<bool> ran, std::shared_ptr<QElapsedTimer> clock,
-                         int timeoutMs) {
+inline void PollForModal(int templateId, const std::function<void(CDialog&)>& step,
+                         const std::shared_ptr<bool>& ran,
+                         const std::shared_ptr<QElapsedTimer>& clock, int timeoutMs) {
     CDialog* top = CDialog::ActiveModal();
     if (top && top->TemplateId() == templateId && top->isVisible() && !top->IsBusy()) {
         *ran = true;
@@ -65,8 +65,9 @@ inline std::shared_ptr<bool> WhenModal(int templateId, std::function<void(CDialo
     auto ran = std::make_shared<bool>(false);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QTimer::singleShot(
-        0, [=] { dialog_driver::PollForModal(templateId, step, ran, clock, timeoutMs); });
+    QTimer::singleShot(0, [=, step = std::move(step)] {
+        dialog_driver::PollForModal(templateId, step, ran, clock, timeoutMs);
+    });
     return ran;
 }
 

@@ -123,6 +123,7 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
     if (!named.empty()) {
         // Action buttons only: there is no escape button, so only a choice closes the box.
         std::vector<std::pair<QAbstractButton*, int>> added;
+        added.reserve(named.size());
         for (const MessageBoxButton& b : named)
             added.emplace_back(box.addButton(QString::fromUtf8(b.text), QMessageBox::ActionRole),
                                b.result);
@@ -177,7 +178,7 @@ void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& ca
 }
 
 void AskWithoutWaiting(const std::string& text, const std::string& caption, unsigned type,
-                       std::function<void(int answer)> answered) {
+                       const std::function<void(int answer)>& answered) {
     const MessageBoxRequest request{text, caption.empty() ? AfxGetAppName() : caption, type, {}};
     if (Responder()) {
         const int answer = Responder()(request);

@@ -47,7 +47,7 @@ void ShowMessageBoxWithoutWaiting(const std::string& text, const std::string& ca
 // A box whose answer goes to `answered` once the user gives it (closing it gives the cancel
 // answer); the caller goes on at once. For the window's thread.
 void AskWithoutWaiting(const std::string& text, const std::string& caption, unsigned type,
-                       std::function<void(int answer)> answered);
+                       const std::function<void(int answer)>& answered);
 
 // While on, the window's thread is not to wait in an OK box (a task runs meanwhile and the window
 // takes input): a box of type MB_OK asked on that thread is shown without waiting and gives IDOK

@@ -34,7 +34,7 @@ class BackgroundSends {
         auto done = std::make_shared<std::atomic<bool>>(false);
         m_threads.push_back(
             Send{std::jthread([this, macro = std::move(macro), done](std::stop_token stop) {
-                     SendDdeMacroHere(macro, stop);
+                     SendDdeMacroHere(macro, std::move(stop));
                      done->store(true);
                      std::lock_guard finished(m_mutex);
                      m_changed.notify_all();
@@ -103,7 +103,7 @@ platform::DdeExecuteOptions& OfficeDdeOptions() {
 
 void SendDdeMacroHere(const DdeMacro& macro, std::stop_token stop) {
     platform::DdeExecuteOptions options = OfficeDdeOptions();
-    options.stop = stop;
+    options.stop = std::move(stop);
     const platform::DdeExecuteResult result =
         platform::DdeExecute(macro.service, macro.topic, macro.command, options);
     // The box shows the seconds alone; it is not waited for, so the run goes on meanwhile.

@@ -96,14 +96,14 @@ class AppTest : public QObject {
 
     // Writes a store the way the program saves one.
     void WriteStore(const std::vector<TaskRow>& tasks, const std::string& suspend = "No",
-                    std::vector<std::string> log = {}) {
+                    const std::vector<std::string>& log = {}) {
         SchedulerEngine engine;
         engine.m_strFormatTag = kFormatTag;
         engine.m_strSuspendAll = suspend;
         engine.m_strWakeDelay = "0";
         engine.SetTaskCount(0);
         for (const TaskRow& row : tasks) engine.AppendTaskRow(row);
-        engine.m_logLines = std::move(log);
+        engine.m_logLines = log;
         QVERIFY(engine.SaveStoreFile(StorePath()).ok);
     }
 

@@ -46,7 +46,7 @@ class FlowTest : public QObject {
         SetItemText(d, kTitle, title);
         SetItemText(d, kSource, source);
         SetItemText(d, kTarget, target);
-        WhenModal(kScheduleDialog, schedule);
+        WhenModal(kScheduleDialog, std::move(schedule));
         Click(d, kScheduleButton);
     }
 

@@ -60,7 +60,7 @@ class OptionsTest : public QObject {
 
     std::string StorePath() const { return m_base + "/Programs/Archive.txt"; }
 
-    void WriteStore(const std::vector<TaskRow>& tasks, std::vector<std::string> log = {},
+    void WriteStore(const std::vector<TaskRow>& tasks, const std::vector<std::string>& log = {},
                     const std::string& wakeDelay = "0") {
         SchedulerEngine engine;
         engine.m_strFormatTag = kFormatTag;
@@ -68,7 +68,7 @@ class OptionsTest : public QObject {
         engine.m_strWakeDelay = wakeDelay;
         engine.SetTaskCount(0);
         for (const TaskRow& row : tasks) engine.AppendTaskRow(row);
-        engine.m_logLines = std::move(log);
+        engine.m_logLines = log;
         QVERIFY(engine.SaveStoreFile(StorePath()).ok);
     }
 

@@ -58,7 +58,7 @@ class StoreSafetyTest : public QObject {
     std::string Store() const { return Programs() + "/Archive.txt"; }
 
     // `count` reminder tasks far in the future, and the given log, saved at `path`.
-    void Save(const std::string& path, int count, std::vector<std::string> log = {}) {
+    void Save(const std::string& path, int count, const std::vector<std::string>& log = {}) {
         SchedulerEngine engine;
         engine.m_strFormatTag = kFormatTag;
         engine.m_strSuspendAll = "No";
@@ -69,7 +69,7 @@ class StoreSafetyTest : public QObject {
                                               .type = kTypeMessage,
                                               .nextRun = "Fri Dec 31 09:00:00 1999"}));
         }
-        engine.m_logLines = std::move(log);
+        engine.m_logLines = log;
         QVERIFY(engine.SaveStoreFile(path).ok);
     }
 

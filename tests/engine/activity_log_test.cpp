@@ -74,7 +74,8 @@ TEST(ActivityLogLines, ResizeAppendAndClear) {
     std::vector<std::string> both = Lines(70);
     both.insert(both.end(), {"x", "", "y"});
     ExpectLines(first, both);
-    EXPECT_TRUE(second.empty());
+    // Append promises to leave its source empty, which is what is checked here.
+    EXPECT_TRUE(second.empty());  // NOLINT(bugprone-use-after-move)
     first.clear();
     EXPECT_TRUE(first.empty());
     EXPECT_LT(first.MemoryBytes(), 64u);  // the memory went back

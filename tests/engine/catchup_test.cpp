@@ -91,7 +91,7 @@ void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count)
         // Half the starts fall in the weeks around the clock changes.
         const bool nearChange = pick(0, 1) == 1;
         const int month = nearChange ? (pick(0, 2) == 0 ? 3 : pick(0, 1) ? 10 : 11) : pick(1, 12);
-        const int day = nearChange ? pick(1, 31) : pick(1, 31);
+        const int day = pick(1, 31);
         s.nextRun = Text(pick(1970, 2035), month, day, pick(0, 23), pick(0, 59));
         s.status = pick(0, 2) == 0 ? "Suspended" : pick(0, 1) ? "Skip Next Run" : "On Schedule";
         s.exceptOn = pick(0, 1) ? "1" : "0";

@@ -40,7 +40,7 @@ class SchedulerPass : public ::testing::Test {
                 },
                 takesWorkDir);
     }
-    void Add(Schedule s) { ASSERT_TRUE(engine.AppendTaskRow(RowOf(s))); }
+    void Add(const Schedule& s) { ASSERT_TRUE(engine.AppendTaskRow(RowOf(s))); }
     void PassAt(const std::string& text, int seconds = 0) {
         now = At(text) + seconds;
         engine.CheckTasks();

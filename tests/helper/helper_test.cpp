@@ -52,7 +52,7 @@ class HelperTest : public TempDirTest {
         return exitCode;
     }
     std::string Script(const std::string& name, const std::string& body) {
-        const std::string path = Path(name);
+        std::string path = Path(name);
         WriteAll(path, "#!/bin/sh\n" + body);
         chmod(path.c_str(), 0755);
         return path;

@@ -50,11 +50,11 @@ inline int FreePort() {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    const bool named = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                       ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0;
     ::close(s);
-    return ntohs(a.sin_port);
+    return named ? ntohs(a.sin_port) : 0;
 }
 
 inline bool Accepts(int port) {
@@ -75,6 +75,7 @@ class Process {
     explicit Process(const std::vector<std::string>& argv,
                      const std::string& output = "/dev/null") {
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         posix_spawn_file_actions_t actions;
@@ -150,8 +151,8 @@ struct PythonServer {
 };
 
 // A server whose port the test picks: tried on a few free ports until one is taken.
-inline std::pair<Process, int> StartOnFreePort(std::function<std::vector<std::string>(int)> argv,
-                                               const std::string& log) {
+inline std::pair<Process, int> StartOnFreePort(
+    const std::function<std::vector<std::string>(int)>& argv, const std::string& log) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int port = FreePort();
         Process p(argv(port), log);

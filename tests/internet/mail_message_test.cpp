@@ -99,6 +99,8 @@ std::string HeaderNamed(const std::vector<std::string>& headers, const std::stri
 TEST(MailHeaders, SubjectsEncodedAndFolded) {
     const std::string cases[] = {
         "Quarterly figures",
+        // The long subjects are one text each, written over two lines.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "A long plain subject that goes on and on, well beyond the seventy-eight characters of a "
         "line",
         // 72 characters, 144 bytes: one 144-character encoded word before.

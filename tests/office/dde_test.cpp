@@ -129,6 +129,7 @@ TEST_F(DdeTest, PeerTakesEveryCommandWhole) {
 TEST_F(DdeTest, ConversationsOpenedTogetherAreEachServed) {
     RecordingPeer peer("EXCEL", "many.xls");
     std::vector<std::thread> clients;
+    clients.reserve(16);
     std::atomic<int> acknowledged{0};
     for (int i = 0; i < 16; ++i)
         clients.emplace_back([&, i] {
@@ -163,6 +164,9 @@ struct AtScopeEnd {
     Step step;
     ~AtScopeEnd() { step(); }
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class Step>
+AtScopeEnd(Step) -> AtScopeEnd<Step>;
 
 // Connects a socket made earlier (so that making it needs no descriptor now).
 bool ConnectTo(int fd, const std::string& path) {
@@ -205,7 +209,7 @@ TEST_F(DdeTest, PeerAtItsDescriptorLimitRefusesAndKeepsServing) {
     const int lowestFree = dup(0);
     close(lowestFree);
     rlimit tight = old;
-    tight.rlim_cur = static_cast<rlim_t>(lowestFree + 2);
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree) + 2;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
 
     const std::string path = peer.SocketPath();

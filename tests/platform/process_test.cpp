@@ -53,7 +53,7 @@ class ProcessStartTest : public TempDirTest {
   protected:
     // A script that writes its arguments, one per line, and its working directory to `out`.
     std::string EchoScript(const std::string& out) {
-        const std::string script = Path("echo.sh");
+        std::string script = Path("echo.sh");
         WriteAll(script,
                  "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"" + out +
                      ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n");
@@ -159,6 +159,7 @@ TEST_F(RunsLogTest, AppendsOneLinePerCallAndKeepsTheNewestThousand) {
 
 TEST_F(RunsLogTest, LinesFromManyWritersArriveWhole) {
     std::vector<std::thread> writers;
+    writers.reserve(8);
     for (int w = 0; w < 8; ++w)
         writers.emplace_back([this, w] {
             for (int i = 0; i < 50; ++i)

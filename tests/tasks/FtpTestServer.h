@@ -81,6 +81,7 @@ class FtpTestServer {
         if (!options.dataFrom.empty()) args.insert(args.end(), {"--data-from", options.dataFrom});
         if (options.behindNat) args.push_back("--behind-nat");
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
 
@@ -164,7 +165,8 @@ class SilentPort {
 // A self-signed certificate for 127.0.0.1 and its key, in one PEM file; empty when openssl
 // cannot make one.
 inline std::string MakeSelfSignedPem(const std::string& dir) {
-    const std::string key = dir + "/key.pem", cert = dir + "/cert.pem", both = dir + "/server.pem";
+    const std::string key = dir + "/key.pem", cert = dir + "/cert.pem";
+    std::string both = dir + "/server.pem";
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
         " -addext subjectAltName=IP:127.0.0.1 -keyout '" +

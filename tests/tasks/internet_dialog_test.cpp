@@ -62,7 +62,7 @@ class InternetDialogTest : public QObject {
         const std::string path = WorkDir() + "/args.txt";
         for (int i = 0; i < 400 && !QFile::exists(QString::fromStdString(path)); ++i)
             QTest::qWait(50);
-        const std::string args = Read(path);
+        std::string args = Read(path);
         QFile::remove(QString::fromStdString(path));
         return args;
     }

@@ -96,7 +96,7 @@ class DialogTest : public QObject {
             edit->setText(before);
             QMimeData dropped;
             dropped.setText(pasted);
-            QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction,
+            QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2.0), Qt::CopyAction,
                             &dropped, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(edit, &drop);
             QVERIFY(!edit->text().contains('\n') && !edit->text().contains('\r'));
