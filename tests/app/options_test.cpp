@@ -14,6 +14,7 @@
 #include <set>
 
 #include "AppTestSupport.h"
+#include "CaseTrace.h"
 #include "DialogDriver.h"
 #include "Help.h"
 #include "ResourceIds.h"
@@ -234,6 +235,7 @@ class OptionsTest : public QObject {
         MessageBoxScript boxes;
         RunWindow(window, [&](CSchedulerDlg& w) {
             for (const Case& c : cases) {
+                const CaseTrace row("path '" + c.path + "'");
                 boxes.shown.clear();
                 Export(w, ID_OPTIONS_SAVE_TASK_LIST, IDC_SAVE_TASK_LIST_PATH, c.path);
                 QCOMPARE(boxes.shown.size(), std::size_t(1));
@@ -522,6 +524,8 @@ class OptionsTest : public QObject {
                 {123, 0x203, true},  {123, 0x204, true},  {123, 0x206, true},
             };
             for (const Event& e : events) {
+                const CaseTrace row("icon " + std::to_string(e.id) + ", message " +
+                                    std::to_string(e.message));
                 w.SendCommand(ID_OPTIONS_RUN_HIDDEN);
                 QVERIFY(!w.isVisible());
                 QVERIFY(w.TrayIcon());

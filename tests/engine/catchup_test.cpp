@@ -234,6 +234,7 @@ TEST(FastCatchUp, LongStretchesAcrossManyClockChanges) {
         {"Europe/Berlin", "Sat Dec 31 23:59:00 1", "7", "Month", "Sun Mar 28 02:30:00 2027"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ", every " + c.every + " " + c.unit + " from " + c.next);
         ScopedTimeZone zone(c.zone);
         Schedule s;
         s.nextRun = c.next;

@@ -41,6 +41,8 @@ TEST(ApplyExceptions, CodesOnTheNextRun) {
         {"1", "1", "Sat Feb 31 10:00:00 1999", "Skip Next Run"},
     };
     for (const ExceptionCase& c : cases) {
+        SCOPED_TRACE(std::string("exceptions ") + c.exceptOn + " '" + c.codes + "' at " +
+                     c.nextRun);
         SchedulerEngine engine;
         Schedule s;
         s.nextRun = c.nextRun;

@@ -95,6 +95,7 @@ TEST_F(ScheduleToolTest, SimulateReadsTheSuspendFlagAsTheProgramDoes) {
     } cases[] = {
         {"No", 3, "No"}, {"maybe", 3, "No"}, {"", 3, "No"}, {"yes", 3, "No"}, {"Yes", 0, "Yes"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("suspend flag '" + c.flag + "'");
         WriteStore(Path("Archive.txt"), c.flag);
         const ToolResult run =
             Tool("simulate " + Path("Archive.txt") +

@@ -95,6 +95,8 @@ TEST_F(SchedulerPass, CatchUpPassesMissedRunsWithoutRunningThem) {
         {5, 0, "Mon Mar 22 13:00:00 1999", "Mon Mar 22 12:00:00 1999"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "started at minute " << c.startMinute << ", second " << c.startSecond);
         SchedulerEngine fresh;
         fresh.SetHost(&host);
         fresh.SetClock([this] { return now; });
@@ -174,6 +176,7 @@ TEST_F(SchedulerPass, DueSkippedAndSuspendedRunsAreConsumedSilently) {
         {"Task Expired", "", "Task Expired"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + " with exception codes '" + c.codes + "'");
         SchedulerEngine fresh;
         fresh.SetClock([this] { return now; });
         int ran = 0;
@@ -253,7 +256,10 @@ TEST_F(SchedulerPass, CatchUpEndsWhenTheNextRunCannotMove) {
         {"1", "Month", "Fri Oct 15 09:00:00 9999", "Fri Dec 31 23:59:00 9999", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("every ") + c.every + " " + c.unit + " from " + c.next + " at " +
+                     c.now);
         for (bool fast : {true, false}) {
+            SCOPED_TRACE(fast ? "catch-up at once" : "catch-up step by step");
             SchedulerEngine fresh;
             fresh.SetFastCatchUp(fast);
             fresh.SetClock([this] { return now; });

@@ -298,6 +298,7 @@ TEST(StoreSalvage, KeepsEveryCompleteRowAndTheLinesBeforeTheDamage) {
         {"before the wake delay", whole.size() - 2, 10, 5},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         StoreContents untouched;
         StoreContents salvaged;
         const StoreLoadResult result = ParseStore(whole.substr(0, c.cut), untouched, &salvaged);

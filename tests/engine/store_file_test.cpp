@@ -161,6 +161,7 @@ TEST_F(StoreTest, CountsOutOfRangeStayInsideTheTable) {
         int tasks;
     } cases[] = {{"150", 99}, {"-5", 0}, {"99", 99}, {"abc", 0}, {"99999999999", 99}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("stored task count " + c.count);
         HandStore hand;
         hand.count = c.count;
         WriteAll(Path("Archive.txt"), hand.Bytes());

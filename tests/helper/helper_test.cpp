@@ -368,6 +368,7 @@ TEST(AlarmWindow, ClosesWhenTheSoundEnds) {
         {{{"/nonexistent/aplay"}}, false, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << &c - cases);
         AlarmPlayback window("Alarm", c.players);
         window.show();
         window.Start();

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "CaseTrace.h"
 #include "DdeMacro.h"
 #include "DdePeer.h"
 #include "DialogDriver.h"
@@ -541,6 +542,7 @@ class OfficeTest : public QObject {
                                                      {"PowerPoint", IDC_POWERPOINT_HELP}};
         int topic = 13;
         for (const auto& [kind, help] : kinds) {
+            const CaseTrace row(kind);
             auto dlg = Make(kind);
             Run(*dlg, [&, help = help](CDialog& d) {
                 Click(d, help);

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "CaseTrace.h"
 #include "DialogDriver.h"
 #include "FtpDlg.h"
 #include "FtpTestServer.h"
@@ -221,6 +222,7 @@ class FtpDialogTest : public QObject {
                                                        {"-5", 300}, {"0", 300},
                                                        {"90", 90},  {"999999999", 7 * 24 * 3600}};
         for (const auto& [text, seconds] : values) {
+            const CaseTrace row(std::string("commandLimitSeconds=") + text);
             WriteAll(config + "/vantrell/vantrell.conf",
                      std::string("[network]\ncommandLimitSeconds=") + text + "\n");
             QCOMPARE(ProgramSettings::CommandLimitSeconds(), seconds);
