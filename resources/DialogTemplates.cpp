@@ -16,7 +16,7 @@ namespace {
 std::vector<const DialogTemplate*>& Templates() {
     static std::vector<const DialogTemplate*> templates = [] {
         std::vector<const DialogTemplate*> list = {
-#define VANTRELL_DIALOG_TEMPLATE(name) &name,
+#define VANTRELL_DIALOG_TEMPLATE(name) &(name),
 #include "DialogTemplateList.inc"
 #undef VANTRELL_DIALOG_TEMPLATE
         };

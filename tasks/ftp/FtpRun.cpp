@@ -225,7 +225,7 @@ class FtpRun {
     }
 
     // Delete, rename and the directory operations: commands after the login, no transfer.
-    std::string Command(std::vector<std::string> commands) {
+    std::string Command(const std::vector<std::string>& commands) {
         m_session->StartClock(false);
         return m_session->Commands(commands).result;
     }
