@@ -10,6 +10,7 @@
 #include "Autostart.h"
 #include "Help.h"
 #include "HelpContexts.h"
+#include "HelperLauncher.h"
 #include "InstanceChannel.h"
 #include "ListExport.h"
 #include "MessageBox.h"
@@ -17,6 +18,7 @@
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
 #include "TaskListText.h"
+#include "TrayMenu.h"
 
 namespace {
 
@@ -135,6 +137,10 @@ void CSchedulerDlg::HideInTray() {
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     OnTrayIcon(kTrayIconId, MouseMessageOf(reason));
                 });
+        m_trayMenu = new TrayMenu(
+            platform::HelperProgramsDir(m_strBaseDir), [this] { BringWindowBack(); },
+            [this] { SendCommand(ID_OPTIONS_EXIT); }, this);
+        m_trayIcon->setContextMenu(m_trayMenu);
     }
     m_trayIcon->setIcon(LoadAppIcon());
     m_trayIcon->setToolTip(QString::fromStdString(TrayToolTip()));
@@ -148,12 +154,13 @@ int CSchedulerDlg::OnTrayIcon(int iconId, int mouseMessage) {
     switch (mouseMessage) {
         case kLeftButtonDown:
         case kLeftButtonDoubleClick:
-        case kRightButtonDown:
-        case kRightButtonDoubleClick:
             RestoreFromTray();
             break;
+        case kRightButtonDown:
+        case kRightButtonDoubleClick:
+            break;  // the desktop opens the icon's menu, which has "Show Vantrell"
         default:
-            break;  // moves, releases, the middle button: the icon has no menu
+            break;  // moves, releases, the middle button
     }
     return 0;
 }
