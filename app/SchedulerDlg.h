@@ -34,6 +34,7 @@ class InstanceChannel;
 class QTableView;
 class QTimer;
 class QTreeView;
+class TaskAlerts;
 class TaskListModel;
 class TrayMenu;
 class WindowClock;
@@ -156,6 +157,8 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     CTaskDialog* TaskDialogOf(const TaskKind& kind);
     // Where the helper runs' outcomes arrive (HelperOutcomes.h).
     HelperOutcomes* Outcomes() const { return m_helperOutcomes; }
+    // The last results and the warnings about tasks that keep failing (TaskAlerts.h).
+    TaskAlerts* Alerts() const { return m_alerts; }
 
     // A scheduled run of the task in `row` (SchedulerDlgRun.cpp): work goes to a worker thread
     // while the window says which task runs and keeps taking input; the commands that cannot act
@@ -270,6 +273,7 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     QTimer* m_trayWait = nullptr;
     InstanceChannel* m_channel = nullptr;
     HelperOutcomes* m_helperOutcomes = nullptr;
+    TaskAlerts* m_alerts = nullptr;
     QSocketNotifier* m_terminationNotifier = nullptr;
     std::string m_selectedIdentity;  // of the selected task; empty when none is selected
     int m_selectedItem = -1;

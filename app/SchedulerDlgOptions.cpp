@@ -16,6 +16,7 @@
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "TaskAlerts.h"
 #include "TaskListModel.h"
 #include "TaskListText.h"
 #include "TrayMenu.h"
@@ -142,7 +143,7 @@ void CSchedulerDlg::HideInTray() {
             [this] { SendCommand(ID_OPTIONS_EXIT); }, this);
         m_trayIcon->setContextMenu(m_trayMenu);
     }
-    m_trayIcon->setIcon(LoadAppIcon());
+    m_trayIcon->setIcon(m_alerts ? m_alerts->TrayIconNow() : LoadAppIcon());
     m_trayIcon->setToolTip(QString::fromStdString(TrayToolTip()));
     m_trayIcon->show();
     m_bHiddenInTray = true;
