@@ -69,9 +69,10 @@ WarningReason WarningFor(const TaskRow& row, const TaskRunRecord* record, std::t
     // Missed periods count only for a repeating task that is meant to run now.
     const std::string& status = row[TaskStatus];
     if (thresholds.periods > 0 && !schedulingStopped && row[RunMode] != "1" &&
-        (status == kStatusOnSchedule || status == kStatusSkipNextRun) && record->lastSuccess &&
-        PeriodsWithoutSuccess(row, *record->lastSuccess, now, thresholds.periods))
-        return WarningReason::NoSuccessInPeriods;
+        (status == kStatusOnSchedule || status == kStatusSkipNextRun))
+        if (const std::optional<std::time_t> last = record->LastSuccess();
+            last && PeriodsWithoutSuccess(row, *last, now, thresholds.periods))
+            return WarningReason::NoSuccessInPeriods;
     return WarningReason::None;
 }
 

@@ -19,11 +19,12 @@ std::string KeyOf(const std::string& type, const std::string& title) {
 // title may hold the separator itself); what follows the prefix goes to `after`.
 const std::string* Match(std::string_view rest, std::string_view separator,
                          const std::unordered_map<std::string, std::string>& prefixes,
-                         std::string_view& after) {
+                         std::string_view& after, std::string& scratch) {
     for (std::size_t at = rest.find(separator); at != std::string_view::npos;
          at = rest.find(separator, at + 1)) {
         const std::size_t end = at + separator.size();
-        const auto found = prefixes.find(std::string(rest.substr(0, end)));
+        scratch.assign(rest.data(), end);
+        const auto found = prefixes.find(scratch);
         if (found == prefixes.end()) continue;
         after = rest.substr(end);
         return &found->second;
@@ -68,23 +69,24 @@ void LastResults::TakeLine(std::string_view line,
     std::string_view after;
     using State = TaskRunRecord::State;
     if (rest.starts_with("Ran ")) {
-        const std::string* key = Match(rest, kRunSeparator, runs, after);
+        const std::string* key = Match(rest, kRunSeparator, runs, after, m_scratch);
         if (!key) return;
         TaskRunRecord& record = m_records[*key];
-        const std::string type = key->substr(0, key->find('\x1f'));
-        const std::string result(after);
+        const std::string_view type = std::string_view(*key).substr(0, key->find('\x1f'));
+        // Assigned into the record's own buffers, which a long log reuses line after line.
         record.ran = true;
-        record.result = result;
-        record.line = std::string(line);
+        record.result.assign(after.data(), after.size());
+        record.line.assign(line.data(), line.size());
         record.lastRunAwaitsHelper = false;
         record.failuresBeforeLastRun = record.failuresInARow;
-        record.successBeforeLastRun = record.lastSuccess;
+        record.successStampBeforeLastRun = record.lastSuccessStamp;
+        const std::string& result = record.result;
         if (result == platform::kCancelledAtShutdown) {
             record.state = State::Other;  // neither a success nor a failure of the task
-        } else if (CSchedulerDlg::IsSuccessResult(type, result)) {
+        } else if (CSchedulerDlg::IsSuccessResult(std::string(type), result)) {
             record.state = State::Ok;
             record.failuresInARow = 0;
-            record.lastSuccess = StampTime(line);
+            record.lastSuccessStamp.assign(line.data(), stampEnd + 3);
             // A helper run only started: its failure, if any, comes in a line of its own.
             record.lastRunAwaitsHelper = result == "None" || result.empty();
         } else {
@@ -93,21 +95,26 @@ void LastResults::TakeLine(std::string_view line,
         }
         return;
     }
-    const std::string* key = Match(rest, kFailureSeparator, failures, after);
+    const std::string* key = Match(rest, kFailureSeparator, failures, after, m_scratch);
     if (!key) return;
     TaskRunRecord& record = m_records[*key];
     if (record.lastRunAwaitsHelper) {
         // The run that looked well went wrong after all.
         record.failuresInARow = record.failuresBeforeLastRun + 1;
-        record.lastSuccess = record.successBeforeLastRun;
+        record.lastSuccessStamp = record.successStampBeforeLastRun;
     } else {
         ++record.failuresInARow;  // a run whose own line is not in the log
     }
     record.ran = true;
     record.state = State::Failed;
-    record.result = std::string(after);
-    record.line = std::string(line);
+    record.result.assign(after.data(), after.size());
+    record.line.assign(line.data(), line.size());
     record.lastRunAwaitsHelper = false;
+}
+
+std::optional<std::time_t> TaskRunRecord::LastSuccess() const {
+    if (lastSuccessStamp.empty()) return std::nullopt;
+    return LastResults::StampTime(lastSuccessStamp);
 }
 
 const TaskRunRecord* LastResults::Find(const std::string& type, const std::string& title) const {

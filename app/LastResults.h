@@ -26,10 +26,13 @@ struct TaskRunRecord {
     std::string line;        // the log line that says so
     int failuresInARow = 0;  // failed runs since the last one that went well
     int failuresBeforeLastRun = 0;
-    std::optional<std::time_t> lastSuccess;  // the minute of the last run that went well
-    // What the last success was before the last run, should a helper's failure line turn that
-    // run into a failure.
-    std::optional<std::time_t> successBeforeLastRun;
+    // The stamp of the last run that went well ("" when none did), read as a time only when a
+    // rule asks (LastSuccess): most lines of a long log are never asked about.
+    std::string lastSuccessStamp;
+    // What it was before the last run, should a helper's failure line turn that run into a
+    // failure.
+    std::string successStampBeforeLastRun;
+    std::optional<std::time_t> LastSuccess() const;
     bool lastRunAwaitsHelper = false;  // the last run started a helper whose failure may follow
 };
 
@@ -57,4 +60,5 @@ class LastResults {
 
     std::unordered_map<std::string, TaskRunRecord> m_records;  // by type + '\x1f' + title
     std::size_t m_seen = 0;
+    std::string m_scratch;  // the prefix being looked up, kept to spare an allocation a line
 };
