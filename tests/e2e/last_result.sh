@@ -2,8 +2,9 @@
 # A web download that keeps failing, as a user meets it: against the loopback HTTP server the
 # page is missing, and the task list's Last Result shows the reason (read over AT-SPI); with
 # the two failures the store's log already has, this third one names the task in the system
-# messages. Once the page is there, the next run goes well: the column says "ok" and the
-# system messages say the task has recovered. Screenshots of both.
+# messages and in one desktop notification. Once the page is there, the next run goes well: the
+# column says "ok", and the system messages and one more notification say the task has
+# recovered. Screenshots of both.
 program=$1 tool=$2 screens=$3
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${VANTRELL_A11Y_BUS:-}" ]; then
@@ -20,8 +21,13 @@ mkdir -p "$screens" "$work/site" "$work/out"
 pids+=($!)
 "$python" "$servers" http "$work/http.port" "$work/site" "$work/requests.log" 2>"$work/http.log" &
 pids+=($!)
-for _ in $(seq 300); do [ -s "$work/http.port" ] && break; sleep 0.1; done
+# A notification service of the test's own records what the desktop would show.
+notes="$work/notifications.jsonl"
+"$python" "$here/../notify/notification_server.py" "$notes" >"$work/notify.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 300); do [ -s "$work/http.port" ] && [ -e "$notes.ready" ] && break; sleep 0.1; done
 [ -s "$work/http.port" ] || fail "no HTTP server"
+[ -e "$notes.ready" ] || fail "no notification service"
 http=$(cat "$work/http.port")
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
@@ -56,5 +62,10 @@ read_window messages "Task 'Nightly page' recovered" 100 || fail "no recovery in
 read_window cell "ok" 5 || fail "the list does not show ok"
 import -window root "$screens/last-result-recovered.png"
 cmp -s "$work/out/page.html" "$work/site/page.html" || fail "the page was not downloaded"
+# One notification for the warning and one for the recovery, each naming the task.
+[ "$(grep -c "Task 'Nightly page' failed its last 3 runs" "$notes")" = 1 ] ||
+  fail "not one warning notification: $(cat "$notes")"
+[ "$(grep -c "Task 'Nightly page' recovered" "$notes")" = 1 ] ||
+  fail "not one recovery notification: $(cat "$notes")"
 close_program
 echo "e2e: the failing download showed its reason and raised the warning; its success cleared it"
