@@ -29,7 +29,10 @@ void HelperOutcomes::Watch(int fd, const std::string& kind, const std::string& t
                      --m_pending;
                      watch->deleteLater();
                      using State = platform::HelperReport::State;
-                     if (report.state == State::Succeeded) return;
+                     if (report.state == State::Succeeded) {
+                         if (m_onSuccess) m_onSuccess(kind, title);
+                         return;
+                     }
                      if (report.state == State::Failed) {
                          AddFailureLine(kind, title, report.text);
                          return;

@@ -30,6 +30,10 @@ class HelperOutcomes : public QObject {
     void Watch(int fd, const std::string& kind, const std::string& title);
     // Runs whose outcome has not arrived yet.
     int Pending() const { return m_pending; }
+    // Told of every run that went well (a failure shows as its log line).
+    void OnSuccess(std::function<void(const std::string& kind, const std::string& title)> heard) {
+        m_onSuccess = std::move(heard);
+    }
 
   private:
     void AddFailureLine(const std::string& kind, const std::string& title, const std::string& why);
@@ -37,4 +41,5 @@ class HelperOutcomes : public QObject {
     SchedulerEngine& m_engine;
     SchedulerHost& m_host;
     int m_pending = 0;
+    std::function<void(const std::string&, const std::string&)> m_onSuccess;
 };

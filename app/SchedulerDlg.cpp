@@ -32,6 +32,7 @@
 #include "RunLimits.h"
 #include "RunsLog.h"
 #include "ScreenWake.h"
+#include "TaskAlerts.h"
 #include "WakeInput.h"
 #include "WindowClock.h"
 #include "WorkerRun.h"
@@ -78,6 +79,10 @@ CSchedulerDlg::CSchedulerDlg(QWidget* parent)
     }
     RegisterOptionCommands();
     m_helperOutcomes = new HelperOutcomes(*this, *this, this);
+    m_alerts = new TaskAlerts(*this);
+    m_helperOutcomes->OnSuccess([this](const std::string& kind, const std::string& title) {
+        m_alerts->HelperSucceeded(kind, title);
+    });
     RegisterRunners();
 }
 

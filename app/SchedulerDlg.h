@@ -34,7 +34,9 @@ class InstanceChannel;
 class QTableView;
 class QTimer;
 class QTreeView;
+class TaskAlerts;
 class TaskListModel;
+class TrayMenu;
 class WindowClock;
 
 class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHost {
@@ -90,11 +92,13 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     // Writes the file that m_dlgSaveLists asks for, after it has closed with Save.
     void ExportLists();
     void OnRunInTray();
-    // A mouse message over the tray icon: the button presses and double-clicks bring the window
-    // back, anything else is ignored. Returns 0.
+    // A mouse message over the tray icon: the left button's press and double-click bring the
+    // window back, anything else is ignored (the right button opens the icon's menu). Returns 0.
     int OnTrayIcon(int iconId, int mouseMessage);
     bool IsHiddenInTray() const { return m_bHiddenInTray; }
     QSystemTrayIcon* TrayIcon() const { return m_trayIcon; }
+    // The tray icon's menu (TrayMenu.h), made with the icon.
+    TrayMenu* TrayIconMenu() const { return m_trayMenu; }
     // Configure: the wake delay, and the help topic on internet settings.
     void OnConfigureComputer();
     void OnConfigureInternet();
@@ -153,6 +157,8 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     CTaskDialog* TaskDialogOf(const TaskKind& kind);
     // Where the helper runs' outcomes arrive (HelperOutcomes.h).
     HelperOutcomes* Outcomes() const { return m_helperOutcomes; }
+    // The last results and the warnings about tasks that keep failing (TaskAlerts.h).
+    TaskAlerts* Alerts() const { return m_alerts; }
 
     // A scheduled run of the task in `row` (SchedulerDlgRun.cpp): work goes to a worker thread
     // while the window says which task runs and keeps taking input; the commands that cannot act
@@ -261,11 +267,13 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     QCalendarWidget* m_calendar = nullptr;
     QLabel* m_clock = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
+    TrayMenu* m_trayMenu = nullptr;
     bool m_bHiddenInTray = false;
     bool m_bHideAtShow = false;  // the first show goes to the tray (--hidden)
     QTimer* m_trayWait = nullptr;
     InstanceChannel* m_channel = nullptr;
     HelperOutcomes* m_helperOutcomes = nullptr;
+    TaskAlerts* m_alerts = nullptr;
     QSocketNotifier* m_terminationNotifier = nullptr;
     std::string m_selectedIdentity;  // of the selected task; empty when none is selected
     int m_selectedItem = -1;

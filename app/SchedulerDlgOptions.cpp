@@ -10,13 +10,16 @@
 #include "Autostart.h"
 #include "Help.h"
 #include "HelpContexts.h"
+#include "HelperLauncher.h"
 #include "InstanceChannel.h"
 #include "ListExport.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "TaskAlerts.h"
 #include "TaskListModel.h"
 #include "TaskListText.h"
+#include "TrayMenu.h"
 
 namespace {
 
@@ -135,8 +138,12 @@ void CSchedulerDlg::HideInTray() {
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     OnTrayIcon(kTrayIconId, MouseMessageOf(reason));
                 });
+        m_trayMenu = new TrayMenu(
+            platform::HelperProgramsDir(m_strBaseDir), [this] { BringWindowBack(); },
+            [this] { SendCommand(ID_OPTIONS_EXIT); }, this);
+        m_trayIcon->setContextMenu(m_trayMenu);
     }
-    m_trayIcon->setIcon(LoadAppIcon());
+    m_trayIcon->setIcon(m_alerts ? m_alerts->TrayIconNow() : LoadAppIcon());
     m_trayIcon->setToolTip(QString::fromStdString(TrayToolTip()));
     m_trayIcon->show();
     m_bHiddenInTray = true;
@@ -148,12 +155,13 @@ int CSchedulerDlg::OnTrayIcon(int iconId, int mouseMessage) {
     switch (mouseMessage) {
         case kLeftButtonDown:
         case kLeftButtonDoubleClick:
-        case kRightButtonDown:
-        case kRightButtonDoubleClick:
             RestoreFromTray();
             break;
+        case kRightButtonDown:
+        case kRightButtonDoubleClick:
+            break;  // the desktop opens the icon's menu, which has "Show Vantrell"
         default:
-            break;  // moves, releases, the middle button: the icon has no menu
+            break;  // moves, releases, the middle button
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "TaskAlerts.h"
 #include "TaskListModel.h"
 #include "WindowClock.h"
 
@@ -170,6 +171,7 @@ void CSchedulerDlg::FillTaskList() {
     if (m_taskModel) {
         const ListScroll scroll = TaskListScroll();
         m_taskModel->Refill(m_taskTable, m_nTaskCount);
+        if (m_alerts) m_alerts->TableChanged();
         RestoreSelection();
         // Measuring every text of the list takes milliseconds: during a pass, whose every run
         // refills the list, the columns are fitted once when it is over, not before each run.
@@ -183,6 +185,7 @@ void CSchedulerDlg::FillTaskList() {
 }
 
 void CSchedulerDlg::PassEnded() {
+    if (m_alerts) m_alerts->TableChanged();  // the time moved on: missed periods
     if (!std::exchange(m_columnsFitPending, false) || !m_taskModel) return;
     const ListScroll scroll = TaskListScroll();
     FitTaskColumns();
@@ -222,7 +225,7 @@ void CSchedulerDlg::FitTaskColumns() {
     option.fontMetrics = m_lstTasks->fontMetrics();
     QAbstractItemDelegate* delegate = m_lstTasks->itemDelegate();
     QHeaderView* header = m_lstTasks->header();
-    for (int column = 0; column < kListColumns; ++column) {
+    for (int column = 0; column < m_taskModel->columnCount(); ++column) {
         int width = header->sectionSizeHint(column);
         for (int item = 0; item < m_taskModel->rowCount(); ++item)
             width = std::max(width,
@@ -249,6 +252,7 @@ void CSchedulerDlg::FitLogWidth() {
 }
 
 void CSchedulerDlg::LogChanged() {
+    if (m_alerts) m_alerts->LogChanged();
     if (!m_logModel) return;
     m_logModel->Sync();
     FitLogWidth();

@@ -1,11 +1,28 @@
 #include "TaskListModel.h"
 
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+#include <QStyle>
 #include <cstdlib>
 
 namespace {
 
-const char* const kHeadings[kListColumns] = {"Task Title",   "Task Type", "Task Status", "Next Run",
-                                             "Previous Run", "Frequency", "Except"};
+const char* const kHeadings[kListColumns + 1] = {"Task Title", "Task Type",    "Task Status",
+                                                 "Next Run",   "Previous Run", "Frequency",
+                                                 "Except",     "Last Result"};
+
+// A red that reads on the palette's base: light on a dark base, dark on a light one.
+QColor FailureColour(const QPalette& palette) {
+    const bool darkBase = palette.color(QPalette::Base).lightness() < 128;
+    return QColor::fromHsl(0, 200, darkBase ? 170 : 100);
+}
+
+QColor Blend(const QColor& a, const QColor& b, float share) {
+    return QColor::fromRgbF(a.redF() * (1 - share) + b.redF() * share,
+                            a.greenF() * (1 - share) + b.greenF() * share,
+                            a.blueF() * (1 - share) + b.blueF() * share);
+}
 
 std::string IdentityOfRow(const TaskRow& row) {
     static constexpr TaskColumn kStable[] = {
@@ -26,11 +43,34 @@ void TaskListModel::Refill(const TaskTable& table, int count) {
     beginResetModel();
     m_lines.clear();
     m_identities.clear();
+    m_keys.clear();
+    m_expired.clear();
     for (int row = 1; row <= count && row < kTableRows; ++row) {
         m_lines.push_back(TaskListCellsOf(table[row]));
         m_identities.push_back(IdentityOfRow(table[row]));
+        m_keys.emplace_back(table[row][TaskType], table[row][TaskTitle]);
+        m_expired.push_back(table[row][TaskStatus] == kStatusExpired);
     }
+    FillResults();
     endResetModel();
+}
+
+void TaskListModel::ResultsChanged(const LastResults& results) {
+    m_source = &results;
+    FillResults();
+    if (!m_lines.empty())
+        emit dataChanged(index(0, 0),
+                         index(static_cast<int>(m_lines.size()) - 1, kLastResultColumn));
+}
+
+void TaskListModel::FillResults() {
+    m_results.assign(m_lines.size(), {});
+    if (!m_source) return;
+    for (std::size_t item = 0; item < m_keys.size(); ++item) {
+        const TaskRunRecord* record = m_source->Find(m_keys[item].first, m_keys[item].second);
+        if (!record) continue;
+        m_results[item] = {LastResults::ShortText(*record), record->line, record->state, true};
+    }
 }
 
 std::string TaskListModel::IdentityOf(const TaskRow& row) { return IdentityOfRow(row); }
@@ -49,17 +89,48 @@ int TaskListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TaskListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kListColumns;
+    return parent.isValid() ? 0 : kListColumns + 1;
 }
 
 QVariant TaskListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return QString::fromStdString(Line(index.row())[static_cast<std::size_t>(index.column())]);
+    if (!index.isValid() || index.row() >= static_cast<int>(m_lines.size())) return {};
+    const auto item = static_cast<std::size_t>(index.row());
+    const ResultCell& result = m_results[item];
+    const bool failed = result.state == TaskRunRecord::State::Failed;
+    const bool resultColumn = index.column() == kLastResultColumn;
+    switch (role) {
+        case Qt::DisplayRole:
+            if (resultColumn) return QString::fromStdString(result.text);
+            return QString::fromStdString(m_lines[item][static_cast<std::size_t>(index.column())]);
+        case Qt::ToolTipRole:
+            if (resultColumn && result.ran) return QString::fromStdString(result.line);
+            return {};
+        case Qt::DecorationRole: {
+            if (!resultColumn || !result.ran) return {};
+            const QStyle::StandardPixmap icon = failed ? QStyle::SP_MessageBoxCritical
+                                                       : (result.state == TaskRunRecord::State::Ok
+                                                              ? QStyle::SP_DialogApplyButton
+                                                              : QStyle::SP_MessageBoxInformation);
+            return QApplication::style()->standardIcon(icon);
+        }
+        case Qt::ForegroundRole: {
+            const QPalette palette = QApplication::palette();
+            if (m_expired[item]) return palette.color(QPalette::Disabled, QPalette::Text);
+            if (failed) return FailureColour(palette);
+            return {};
+        }
+        case Qt::BackgroundRole:
+            if (!failed || m_expired[item]) return {};
+            return Blend(QApplication::palette().color(QPalette::Base),
+                         FailureColour(QApplication::palette()), 0.15f);
+        default:
+            return {};
+    }
 }
 
 QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= kListColumns)
+        section > kListColumns)
         return {};
     return QString::fromUtf8(kHeadings[section]);
 }

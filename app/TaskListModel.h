@@ -6,8 +6,15 @@
 #include <vector>
 
 #include "ActivityLogLines.h"
+#include "LastResults.h"
 #include "TaskListText.h"
 #include "TaskTable.h"
+
+// After the seven columns of the table's texts, an eighth, "Last Result": "ok" or the first
+// words of the last run's failure, with an icon, and the log line as its tool tip. A task whose
+// last run failed stands out in the palette's own colours; an expired task is greyed. The
+// exports take the seven columns alone (Line).
+inline constexpr int kLastResultColumn = kListColumns;
 
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -17,6 +24,15 @@ class TaskListModel : public QAbstractTableModel {
 
     // Rebuilds every line from rows 1..count.
     void Refill(const TaskTable& table, int count);
+    // The last results to show from now on (kept by the caller); the column is redrawn.
+    void ResultsChanged(const LastResults& results);
+    // The "Last Result" text of an item, and whether its last run failed.
+    const std::string& LastResultText(int item) const {
+        return m_results.at(static_cast<std::size_t>(item)).text;
+    }
+    bool LastRunFailed(int item) const {
+        return m_results.at(static_cast<std::size_t>(item)).state == TaskRunRecord::State::Failed;
+    }
     const TaskListCells& Line(int item) const { return m_lines.at(static_cast<std::size_t>(item)); }
     // What identifies the task of an item across passes, sorts and commands: the cells that only
     // an edit changes (title, type, start and end, repetition, exceptions, parameters).
@@ -34,8 +50,19 @@ class TaskListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    struct ResultCell {
+        std::string text, line;
+        TaskRunRecord::State state = TaskRunRecord::State::Other;
+        bool ran = false;
+    };
+    void FillResults();
+
     std::vector<TaskListCells> m_lines;
     std::vector<std::string> m_identities;
+    std::vector<std::pair<std::string, std::string>> m_keys;  // type and title of each item
+    std::vector<bool> m_expired;
+    std::vector<ResultCell> m_results;
+    const LastResults* m_source = nullptr;
 };
 
 // The activity log as a view of the engine's lines; appending only announces the new lines.

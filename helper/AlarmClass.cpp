@@ -1,19 +1,26 @@
 // Alarm: plays one of the four sounds for the chosen time on the default audio device, through
 // the first player that works (PipeWire's pw-play, PulseAudio's paplay, ALSA's aplay). With a
 // display, a small window shows the alarm while it sounds, with "Stop alarm" to end it early.
+// While it sounds the alarm is registered as playing (PlayingAlarms.h), and SIGTERM (what the
+// program's "Stop alarm" sends), SIGINT or SIGHUP end it the same way: the player is stopped,
+// the files are removed and the run is recorded as stopped.
 // With VANTRELL_ALARM_WAV=FILE in the environment the sound is written to FILE at once instead.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "AlarmSound.h"
 #include "AlarmWindow.h"
 #include "FileCalls.h"
 #include "HelperClasses.h"
+#include "PlayingAlarms.h"
 #include "ProcessStart.h"
 #include "SmallFiles.h"
+#include "TerminationSignals.h"
 
 namespace {
 
@@ -52,6 +59,17 @@ int RunAlarmClass(const std::vector<std::string>& args) {
     }
     const std::vector<std::vector<std::string>> players = {
         {"pw-play", temp}, {"paplay", temp}, {"aplay", "-q", temp}};
+    // Caught before the alarm is registered, so that a stop sent as soon as it shows counts.
+    const int stopFd = platform::CatchTerminationSignals();
+    std::string why;
+    const std::string registered = platform::RegisterPlayingAlarm(HelperClassPathDir(), &why);
+    if (registered.empty())
+        std::fprintf(stderr, "vantrell-helper: the alarm cannot be stopped from Vantrell: %s\n",
+                     why.c_str());
+    struct Unregister {
+        const std::string& path;
+        ~Unregister() { platform::UnregisterPlayingAlarm(path); }
+    } unregister{registered};
     if (HelperHasDisplay()) {
         int argc = 1;
         char name[] = "vantrell-helper";
@@ -61,6 +79,15 @@ int RunAlarmClass(const std::vector<std::string>& args) {
         AlarmPlayback window(QString::fromStdString((title.empty() ? std::string("Alarm") : title) +
                                                     ": " + std::to_string(seconds) + " seconds"),
                              players);
+        std::unique_ptr<QSocketNotifier> stopNotifier;
+        if (stopFd >= 0) {
+            stopNotifier = std::make_unique<QSocketNotifier>(stopFd, QSocketNotifier::Read);
+            QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, &window,
+                             [&window, stopFd] {
+                                 platform::DrainTerminationSignals(stopFd);
+                                 window.Stop();
+                             });
+        }
         window.show();
         window.raise();
         window.Start();
@@ -81,9 +108,16 @@ int RunAlarmClass(const std::vector<std::string>& args) {
     bool anyPlayer = false;
     for (const auto& player : players) {
         int exitCode = -1;
-        const platform::ProcessStartResult run = platform::RunToEnd(player, exitCode);
+        bool stopped = false;
+        const platform::ProcessStartResult run =
+            platform::RunToEndUnless(player, stopFd, exitCode, stopped);
         if (!run.started) continue;
         anyPlayer = true;
+        if (stopped) {
+            platform::DeleteFile(temp);
+            RecordRun(kClass, what + " stopped");
+            return 0;
+        }
         if (exitCode == 0) {
             platform::DeleteFile(temp);
             RecordRun(kClass, what + " played");

@@ -52,6 +52,7 @@ void AlarmPlayback::Start() {
 }
 
 void AlarmPlayback::StartNext() {
+    if (m_stopped) return;
     if (m_next >= m_players.size()) {
         Finish();
         return;

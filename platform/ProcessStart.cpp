@@ -1,7 +1,10 @@
 #include "ProcessStart.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +127,43 @@ ProcessStartResult RunToEnd(const std::vector<std::string>& argv, int& exitCode)
     while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
     if (done == pid && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+ProcessStartResult RunToEndUnless(const std::vector<std::string>& argv, int stopFd, int& exitCode,
+                                  bool& stopped) {
+    ProcessStartResult result;
+    exitCode = -1;
+    stopped = false;
+    pid_t pid = 0;
+    result.error = Spawn(argv, ProcessStartOptions{}, pid);
+    if (result.error != 0) return result;
+    result.started = true;
+    // The process's descriptor becomes readable when it ends; without one, a look every 100 ms.
+    const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    int status = 0;
+    pid_t done = 0;
+    while (done == 0) {
+        pollfd fds[2] = {{stopFd, POLLIN, 0}, {processFd, POLLIN, 0}};
+        if (poll(fds, 2, processFd >= 0 ? -1 : 100) < 0 && errno != EINTR) break;
+        if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
+            stopped = true;
+            break;
+        }
+        done = waitpid(pid, &status, WNOHANG);
+        if (done < 0 && errno == EINTR) done = 0;
+    }
+    if (done == 0) {
+        kill(pid, SIGTERM);
+        for (int tries = 0; tries < 20 && done == 0; ++tries) {
+            done = waitpid(pid, &status, WNOHANG);
+            if (done == 0) usleep(100 * 1000);
+        }
+        if (done == 0) kill(pid, SIGKILL);
+        while (done == 0 || (done < 0 && errno == EINTR)) done = waitpid(pid, &status, 0);
+    }
+    if (processFd >= 0) close(processFd);
+    if (!stopped && done == pid && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
     return result;
 }
 

@@ -37,6 +37,11 @@ ProcessStartResult StartDetachedWith(const std::vector<std::string>& argv,
 // -1 when it did not exit normally.
 ProcessStartResult RunToEnd(const std::vector<std::string>& argv, int& exitCode);
 
+// RunToEnd that gives up when `stopFd` becomes readable: the program is then asked to end
+// (SIGTERM, SIGKILL when it has not after two seconds), reaped, and `stopped` is set.
+ProcessStartResult RunToEndUnless(const std::vector<std::string>& argv, int stopFd, int& exitCode,
+                                  bool& stopped);
+
 // The result text of a start that failed with `error`: "Error = : <reason>" and a line feed.
 std::string StartFailureText(int error);
 // The same naming the program or file that could not be started: "Error = <path>: <reason>".

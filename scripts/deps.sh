@@ -11,7 +11,7 @@ PACKAGES=(
   openssl tzdata xvfb xdotool xclip x11-apps x11-utils imagemagick xauth trayer desktop-file-utils
   python3 python3-pyftpdlib python3-openssl python3-aiosmtpd tinyproxy-bin microsocks vsftpd
   dbus-daemon python3-dbus python3-gi
-  alsa-utils xdg-utils libglib2.0-bin
+  alsa-utils pulseaudio pulseaudio-utils xdg-utils libglib2.0-bin
   python3-croniter python3-yaml systemd
   lintian appstream dpkg-dev weston qt6-wayland at-spi2-core python3-pyatspi
 )

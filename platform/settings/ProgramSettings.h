@@ -26,4 +26,10 @@ inline constexpr long kDefaultCommandLimit = 5 * 60;
 long TransferLimitSeconds();
 long CommandLimitSeconds();
 
+// A task that keeps failing is warned about after this many failed runs in a row, or when this
+// many of its periods have passed without a run that went well; 0 turns a rule off.
+inline constexpr const char* kWarnAfterFailedRunsKey = "alerts/failedRunsInARow";
+inline constexpr const char* kWarnAfterPeriodsKey = "alerts/periodsWithoutSuccess";
+inline constexpr int kDefaultWarnAfter = 3;
+
 }  // namespace ProgramSettings

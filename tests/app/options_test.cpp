@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextBrowser>
@@ -17,10 +18,13 @@
 #include "CaseTrace.h"
 #include "DialogDriver.h"
 #include "Help.h"
+#include "NullSinkServer.h"
+#include "ProcessStart.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "TaskListModel.h"
 #include "TestTaskRow.h"
+#include "TrayMenu.h"
 
 namespace fs = std::filesystem;
 
@@ -521,7 +525,7 @@ class OptionsTest : public QObject {
             const std::vector<Event> events = {
                 {123, 0x200, false}, {123, 0x202, false}, {123, 0x205, false},
                 {123, 0x207, false}, {124, 0x201, false}, {123, 0x201, true},
-                {123, 0x203, true},  {123, 0x204, true},  {123, 0x206, true},
+                {123, 0x203, true},  {123, 0x204, false}, {123, 0x206, false},
             };
             for (const Event& e : events) {
                 const CaseTrace row("icon " + std::to_string(e.id) + ", message " +
@@ -537,12 +541,12 @@ class OptionsTest : public QObject {
                 if (!e.restores) w.OnTrayIcon(123, 0x201);
                 QVERIFY(w.isVisible());
             }
-            // What the desktop reports: clicks and double-clicks restore, the middle button does
-            // not.
-            for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick,
-                                QSystemTrayIcon::Context}) {
+            // What the desktop reports: left clicks and double-clicks restore; the middle button
+            // does not, nor does the right one, which opens the icon's menu.
+            for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
                 w.SendCommand(ID_OPTIONS_RUN_HIDDEN);
                 emit w.TrayIcon()->activated(QSystemTrayIcon::MiddleClick);
+                emit w.TrayIcon()->activated(QSystemTrayIcon::Context);
                 QVERIFY(!w.isVisible());
                 emit w.TrayIcon()->activated(reason);
                 QVERIFY(w.isVisible());
@@ -565,6 +569,65 @@ class OptionsTest : public QObject {
         window.DoModal();
         window.OnDestroy();
         QVERIFY(*ran);
+    }
+
+    // The tray icon's menu: "Show Vantrell" and "Exit" always, "Stop alarm" while an alarm of
+    // this program plays (a real helper on a real sound server's null sink), and it stops it
+    // without bringing the window back.
+    void theTrayMenuStopsAPlayingAlarm() {
+        CSchedulerDlg::SetTrayAvailability([] { return true; });
+        NullSinkServer sound(m_base + "/pulse");
+        QVERIFY(sound.Up());
+        fs::create_directories(m_base + "/run");
+        chmod((m_base + "/run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (m_base + "/run").c_str(), 1);
+        fs::create_directories(m_base + "/bin");
+        fs::create_symlink("/usr/bin/paplay", m_base + "/bin/paplay");
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (m_base + "/bin:/usr/bin:/bin").c_str(), 1);
+        const std::string programs = m_base + "/Programs";
+
+        CSchedulerDlg window;
+        window.SetClock([] { return kNow; });
+        auto ran = WhenModal(IDD_VANTRELL_DIALOG, [&](CDialog&) {
+            CSchedulerDlg& w = window;
+            w.SendCommand(ID_OPTIONS_RUN_HIDDEN);
+            TrayMenu* menu = w.TrayIconMenu();
+            QVERIFY(menu);
+            QCOMPARE(w.TrayIcon()->contextMenu(), static_cast<QMenu*>(menu));
+            QStringList entries;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) entries << action->text();
+            QCOMPARE(entries, QStringList({"Show Vantrell", "Stop alarm", "Exit"}));
+            QVERIFY(!menu->StopAlarmAction()->isVisible());
+
+            QVERIFY(platform::StartDetached(
+                        {VANTRELL_HELPER, "-cp", programs, "Alarm", m_base, "0", "3"})
+                        .started);
+            QTRY_VERIFY_WITH_TIMEOUT(menu->StopAlarmAction()->isVisible(), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(sound.Streams(), 1, 30000);
+            menu->StopAlarmAction()->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(sound.Streams(), 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!menu->StopAlarmAction()->isVisible(), 10000);
+            QVERIFY(ReadFile(programs + "/runs.log")
+                        .ends_with(" Alarms Task: sound 0 for 120 s stopped\n"));
+            QVERIFY(!w.isVisible());
+
+            menu->ShowAction()->trigger();
+            QVERIFY(w.isVisible());
+            QVERIFY(!w.TrayIcon()->isVisible());
+            w.SendCommand(ID_OPTIONS_RUN_HIDDEN);
+            menu->ExitAction()->trigger();
+        });
+        window.DoModal();
+        QVERIFY(*ran);
+        // Exit from the menu is the window's Exit: the tasks are saved and the log says so.
+        SchedulerEngine saved;
+        saved.LoadStoreFile(StorePath());
+        QVERIFY(saved.m_logLines.back().ends_with(" Vantrell Shut Down"));
+        window.OnDestroy();
+        setenv("PATH", path.c_str(), 1);
+        unsetenv("XDG_RUNTIME_DIR");
     }
 
     void withoutATrayTheWindowStaysAndSaysWhy() {

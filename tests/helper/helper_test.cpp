@@ -19,6 +19,8 @@
 #include "AlarmWindow.h"
 #include "CommandLine.h"
 #include "HelperLauncher.h"
+#include "NullSinkServer.h"
+#include "PlayingAlarms.h"
 #include "ProcessStart.h"
 #include "ReminderWindow.h"
 #include "StoreTestSupport.h"
@@ -245,6 +247,58 @@ TEST_F(HelperTest, AlarmPlaysThroughTheFirstWorkingPlayer) {
     EXPECT_EQ(RunHelper("Alarm", {m_base, "1", "0"}), 0);
     EXPECT_EQ(ReadWav(Path("played.wav")).size(), std::size_t(15) * kAlarmSampleRate);
     EXPECT_NE(RunsLog().find(" Alarms Task: sound 1 for 15 s played\n"), std::string::npos);
+}
+
+// A two-minute alarm that plays on a real sound server stops when the program asks, through the
+// function its tray menu calls: the sound ends at once and the run is recorded as stopped, with
+// or without the alarm's window. Only that helper of this user for that store is signalled.
+TEST_F(HelperTest, APlayingAlarmStopsWhenTheProgramAsks) {
+    NullSinkServer sound(Path("pulse"));
+    ASSERT_TRUE(sound.Up());
+    fs::create_directory(Path("run"));
+    chmod(Path("run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
+    fs::create_directory(Path("bin"));  // pw-play, where one is installed, would not use the sink
+    fs::create_symlink("/usr/bin/paplay", Path("bin/paplay"));
+    setenv("PATH", (Path("bin") + ":/usr/bin:/bin").c_str(), 1);
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "with its window" : "without a display");
+        if (window)
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        else
+            unsetenv("QT_QPA_PLATFORM");
+        const std::size_t logged = RunsLog().size();
+        ASSERT_TRUE(
+            StartDetached({VANTRELL_HELPER, "-cp", m_programs, "Alarm", m_base, "1", "3"}).started);
+        std::vector<int> playing;
+        ASSERT_TRUE(WaitFor([&] {
+            playing = PlayingAlarmsFor(m_programs);
+            return playing.size() == 1 && sound.Streams() == 1;
+        }));
+        const int pid = playing.front();
+        EXPECT_TRUE(IsAlarmHelperFor(pid, m_programs));
+        EXPECT_FALSE(IsAlarmHelperFor(pid, m_programs + "/other"));
+        // Another store's program stops nothing, and a file that names a process that is no
+        // alarm helper (this test) is not believed: it is removed, and nothing is signalled.
+        const std::string alarms = PlayingAlarmsDirectory();
+        ASSERT_EQ(alarms, Path("run") + "/alarms");
+        const std::string forged = alarms + "/" + std::to_string(getpid());
+        WriteAll(forged, m_programs + "\n");
+        EXPECT_EQ(StopPlayingAlarms(Path("C/Programs")), 0);
+        EXPECT_TRUE(fs::exists(forged));
+        EXPECT_EQ(PlayingAlarmsFor(m_programs), std::vector<int>{pid});
+        EXPECT_FALSE(fs::exists(forged));
+
+        EXPECT_EQ(StopPlayingAlarms(m_programs), 1);
+        EXPECT_TRUE(WaitFor([&] { return sound.Streams() == 0; }, 10));
+        EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + std::to_string(pid)); }, 10));
+        EXPECT_TRUE(PlayingAlarmsFor(m_programs).empty());
+        EXPECT_FALSE(fs::exists(alarms + "/" + std::to_string(pid)));
+        EXPECT_NE(RunsLog().find(" Alarms Task: sound 1 for 120 s stopped\n", logged),
+                  std::string::npos);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);  // as main set it for the other tests
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Through the launcher with the real helper as the runtime: quick successive runs of the same
