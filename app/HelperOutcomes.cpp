@@ -23,22 +23,29 @@ void HelperOutcomes::Watch(int fd, const std::string& kind, const std::string& t
     if (fd < 0) return;
     auto* watch = new HelperReportWatch(this);
     ++m_pending;
+    const quint64 id = ++m_lastId;
     const double limit = HelperReportLimitMinutes(kind);
     watch->Start(fd, limit,
-                 [this, watch, kind, title, limit](const platform::HelperReport& report) {
+                 [this, watch, kind, title, limit, id](const platform::HelperReport& report) {
                      --m_pending;
                      watch->deleteLater();
                      using State = platform::HelperReport::State;
-                     if (report.state == State::Succeeded) return;
+                     if (report.state == State::Succeeded) {
+                         emit Settled(id, true, QString::fromStdString(report.text));
+                         return;
+                     }
                      if (report.state == State::Failed) {
                          AddFailureLine(kind, title, report.text);
+                         emit Settled(id, false, QString::fromStdString(report.text));
                          return;
                      }
                      const std::string why = MissingReportText(report, limit);
                      AddFailureLine(kind, title, why);
                      notify::NotifyFailedRun(
                          title.empty() ? platform::RunsLogSource(kind, title) : title, why, 0);
+                     emit Settled(id, false, QString::fromStdString(why));
                  });
+    emit Watching(id);
 }
 
 void HelperOutcomes::AddFailureLine(const std::string& kind, const std::string& title,

@@ -31,10 +31,17 @@ class HelperOutcomes : public QObject {
     // Runs whose outcome has not arrived yet.
     int Pending() const { return m_pending; }
 
+  signals:
+    // A watch began (within the Watch call); `id` tells its Settled from the others.
+    void Watching(quint64 id);
+    // Its outcome: ok, and the helper's words (or why there were none).
+    void Settled(quint64 id, bool ok, const QString& text);
+
   private:
     void AddFailureLine(const std::string& kind, const std::string& title, const std::string& why);
 
     SchedulerEngine& m_engine;
     SchedulerHost& m_host;
     int m_pending = 0;
+    quint64 m_lastId = 0;
 };
