@@ -1,6 +1,7 @@
 #include "HelperOutcomes.h"
 
 #include "DesktopNotification.h"
+#include "HelperLauncher.h"
 #include "HelperReportWatch.h"
 #include "ProgramSettings.h"
 #include "RunsLog.h"
@@ -36,6 +37,11 @@ void HelperOutcomes::Watch(int fd, const std::string& kind, const std::string& t
                      }
                      if (report.state == State::Failed) {
                          AddFailureLine(kind, title, report.text);
+                         // The helper left this notification to us.
+                         if (platform::HelperReportReaderNotifies())
+                             notify::NotifyFailedRun(
+                                 title.empty() ? platform::RunsLogSource(kind, title) : title,
+                                 report.text, 0);
                          emit Settled(id, false, QString::fromStdString(report.text));
                          return;
                      }

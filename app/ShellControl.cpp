@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DesktopNotification.h"
+#include "HelperLauncher.h"
 #include "HelperOutcomes.h"
 #include "LastRunResult.h"
 #include "NotificationActions.h"
@@ -30,6 +31,8 @@ QJsonObject Outcome(bool ok, const std::string& text) {
 }  // namespace
 
 ShellControl::ShellControl(CSchedulerDlg& window) : QObject(&window), m_window(window) {
+    // Helper failures are notified from here, where the notification can act.
+    platform::SetHelperReportReaderNotifies(true);
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { RunPending(); });
@@ -47,7 +50,10 @@ ShellControl::ShellControl(CSchedulerDlg& window) : QObject(&window), m_window(w
         [this] { m_window.BringWindowBack(); });
 }
 
-ShellControl::~ShellControl() { notify::SetFailureActions({}, {}); }
+ShellControl::~ShellControl() {
+    notify::SetFailureActions({}, {});
+    platform::SetHelperReportReaderNotifies(false);
+}
 
 std::string ShellControl::BusyReason() const {
     if (m_window.RunUnderWay())
@@ -223,4 +229,11 @@ void ShellControl::Handle(const QByteArray& request, const ControlReply& reply) 
         reply.Finish(Line(Outcome(
             false, "not a request this Vantrell knows: " + request.left(200).toStdString())));
     }
+}
+
+void AttachShellControl(CSchedulerDlg& window, InstanceChannel& channel) {
+    auto* shell = new ShellControl(window);
+    channel.SetControlHandler([shell](const QByteArray& request, const ControlReply& reply) {
+        shell->Handle(request, reply);
+    });
 }

@@ -73,3 +73,6 @@ class ShellControl : public QObject {
     std::deque<Pending> m_pending;
     QTimer* m_poll = nullptr;
 };
+
+// Makes the window's ShellControl and gives it the channel's control requests.
+void AttachShellControl(CSchedulerDlg& window, InstanceChannel& channel);

@@ -250,6 +250,41 @@ class NotifyTest : public QObject {
         QVERIFY(window.isVisible());
     }
 
+    // A helper run of the window that fails is notified once, by the window, with the actions:
+    // the helper leaves it to the reader of its report.
+    void aHelperFailureOfTheWindowCanBeRunAgain() {
+        const std::size_t before = Recorded().size();
+        fs::create_directories(m_dir + "/jre/bin");
+        fs::create_symlink(VANTRELL_HELPER_PROGRAM, m_dir + "/jre/bin/jrew");
+        CSchedulerDlg window;
+        window.m_strBaseDir = m_dir;
+        window.m_strWorkDir = m_dir + "/Programs";
+        window.m_strWakeDelay = "0";
+        window.SetTaskCount(0);
+        TaskRow row = ArchiveTask("Fetch the news", "", "");
+        row[TaskType] = kTypeWww;
+        row[Param1] = "http://127.0.0.1:1/page";
+        row[Param2] = m_dir + "/page.html";
+        row[Param3] = "0";
+        row[Param4] = kNoData;
+        window.AppendTaskRow(row);
+        ShellControl shell(window);
+        window.m_bPassesHeld = false;  // started, and no edit open
+        window.SetClock([] { return kNow; });
+        window.CheckTasks();
+        for (int i = 0; i < 1500 && window.m_logLines.size() < 2; ++i) QTest::qWait(20);
+        QCOMPARE(window.m_logLines.size(), std::size_t(2));
+        QVERIFY2(
+            window.m_logLines[1].find("WWW Task 'Fetch the news' failed: ") != std::string::npos,
+            window.m_logLines[1].c_str());
+        if (!ServiceRuns()) return;
+        QTest::qWait(1000);  // time for a second notification, which must not come
+        const std::vector<QJsonObject> shown = AwaitRecorded(before, 1);
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0]["summary"].toString(), QString("Vantrell: 'Fetch the news' failed"));
+        QCOMPARE(shown[0]["actions"].toArray().size(), 4);
+    }
+
     // The service reads bodies as markup: a helper's failure naming a path with markup in it
     // shows that path as written, and its image tag is no tag.
     void markupInAResultIsShownAsText() {
