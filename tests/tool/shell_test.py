@@ -7,7 +7,8 @@ tool finds the program without --store).
 
 Not running, status as text and JSON, runs that go well and that fail (a file copy, and web
 downloads through the helper against a loopback HTTP server), suspend and resume saved at the
-program's next save, Stop all and Resume all, and the answer to a second run while one waits.
+program's next save, Stop all and Resume all, and a run and a suspend asked for while a slow FTP
+get runs (they wait for it, and say why).
 """
 import json
 import os
@@ -20,6 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HAND_STORE = os.path.join(HERE, "..", "e2e", "hand_store.py")
+FTP_SERVER = os.path.join(HERE, "..", "tasks", "ftp_server.py")
 PROGRAM, TOOL, HELPER = (os.path.abspath(a) for a in sys.argv[1:4])
 NOT_RUNNING = 3
 FUTURE = "Mon Jan 04 09:00:00 2038"
@@ -106,9 +108,27 @@ def main():
         server = subprocess.Popen(["/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1",
                                    "--directory", site, str(port)],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # 512 KiB at 64 KiB a second: a get of about 8 s.
+        ftp_root = os.path.join(work, "ftp")
+        os.makedirs(os.path.join(ftp_root, "anon"))
+        os.makedirs(os.path.join(ftp_root, "user"))
+        with open(os.path.join(ftp_root, "anon", "big.bin"), "wb") as f:
+            f.write(os.urandom(524288))
+        ftp_port_file = os.path.join(work, "ftp.port")
+        with open(ftp_port_file, "w") as out:
+            ftp = subprocess.Popen(["/usr/bin/python3", FTP_SERVER, os.path.join(ftp_root, "anon"),
+                                    os.path.join(ftp_root, "user"), "kim", "pw", "--rate",
+                                    "65536"], stdout=out, stderr=subprocess.DEVNULL)
         try:
-            run_cases(s, work, port)
+            for _ in range(100):
+                if os.path.getsize(ftp_port_file) > 0:
+                    break
+                time.sleep(0.1)
+            ftp_port = int(open(ftp_port_file).readline())
+            run_cases(s, work, port, ftp_port)
         finally:
+            ftp.kill()
+            ftp.wait()
             if s.app:
                 s.app.kill()
                 s.app.wait()
@@ -117,7 +137,7 @@ def main():
     print("ok")
 
 
-def run_cases(s, work, port):
+def run_cases(s, work, port, ftp_port):
     copied = os.path.join(work, "copy.txt")
     page = os.path.join(work, "page.html")
     subprocess.run(["/usr/bin/python3", HAND_STORE, s.store, "0",
@@ -131,6 +151,9 @@ def run_cases(s, work, port):
                               "http://127.0.0.1:%d/page.html|%s|0" % (FUTURE, port, page),
                     "--task", "Fetch missing|WWW|On Schedule|%s|NotSet|1|Day|No Exceptions|"
                               "http://127.0.0.1:%d/missing.html|%s|0" % (FUTURE, port, page + ".2"),
+                    "--task", "Slow get|FTP|On Schedule|%s|NotSet|1|Day|No Exceptions|127.0.0.1|"
+                              "big.bin|%s|%d|0|1|false||" % (FUTURE, os.path.join(work, "big.bin"),
+                                                             ftp_port),
                     "--task", "Twin|Basic Archive|On Schedule|%s|NotSet|1|Day|No Exceptions|"
                               "0|a|b|0" % FUTURE,
                     "--task", "Twin|Basic Archive|On Schedule|%s|NotSet|1|Day|No Exceptions|"
@@ -183,6 +206,28 @@ def run_cases(s, work, port):
             or tasks["Copy report"]["nextRun"] != FUTURE:
         fail("status: %s" % status)
 
+    # While a run is under way, a run and a change wait for it, and say why.
+    slow = subprocess.Popen([TOOL, "run", "Slow get"], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, env=s.env)
+    for _ in range(300):
+        if json.loads(s.tool("status", "--json").stdout)["running"]:
+            break
+        time.sleep(0.1)
+    else:
+        fail("the slow get was never shown running")
+    waiting = "Vantrell is running FTP Task 'Slow get'; this waits until that run has finished"
+    later = [subprocess.Popen([TOOL, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, env=s.env)
+             for args in (["run", "Copy missing"], ["suspend", "Copy missing"])]
+    out, err = slow.communicate(timeout=120)
+    if slow.returncode != 0 or "Ran FTP Task 'Slow get' : Error Message: No Error" not in out:
+        fail("the slow get: %d %s %s" % (slow.returncode, out, err))
+    for process, code, what in zip(later, (1, 0), ("a run", "a suspend")):
+        out, err = process.communicate(timeout=120)
+        if process.returncode != code or waiting not in err:
+            fail("%s during a run: %d %s %s" % (what, process.returncode, out, err))
+    expect(s.tool("resume", "Copy missing"), 0, what="resume")
+
     # Suspend and resume, Stop all and Resume all: the window's commands.
     expect(s.tool("suspend", "Copy report"), 0, out=["'Copy report' is Suspended"], what="suspend")
     expect(s.tool("suspend", "Fetch page"), 0, what="suspend")
@@ -203,7 +248,7 @@ def run_cases(s, work, port):
             rows["Fetch page"]["TaskStatus"] != "On Schedule" or dump["suspendAll"] != "Yes":
         fail("the store after the program's save: %s" % dump)
     ran = [l for l in dump["activityLog"] if " : Ran " in l]
-    if len(ran) != 4:
+    if len(ran) != 6 or "'Slow get'" not in ran[4] or "'Copy missing'" not in ran[5]:
         fail("the log holds %d run lines: %s" % (len(ran), dump["activityLog"]))
     if rows["Copy report"]["NextRun"] != FUTURE:
         fail("a run from the shell moved the schedule: %s" % rows["Copy report"])
