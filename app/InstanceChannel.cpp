@@ -98,8 +98,11 @@ void InstanceChannel::Accept() {
 }
 
 void InstanceChannel::Serve(QLocalSocket* peer) {
-    // One request per connection: what follows it is not read.
-    if (peer->property("vantrellAnswering").toBool()) return;
+    // One request per connection: what follows it is not read, and not kept beyond a bound.
+    if (peer->property("vantrellAnswering").toBool()) {
+        if (peer->bytesAvailable() > kMaxControlLine) peer->abort();
+        return;
+    }
     const bool control = m_onControl && peer->peek(1) == "{";
     const int limit = control ? kMaxControlLine : kMaxLine;
     if (!peer->canReadLine()) {
