@@ -1,6 +1,7 @@
 #include "HelperOutcomes.h"
 
 #include "DesktopNotification.h"
+#include "HelperLauncher.h"
 #include "HelperReportWatch.h"
 #include "ProgramSettings.h"
 #include "RunsLog.h"
@@ -23,25 +24,35 @@ void HelperOutcomes::Watch(int fd, const std::string& kind, const std::string& t
     if (fd < 0) return;
     auto* watch = new HelperReportWatch(this);
     ++m_pending;
+    const quint64 id = ++m_lastId;
     const double limit = HelperReportLimitMinutes(kind);
     watch->Start(fd, limit,
-                 [this, watch, kind, title, limit](const platform::HelperReport& report) {
+                 [this, watch, kind, title, limit, id](const platform::HelperReport& report) {
                      --m_pending;
                      watch->deleteLater();
                      using State = platform::HelperReport::State;
                      if (report.state == State::Succeeded) {
                          if (m_onSuccess) m_onSuccess(kind, title);
+                         emit Settled(id, true, QString::fromStdString(report.text));
                          return;
                      }
                      if (report.state == State::Failed) {
                          AddFailureLine(kind, title, report.text);
+                         // The helper left this notification to us.
+                         if (platform::HelperReportReaderNotifies())
+                             notify::NotifyFailedRun(
+                                 title.empty() ? platform::RunsLogSource(kind, title) : title,
+                                 report.text, 0);
+                         emit Settled(id, false, QString::fromStdString(report.text));
                          return;
                      }
                      const std::string why = MissingReportText(report, limit);
                      AddFailureLine(kind, title, why);
                      notify::NotifyFailedRun(
                          title.empty() ? platform::RunsLogSource(kind, title) : title, why, 0);
+                     emit Settled(id, false, QString::fromStdString(why));
                  });
+    emit Watching(id);
 }
 
 void HelperOutcomes::AddFailureLine(const std::string& kind, const std::string& title,

@@ -35,6 +35,12 @@ class HelperOutcomes : public QObject {
         m_onSuccess = std::move(heard);
     }
 
+  signals:
+    // A watch began (within the Watch call); `id` tells its Settled from the others.
+    void Watching(quint64 id);
+    // Its outcome: ok, and the helper's words (or why there were none).
+    void Settled(quint64 id, bool ok, const QString& text);
+
   private:
     void AddFailureLine(const std::string& kind, const std::string& title, const std::string& why);
 
@@ -42,4 +48,5 @@ class HelperOutcomes : public QObject {
     SchedulerHost& m_host;
     int m_pending = 0;
     std::function<void(const std::string&, const std::string&)> m_onSuccess;
+    quint64 m_lastId = 0;
 };

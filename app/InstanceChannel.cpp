@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QVariant>
 #include <filesystem>
 
 #include "LocalSocketGuards.h"
@@ -16,12 +17,32 @@ namespace {
 constexpr const char* kRequest = "show\n";
 constexpr const char* kAnswer = "shown\n";
 constexpr int kMaxLine = 64;
+// A control request names at most a task title and a command.
+constexpr int kMaxControlLine = 8192;
 
 bool PeerIsThisUser(const QLocalSocket& peer) {
     return platform::PeerIsThisUser(static_cast<int>(peer.socketDescriptor()));
 }
 
 }  // namespace
+
+ControlReply::ControlReply(QLocalSocket* peer) : m_peer(peer) {}
+
+bool ControlReply::PeerGone() const {
+    return !m_peer || m_peer->state() != QLocalSocket::ConnectedState;
+}
+
+bool ControlReply::Send(const QByteArray& line) const {
+    if (PeerGone()) return false;
+    m_peer->write(line + '\n');
+    m_peer->flush();
+    return true;
+}
+
+void ControlReply::Finish(const QByteArray& line) const {
+    if (!Send(line)) return;
+    m_peer->disconnectFromServer();
+}
 
 std::string InstanceSocketPath(const std::string& storePath, std::string* why) {
     const std::string directory = platform::UserRuntimeDirectory(why);
@@ -77,11 +98,23 @@ void InstanceChannel::Accept() {
 }
 
 void InstanceChannel::Serve(QLocalSocket* peer) {
-    if (!peer->canReadLine()) {
-        if (peer->bytesAvailable() > kMaxLine) peer->abort();
+    // One request per connection: what follows it is not read, and not kept beyond a bound.
+    if (peer->property("vantrellAnswering").toBool()) {
+        if (peer->bytesAvailable() > kMaxControlLine) peer->abort();
         return;
     }
-    const QByteArray line = peer->readLine(kMaxLine);
+    const bool control = m_onControl && peer->peek(1) == "{";
+    const int limit = control ? kMaxControlLine : kMaxLine;
+    if (!peer->canReadLine()) {
+        if (peer->bytesAvailable() > limit) peer->abort();
+        return;
+    }
+    const QByteArray line = peer->readLine(limit + 1);
+    if (control && line.endsWith('\n')) {
+        peer->setProperty("vantrellAnswering", true);
+        m_onControl(line.chopped(1), ControlReply(peer));
+        return;
+    }
     if (line != kRequest) {
         peer->abort();
         return;

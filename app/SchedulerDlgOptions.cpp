@@ -16,6 +16,7 @@
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
+#include "ShellControl.h"
 #include "TaskAlerts.h"
 #include "TaskListModel.h"
 #include "TaskListText.h"
@@ -263,7 +264,10 @@ void CSchedulerDlg::BringWindowBack() {
 }
 
 void CSchedulerDlg::ListenForSecondStarts() {
-    if (!m_channel) m_channel = new InstanceChannel([this] { BringWindowBack(); }, this);
+    if (!m_channel) {
+        m_channel = new InstanceChannel([this] { BringWindowBack(); }, this);
+        AttachShellControl(*this, *m_channel);  // vantrell-tool, and notification actions
+    }
     std::string why;
     // Without the socket a second start finds the lock held and says this one does not answer;
     // nothing else depends on it.

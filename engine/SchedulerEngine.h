@@ -149,6 +149,12 @@ class SchedulerEngine {
     // (and before one that follows more than a minute after the wake) it wakes the computer
     // and waits the wake delay.
     void RunDueTask();
+    // Runs the task in `row` at once, outside the timer's passes, as a due run would but without
+    // waking the computer (a run the user asked for); its run line is logged. It holds the table
+    // as a pass does while it runs, and the minutes it takes are owed to the next pass like those
+    // of a long pass. False (nothing run) while a pass is running, for a row that holds no task,
+    // or a type without a runner. (RunNow.cpp)
+    bool RunTaskNow(int row);
     // Appends the line for m_strLogEvent to the activity log.
     void AddLogLine();
     // Removes every log line, then logs the clearing (the window asks the user first).

@@ -18,14 +18,17 @@ std::string g_classPathDir;
 int g_readyFd = -1;
 int g_reportFd = -1;
 std::string g_taskTitle;
+bool g_readerNotifies = false;
 
 // The first outcome of the run goes to the program that started it; later ones (a reminder
-// closed after it was shown) only to runs.log.
-void Report(bool ok, std::string_view outcome) {
-    if (g_reportFd < 0) return;
-    platform::WriteToPipe(g_reportFd, platform::HelperReportText(ok, outcome));
+// closed after it was shown) only to runs.log. True when the report reached the runner's pipe.
+bool Report(bool ok, std::string_view outcome) {
+    if (g_reportFd < 0) return false;
+    const bool delivered =
+        platform::WriteToPipe(g_reportFd, platform::HelperReportText(ok, outcome));
     platform::ClosePipeEnd(g_reportFd);
     g_reportFd = -1;
+    return delivered;
 }
 
 void AppendToRunsLog(std::string_view className, std::string_view outcome) {
@@ -51,7 +54,8 @@ void RecordRun(std::string_view className, std::string_view outcome) {
 
 void RecordFailedRun(std::string_view className, std::string_view outcome) {
     AppendToRunsLog(className, outcome);
-    Report(false, outcome);
+    // A reader that notifies itself (the program's window) has the failure now.
+    if (Report(false, outcome) && g_readerNotifies) return;
     // The notification names the task, or its kind when the runner gave no title.
     static const std::pair<std::string_view, const char*> kinds[] = {
         {"Program", "Run program or open file"},
@@ -90,8 +94,11 @@ bool HelperHasDisplay() {
 
 void TakeTaskTitle() {
     if (const char* title = std::getenv(platform::kHelperTaskTitleVariable)) g_taskTitle = title;
+    if (const char* notifies = std::getenv(platform::kHelperReaderNotifiesVariable))
+        g_readerNotifies = std::string(notifies) == "1";
     // Not handed on to the programs this helper starts.
     unsetenv(platform::kHelperTaskTitleVariable);
+    unsetenv(platform::kHelperReaderNotifiesVariable);
 }
 
 void TakeParametersReadSignal() {

@@ -17,7 +17,8 @@ std::string WithoutLogins(std::string text);
 // Gives true when the message was sent (and, when waiting, accepted).
 bool ShowNotification(const std::string& summary, const std::string& body, int waitMs);
 
-// The notification of a failed run: the task's title (or what ran) and its result.
+// The notification of a failed run: the task's title (or what ran) and its result. In a process
+// that has set the failure actions (NotificationActions.h), it offers them.
 bool NotifyFailedRun(const std::string& title, const std::string& result, int waitMs);
 
 }  // namespace notify

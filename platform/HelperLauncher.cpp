@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -182,6 +183,13 @@ std::string HelperClassKind(std::string_view className) {
     return std::string(className);
 }
 
+namespace {
+std::atomic<bool> g_readerNotifies{false};
+}  // namespace
+
+void SetHelperReportReaderNotifies(bool notifies) { g_readerNotifies = notifies; }
+bool HelperReportReaderNotifies() { return g_readerNotifies; }
+
 std::string LaunchHelper(const std::string& runtimePath, const std::string& argumentString,
                          const HelperParameterFile* parameterFile, const std::string& taskTitle,
                          int* reportFd) {
@@ -193,6 +201,8 @@ std::string LaunchHelper(const std::string& runtimePath, const std::string& argu
     ProcessStartOptions options;
     // Always set, so that a title in our own environment never stands in for an empty one.
     options.extraEnvironment.push_back(std::string(kHelperTaskTitleVariable) + "=" + taskTitle);
+    options.extraEnvironment.push_back(std::string(kHelperReaderNotifiesVariable) + "=" +
+                                       (reportFd && g_readerNotifies ? "1" : ""));
     int readEnd = -1;
     if (parameterFile) {
         WaitUntilRead(parameterFile->path);

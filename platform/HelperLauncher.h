@@ -27,7 +27,9 @@
 //
 // With `reportFd` given, the helper also gets the write end of a report pipe (HelperReport.h)
 // and *reportFd the read end (close-on-exec, non-blocking), which the caller owns and closes;
-// -1 when nothing was started.
+// -1 when nothing was started. Where the reader raises the desktop notification of a failure
+// itself (the program's window, whose notification can offer to run the task again), the helper
+// is told so in kHelperReaderNotifiesVariable and raises none when its report was delivered.
 #pragma once
 
 #include <string>
@@ -38,6 +40,7 @@ namespace platform {
 
 inline constexpr const char* kHelperReadyFdVariable = "VANTRELL_HELPER_READY_FD";
 inline constexpr const char* kHelperTaskTitleVariable = "VANTRELL_TASK_TITLE";
+inline constexpr const char* kHelperReaderNotifiesVariable = "VANTRELL_REPORT_READER_NOTIFIES";
 inline constexpr int kHelperReadyFd = 3;
 inline constexpr int kParameterReadTimeoutMs = 10000;
 
@@ -71,6 +74,11 @@ struct HelperParameterFile {
 std::string LaunchHelper(const std::string& runtimePath, const std::string& argumentString,
                          const HelperParameterFile* parameterFile = nullptr,
                          const std::string& taskTitle = {}, int* reportFd = nullptr);
+
+// Whether the readers of this process's report pipes notify of the failures they read (off
+// unless set).
+void SetHelperReportReaderNotifies(bool notifies);
+bool HelperReportReaderNotifies();
 
 // The task kind (its type identifier) a helper class carries out: "www" is "WWW", "MMail"
 // "Email", "Program" "Executable", "Alarm" "Alarms", "Message" "Message"; any other name is

@@ -23,7 +23,7 @@ int TakeInheritedDescriptor(const char* variable) {
     return static_cast<int>(fd);
 }
 
-void WriteToPipe(int fd, const std::string& bytes) {
+bool WriteToPipe(int fd, const std::string& bytes) {
     struct sigaction ignore {
     }, previous{};
     ignore.sa_handler = SIG_IGN;
@@ -37,6 +37,7 @@ void WriteToPipe(int fd, const std::string& bytes) {
         done += static_cast<std::size_t>(n);
     }
     sigaction(SIGPIPE, &previous, nullptr);
+    return done == bytes.size();
 }
 
 void ClosePipeEnd(int fd) {

@@ -12,8 +12,8 @@ namespace platform {
 // names no descriptor above 2 (up to 1023), or names one that is not open.
 int TakeInheritedDescriptor(const char* variable);
 // Writes bytes, as far as the reader takes them; a reader that has gone ends the write with
-// EPIPE instead of ending this process by SIGPIPE.
-void WriteToPipe(int fd, const std::string& bytes);
+// EPIPE instead of ending this process by SIGPIPE. True when all of them went.
+bool WriteToPipe(int fd, const std::string& bytes);
 // Closes an end; -1 is ignored.
 void ClosePipeEnd(int fd);
 

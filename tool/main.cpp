@@ -10,6 +10,7 @@
 #include "HeadlessRun.h"
 #include "PathFacts.h"
 #include "ScheduleCommands.h"
+#include "ShellCommands.h"
 #include "TaskListText.h"
 #include "TaskTable.h"
 #include "ToolCommands.h"
@@ -183,6 +184,12 @@ const ToolCommand kCommands[] = {
 #ifdef VANTRELL_TOOL_RUNS_TASKS
     {"run-task", "FILE TITLE", RunTaskCommand},
     {"run-due", "FILE", RunDueCommand},
+    {"status", "[--json] [--store FILE]", StatusCommand},
+    {"run", "[--store FILE] [--] TITLE", RunCommand},
+    {"suspend", "[--store FILE] [--] TITLE", SuspendCommand},
+    {"resume", "[--store FILE] [--] TITLE", ResumeCommand},
+    {"stop-all", "[--store FILE]", StopAllCommand},
+    {"resume-all", "[--store FILE]", ResumeAllCommand},
 #endif
 };
 const std::size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
@@ -238,8 +245,19 @@ int main(int argc, char** argv) {
     IgnoreFileSizeSignal();
     ToolArgs args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << "vantrell-tool: inspect, check and repair Vantrell store files.\n";
+        std::cout
+            << "vantrell-tool: inspect, check and repair Vantrell store files, and control the\n"
+               "running Vantrell.\n";
         ToolUsage(std::cout);
+#ifdef VANTRELL_TOOL_RUNS_TASKS
+        std::cout
+            << "\nstatus, run, suspend, resume, stop-all and resume-all ask the running Vantrell\n"
+               "(by default the one of ${XDG_DATA_HOME:-~/.local/share}/vantrell, which the\n"
+               "launcher starts; --store names another store). run waits for the run's result\n"
+               "and prints it; suspend and resume are the window's Suspend and Schedule, and\n"
+               "like the window's commands they are saved with the program's next save.\n"
+               "Exit status: 0 done, 1 failed, 2 bad arguments, 3 Vantrell is not running.\n";
+#endif
         return 0;
     }
     if (args.empty()) return ToolUsage();

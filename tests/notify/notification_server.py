@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """A notification service of the tests' own on the session bus: records every Notify call as
 one JSON line in the file named by its argument and touches FILE.ready once it owns the name.
+It announces actions; a test presses one through Invoke(id, key) of org.vantrell.TestNotifications
+at the same path, which emits ActionInvoked as a desktop's notification would on a click.
 It also owns the two screen saver names and records each SimulateUserActivity as {"wake": NAME}."""
 import json
 import sys
@@ -23,12 +25,25 @@ class Notifications(dbus.service.Object):
     def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
         self.last += 1
         with open(self.record, "a", encoding="utf-8") as out:
-            out.write(json.dumps({"app": str(app), "summary": str(summary), "body": str(body)}) + "\n")
+            out.write(json.dumps({"app": str(app), "summary": str(summary), "body": str(body),
+                                  "id": self.last, "actions": [str(a) for a in actions]}) + "\n")
         return self.last
 
     @dbus.service.method(NAME, in_signature="", out_signature="as")
     def GetCapabilities(self):
-        return ["body", "body-markup"]
+        return ["body", "body-markup", "actions"]
+
+    @dbus.service.signal(NAME, signature="us")
+    def ActionInvoked(self, id, key):
+        pass
+
+    @dbus.service.signal(NAME, signature="uu")
+    def NotificationClosed(self, id, reason):
+        pass
+
+    @dbus.service.method("org.vantrell.TestNotifications", in_signature="us", out_signature="")
+    def Invoke(self, id, key):
+        self.ActionInvoked(id, key)
 
     @dbus.service.method(NAME, in_signature="", out_signature="ssss")
     def GetServerInformation(self):

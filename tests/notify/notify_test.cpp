@@ -1,7 +1,10 @@
 // Desktop notifications of failed runs, against the tests' own notification server on a private
 // session bus (run_on_test_bus.sh), and with no service or no bus at all: then nothing is shown
 // and every run still ends and is logged as usual.
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -14,6 +17,7 @@
 
 #include "DesktopNotification.h"
 #include "SchedulerDlg.h"
+#include "ShellControl.h"
 #include "TestTaskRow.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +181,108 @@ class NotifyTest : public QObject {
         for (const QJsonObject& wake : wakes) names << wake["wake"].toString();
         names.sort();
         QCOMPARE(names, QStringList({"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}));
+    }
+
+    // Where the program can act on them, a failure's notification offers to run the task again
+    // and to show the window; the first runs it as a run of its own (logged, and notified again
+    // when it fails again), once per click on that notification; the second brings the window.
+    void aFailureNotificationCanRunTheTaskAgain() {
+        const std::size_t before = Recorded().size();
+        CSchedulerDlg window;
+        window.m_strBaseDir = m_dir;
+        window.m_strWorkDir = m_dir + "/Programs";
+        window.m_strWakeDelay = "0";
+        window.SetTaskCount(0);
+        window.AppendTaskRow(
+            ArchiveTask("Copy the missing", m_dir + "/missing.txt", m_dir + "/out.txt"));
+        ShellControl shell(window);
+        window.m_bPassesHeld = false;  // started, and no edit open
+        window.SetClock([] { return kNow; });
+        window.CheckTasks();
+        QCOMPARE(window.m_logLines.size(), std::size_t(1));
+        if (!ServiceRuns()) return;
+        std::vector<QJsonObject> shown = AwaitRecorded(before, 1);
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0]["actions"].toArray(),
+                 QJsonArray({"run-again", "Run again now", "show", "Show Vantrell"}));
+        const auto press = [](const QJsonObject& notification, const char* key) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                "org.vantrell.TestNotifications", "Invoke");
+            call << static_cast<uint>(notification["id"].toInt()) << QString(key);
+            QCOMPARE(QDBusConnection::sessionBus().call(call).type(), QDBusMessage::ReplyMessage);
+        };
+        // The file is there now: the run again goes well.
+        std::ofstream(m_dir + "/missing.txt") << "found";
+        QTest::qWait(300);  // the notification's id has come back from the service
+        press(shown[0], "run-again");
+        for (int i = 0; i < 300 && window.m_logLines.size() < 2; ++i) QTest::qWait(20);
+        QCOMPARE(window.m_logLines.size(), std::size_t(2));
+        QVERIFY(window.m_logLines[1].ends_with(
+            "Ran Basic Archive Task 'Copy the missing' : Error Message: No Error Detected"));
+        QVERIFY(fs::exists(m_dir + "/out.txt"));
+        // The schedule is the task's own still: the run was not one of its scheduled runs.
+        QCOMPARE(window.m_taskTable.cell(1, NextRun), std::string("Tue Mar 23 14:05:00 1999"));
+        // A second click on the same notification runs nothing.
+        press(shown[0], "run-again");
+        QTest::qWait(300);
+        QCOMPARE(window.m_logLines.size(), std::size_t(2));
+        // Another program's notification with the same key is not ours.
+        QDBusMessage other = QDBusMessage::createMethodCall(
+            "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+            "org.vantrell.TestNotifications", "Invoke");
+        other << 9999u << QString("run-again");
+        QDBusConnection::sessionBus().call(other);
+        QTest::qWait(300);
+        QCOMPARE(window.m_logLines.size(), std::size_t(2));
+
+        // Failing again: a new notification, whose Show brings the window.
+        fs::remove(m_dir + "/missing.txt");
+        fs::remove(m_dir + "/out.txt");
+        window.m_nCurrentRow = 1;
+        QVERIFY(window.RunTaskNow(1));
+        shown = AwaitRecorded(before, 2);
+        QCOMPARE(shown.size(), std::size_t(2));
+        QVERIFY(!window.isVisible());
+        QTest::qWait(300);
+        press(shown[1], "show");
+        for (int i = 0; i < 300 && !window.isVisible(); ++i) QTest::qWait(20);
+        QVERIFY(window.isVisible());
+    }
+
+    // A helper run of the window that fails is notified once, by the window, with the actions:
+    // the helper leaves it to the reader of its report.
+    void aHelperFailureOfTheWindowCanBeRunAgain() {
+        const std::size_t before = Recorded().size();
+        fs::create_directories(m_dir + "/jre/bin");
+        fs::create_symlink(VANTRELL_HELPER_PROGRAM, m_dir + "/jre/bin/jrew");
+        CSchedulerDlg window;
+        window.m_strBaseDir = m_dir;
+        window.m_strWorkDir = m_dir + "/Programs";
+        window.m_strWakeDelay = "0";
+        window.SetTaskCount(0);
+        TaskRow row = ArchiveTask("Fetch the news", "", "");
+        row[TaskType] = kTypeWww;
+        row[Param1] = "http://127.0.0.1:1/page";
+        row[Param2] = m_dir + "/page.html";
+        row[Param3] = "0";
+        row[Param4] = kNoData;
+        window.AppendTaskRow(row);
+        ShellControl shell(window);
+        window.m_bPassesHeld = false;  // started, and no edit open
+        window.SetClock([] { return kNow; });
+        window.CheckTasks();
+        for (int i = 0; i < 1500 && window.m_logLines.size() < 2; ++i) QTest::qWait(20);
+        QCOMPARE(window.m_logLines.size(), std::size_t(2));
+        QVERIFY2(
+            window.m_logLines[1].find("WWW Task 'Fetch the news' failed: ") != std::string::npos,
+            window.m_logLines[1].c_str());
+        if (!ServiceRuns()) return;
+        QTest::qWait(1000);  // time for a second notification, which must not come
+        const std::vector<QJsonObject> shown = AwaitRecorded(before, 1);
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0]["summary"].toString(), QString("Vantrell: 'Fetch the news' failed"));
+        QCOMPARE(shown[0]["actions"].toArray().size(), 4);
     }
 
     // The service reads bodies as markup: a helper's failure naming a path with markup in it
