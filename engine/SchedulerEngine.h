@@ -178,6 +178,11 @@ class SchedulerEngine {
     std::string CurrentDateTimeText() const;
     std::time_t CurrentMinute() const;
 
+    // How Day and Week steps cross a daylight-saving change (DateTime.h); ElapsedTime unless
+    // the window or the tool sets the user's choice.
+    void SetDayStepRule(DayStepRule rule) { m_dayStepRule = rule; }
+    DayStepRule GetDayStepRule() const { return m_dayStepRule; }
+
     // Catch-up takes whole stretches of regular steps at once (default) or one step at a time;
     // both give the same result.
     void SetFastCatchUp(bool fast) { m_bFastCatchUp = fast; }
@@ -253,6 +258,7 @@ class SchedulerEngine {
     std::vector<Dispatch> m_runners;
     bool m_bPassInProgress = false;
     bool m_bFastCatchUp = true;
+    DayStepRule m_dayStepRule = DayStepRule::ElapsedTime;
     // When this pass woke the computer (awake-clock seconds), if it did.
     std::optional<std::int64_t> m_wokenAt;
 };

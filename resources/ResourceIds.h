@@ -122,6 +122,7 @@ inline constexpr int IDC_CONFIG_APPLY = 3;
 inline constexpr int IDC_CONFIG_DELAY = 1247;
 inline constexpr int IDC_CONFIG_HELP = 1196;
 inline constexpr int IDC_CONFIG_START_AT_LOGIN = 1248;
+inline constexpr int IDC_CONFIG_KEEP_CLOCK_TIME = 1270;  // its text is the label beside it
 
 // E-mail task dialog (150)
 inline constexpr int IDD_EMAIL = 150;

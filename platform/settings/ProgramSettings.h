@@ -32,4 +32,12 @@ inline constexpr const char* kWarnAfterFailedRunsKey = "alerts/failedRunsInARow"
 inline constexpr const char* kWarnAfterPeriodsKey = "alerts/periodsWithoutSuccess";
 inline constexpr int kDefaultWarnAfter = 3;
 
+// Whether daily and weekly tasks keep their clock time when daylight saving changes (calendar
+// days at the same wall-clock time) instead of stepping 24 hours of elapsed time. Off unless
+// the user turned it on (Configure > Computer).
+inline constexpr const char* kKeepClockTimeKey = "schedule/keepClockTime";
+bool KeepClockTime();
+// Writes the choice; false when the file could not be written.
+bool SetKeepClockTime(bool keep);
+
 }  // namespace ProgramSettings

@@ -457,8 +457,9 @@ class OptionsTest : public QObject {
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CComputerConfigDlg dlg;
         auto ran = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
-            for (int id : {IDC_CONFIG_CANCEL, IDC_CONFIG_DELAY, IDC_CONFIG_HELP, IDC_CONFIG_APPLY,
-                           IDC_CONFIG_START_AT_LOGIN, IDC_CONFIG_CANCEL}) {
+            for (int id :
+                 {IDC_CONFIG_CANCEL, IDC_CONFIG_DELAY, IDC_CONFIG_HELP, IDC_CONFIG_APPLY,
+                  IDC_CONFIG_START_AT_LOGIN, IDC_CONFIG_KEEP_CLOCK_TIME, IDC_CONFIG_CANCEL}) {
                 QCOMPARE(d.focusWidget(), d.GetDlgItem(id));
                 QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
             }
@@ -503,6 +504,49 @@ class OptionsTest : public QObject {
         saved.LoadStoreFile(StorePath());
         QCOMPARE(saved.m_strWakeDelay, std::string("4"));
         SetHelpFilePath({});
+    }
+
+    // ---- the day-step rule and the upcoming runs ----
+
+    void keepClockTimeIsAChoiceOfTheProgramsSettings() {
+        WriteStore({});
+        const std::string conf = m_base + "/config/vantrell/vantrell.conf";
+        {
+            CSchedulerDlg window;
+            QCOMPARE(int(window.GetDayStepRule()), int(DayStepRule::ElapsedTime));
+            RunWindow(window, [&](CSchedulerDlg& w) {
+                // Cancel keeps the rule; Apply with the box checked changes it and writes it.
+                auto cancelled = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
+                    QVERIFY(!IsChecked(d, IDC_CONFIG_KEEP_CLOCK_TIME));
+                    Click(d, IDC_CONFIG_KEEP_CLOCK_TIME);
+                    Click(d, IDC_CONFIG_CANCEL);
+                });
+                w.SendCommand(ID_CONFIGURE_COMPUTER);
+                QVERIFY(*cancelled);
+                QCOMPARE(int(w.GetDayStepRule()), int(DayStepRule::ElapsedTime));
+                QCOMPARE(ReadFile(conf), std::string("<missing>"));
+                auto applied = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
+                    Click(d, IDC_CONFIG_KEEP_CLOCK_TIME);
+                    Click(d, IDC_CONFIG_APPLY);
+                });
+                w.SendCommand(ID_CONFIGURE_COMPUTER);
+                QVERIFY(*applied);
+                QCOMPARE(int(w.GetDayStepRule()), int(DayStepRule::KeepClockTime));
+            });
+        }
+        QVERIFY2(ReadFile(conf).find("keepClockTime=true") != std::string::npos,
+                 ReadFile(conf).c_str());
+        // The next start takes it up, and the box shows it.
+        CSchedulerDlg again;
+        QCOMPARE(int(again.GetDayStepRule()), int(DayStepRule::KeepClockTime));
+        RunWindow(again, [&](CSchedulerDlg& w) {
+            auto shown = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
+                QVERIFY(IsChecked(d, IDC_CONFIG_KEEP_CLOCK_TIME));
+                Click(d, IDC_CONFIG_CANCEL);
+            });
+            w.SendCommand(ID_CONFIGURE_COMPUTER);
+            QVERIFY(*shown);
+        });
     }
 
     // ---- system tray ----
