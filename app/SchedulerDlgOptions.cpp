@@ -22,6 +22,7 @@
 #include "TaskListModel.h"
 #include "TaskListText.h"
 #include "TrayMenu.h"
+#include "UpcomingRunsDlg.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void CSchedulerDlg::RegisterOptionCommands() {
     OnCommand(ID_OPTIONS_SAVE_ACTIVITY_LOG, [this] { OnSaveActivityLog(); });
     OnCommand(ID_OPTIONS_SAVE_TASK_LIST, [this] { OnSaveTaskList(); });
     OnCommand(ID_OPTIONS_RUN_HIDDEN, [this] { OnRunInTray(); });
+    OnCommand(ID_OPTIONS_UPCOMING_RUNS, [this] { ShowUpcomingRuns(*this, this); });
     OnCommand(ID_CONFIGURE_COMPUTER, [this] { OnConfigureComputer(); });
     OnCommand(ID_CONFIGURE_INTERNET, [this] { OnConfigureInternet(); });
     SetDayStepRule(ProgramSettings::KeepClockTime() ? DayStepRule::KeepClockTime

@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -546,6 +547,57 @@ class OptionsTest : public QObject {
             });
             w.SendCommand(ID_CONFIGURE_COMPUTER);
             QVERIFY(*shown);
+        });
+    }
+
+    void upcomingRunsListEveryTasksRunsOfTheWeekInTimeOrder() {
+        TaskRow reports =
+            Task("Reports", kTypeBasicArchive, kStatusOnSchedule, "Mon Mar 22 16:00:00 1999",
+                 kNotSet, "12", "Hour", "Except Weekends, ");
+        reports[ExceptOn] = "1";
+        reports[ExceptCodes] = "1";
+        WriteStore({kTwoTasks[0], kTwoTasks[1], reports});
+        CSchedulerDlg window;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            auto shown = WhenModal(IDD_UPCOMING_RUNS, [&](CDialog& d) {
+                auto* list = d.GetDlgItemAs<QTreeWidget>(IDC_UPCOMING_LIST);
+                QVERIFY(list);
+                // Mails daily at 15:00 from today: 7; Reports twice a day: 14, four of them on
+                // the weekend and skipped. The suspended backup makes none.
+                QCOMPARE(list->topLevelItemCount(), 21);
+                auto line = [&](int i) {
+                    const QTreeWidgetItem* item = list->topLevelItem(i);
+                    return item->text(0) + " | " + item->text(1) + " | " + item->text(2) + " | " +
+                           item->text(3);
+                };
+                QCOMPARE(line(0), "Mon, 03/22/99, 03:00 PM | Mails | Basic Archive | ");
+                QCOMPARE(line(1), "Mon, 03/22/99, 04:00 PM | Reports | Basic Archive | ");
+                QCOMPARE(line(2), "Tue, 03/23/99, 04:00 AM | Reports | Basic Archive | ");
+                QStringList skipped;
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    QVERIFY(list->topLevelItem(i)->text(1) != "Backup of the photo album");
+                    if (!list->topLevelItem(i)->text(3).isEmpty())
+                        skipped << list->topLevelItem(i)->text(0);
+                }
+                QCOMPARE(skipped,
+                         QStringList({"Sat, 03/27/99, 04:00 AM", "Sat, 03/27/99, 04:00 PM",
+                                      "Sun, 03/28/99, 04:00 AM", "Sun, 03/28/99, 04:00 PM"}));
+                QCOMPARE(line(20), "Mon, 03/29/99, 04:00 AM | Reports | Basic Archive | ");
+                Click(d, IDC_UPCOMING_CLOSE);
+            });
+            w.SendCommand(ID_OPTIONS_UPCOMING_RUNS);
+            QVERIFY(*shown);
+            // Nothing it shows changed the table.
+            QCOMPARE(w.m_taskTable[1][NextRun], std::string("Mon Mar 22 15:00:00 1999"));
+            // With scheduling stopped it says so.
+            w.m_strSuspendAll = "Yes";
+            auto stopped = WhenModal(IDD_UPCOMING_RUNS, [&](CDialog& d) {
+                QVERIFY(ItemText(d, IDC_UPCOMING_NOTE).find("Stop All") != std::string::npos);
+                QTest::keyClick(d.GetDlgItem(IDC_UPCOMING_LIST), Qt::Key_Escape);
+            });
+            w.SendCommand(ID_OPTIONS_UPCOMING_RUNS);
+            QVERIFY(*stopped);
+            w.m_strSuspendAll = "No";
         });
     }
 
