@@ -81,6 +81,7 @@ void CSchedulerDlg::RegisterOptionCommands() {
     OnCommand(ID_CONFIGURE_INTERNET, [this] { OnConfigureInternet(); });
     SetDayStepRule(ProgramSettings::KeepClockTime() ? DayStepRule::KeepClockTime
                                                     : DayStepRule::ElapsedTime);
+    SetNetworkWaitSeconds(ProgramSettings::NetworkWaitSeconds());
 }
 
 void CSchedulerDlg::OnSaveActivityLog() {

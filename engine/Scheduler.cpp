@@ -354,6 +354,9 @@ void SchedulerEngine::CheckTasks() {
     }
     m_bRefreshPending = false;
 
+    // Runs held for the network go first: they came due before any run of this pass.
+    ReleaseHeldRuns(now);
+
     // Rows stay where they are during the loop; the sort that skipped and suspended runs ask
     // for is made once after it. So every task present now is examined exactly once, in this
     // order, and a runner's list refresh finds m_nCurrentRow unchanged.
@@ -382,7 +385,7 @@ void SchedulerEngine::CheckTasks() {
                     IsEarlier(TimeValueOfText(task[EndTime]), TimeValueOfText(task[NextRun])))
                     task[TaskStatus] = kStatusExpired;
                 m_strLogEvent = "Ran Task";
-                RunDueTask();
+                if (!HoldForNetwork(now)) RunDueTask();
             } else if (status == kStatusSkipNextRun) {
                 AdvanceNextRun();
                 ApplyExceptions();
@@ -509,6 +512,11 @@ void SchedulerEngine::AddLogLine() {
         line = stamp + " Vantrell Shut Down";
     } else if (m_strLogEvent == "Clear Log") {
         line = stamp + " Cleared Log";
+    } else if (m_strLogEvent == "Held Task") {
+        // Logged right before the late run's own line; m_strLastResult says how long.
+        const TaskRow& task = m_taskTable[m_nCurrentRow];
+        line = stamp + "Held " + task[TaskType] + " Task '" + task[TaskTitle] +
+               "' : " + m_strLastResult;
     } else {
         return;  // no such event: nothing to record
     }

@@ -55,4 +55,6 @@ bool SetKeepClockTime(bool keep) {
     return settings.status() == QSettings::NoError;
 }
 
+long NetworkWaitSeconds() { return Seconds(kNetworkWaitKey, kDefaultNetworkWait, 0, 24 * 3600); }
+
 }  // namespace ProgramSettings

@@ -40,4 +40,10 @@ bool KeepClockTime();
 // Writes the choice; false when the file could not be written.
 bool SetKeepClockTime(bool keep);
 
+// How long a run of an internet task (FTP, web download, e-mail) that comes due while the
+// computer has no network is held for the network to come back; 0 holds nothing.
+inline constexpr const char* kNetworkWaitKey = "network/waitForNetworkSeconds";
+inline constexpr long kDefaultNetworkWait = 10 * 60;
+long NetworkWaitSeconds();
+
 }  // namespace ProgramSettings

@@ -19,6 +19,7 @@
 #include "CaseTrace.h"
 #include "DialogDriver.h"
 #include "Help.h"
+#include "NetworkReachability.h"
 #include "NullSinkServer.h"
 #include "ProcessStart.h"
 #include "ResourceIds.h"
@@ -599,6 +600,41 @@ class OptionsTest : public QObject {
             QVERIFY(*stopped);
             w.m_strSuspendAll = "No";
         });
+    }
+
+    // A download due while the computer has no network waits for it, then runs once.
+    void aDownloadDueWithoutANetworkRunsWhenItComesBack() {
+        WriteStore({Task("Page", kTypeWww, kStatusOnSchedule, "Mon Mar 22 14:06:00 1999", kNotSet,
+                         "1", "Day", "No Exceptions")});
+        bool online = false;
+        NetworkReachability::SetOverride([&online] { return online; });
+        std::time_t now = kNow;
+        CSchedulerDlg window;
+        int runs = 0;
+        window.ReplaceRunner(kTypeWww, [&runs](const TaskRow&, const std::string&) {
+            ++runs;
+            return std::string("No Error");
+        });
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            w.SetClock([&now] { return now; });
+            now = kNow + 60;  // 14:06: due, no network
+            w.CheckTasks();
+            QCOMPARE(runs, 0);
+            QCOMPARE(w.HeldTaskTitles(), std::vector<std::string>{"Page"});
+            now += 120;  // 14:08: back
+            online = true;
+            w.CheckTasks();
+            QCOMPARE(runs, 1);
+            const std::size_t n = w.m_logLines.size();
+            QVERIFY2(w.m_logLines[n - 2].find(
+                         "Held WWW Task 'Page' : held 2 min for the network") != std::string::npos,
+                     w.m_logLines[n - 2].c_str());
+            QVERIFY(w.m_logLines[n - 1].find("Ran WWW Task 'Page'") != std::string::npos);
+            now += 30;
+            w.CheckTasks();
+            QCOMPARE(runs, 1);
+        });
+        NetworkReachability::SetOverride({});
     }
 
     // ---- system tray ----
