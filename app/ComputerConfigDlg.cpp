@@ -15,6 +15,7 @@ void CComputerConfigDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_CONFIG_DELAY, m_nDelay);
     DDV_MinMaxInt(dx, m_nDelay, kMinWakeDelay, kMaxWakeDelay);
     DDX_Check(dx, IDC_CONFIG_START_AT_LOGIN, m_bStartAtLogin);
+    DDX_Check(dx, IDC_CONFIG_KEEP_CLOCK_TIME, m_bKeepClockTime);
 }
 
 bool CComputerConfigDlg::OnInitDialog() {

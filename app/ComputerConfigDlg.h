@@ -25,4 +25,6 @@ class CComputerConfigDlg : public CDialog {
     bool m_bApplied = false;
     int m_nDelay = 0;
     int m_bStartAtLogin = 0;
+    // The same for the day-step rule (1: daily and weekly tasks keep their clock time).
+    int m_bKeepClockTime = 0;
 };

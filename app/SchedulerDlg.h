@@ -133,6 +133,7 @@ class CSchedulerDlg : public CDialog, public SchedulerEngine, public SchedulerHo
     void WakeComputer() override;
     void WaitWakeDelay(int seconds) override;
     void PassEnded() override;
+    bool NetworkReachable() override;  // NetworkReachability.h
 
     std::string m_strSystemMessages;
     CScheduleDlg m_dlgSchedule;

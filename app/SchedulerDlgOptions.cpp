@@ -1,5 +1,6 @@
 // The main window's Options and Configure commands: the list exports, hiding in the system tray
-// and the computer configuration; starting hidden, at login, and a second start.
+// and the computer configuration (with the day-step rule); starting hidden, at login, and a
+// second start.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
@@ -14,6 +15,7 @@
 #include "InstanceChannel.h"
 #include "ListExport.h"
 #include "MessageBox.h"
+#include "ProgramSettings.h"
 #include "ResourceIds.h"
 #include "SchedulerDlg.h"
 #include "ShellControl.h"
@@ -21,6 +23,7 @@
 #include "TaskListModel.h"
 #include "TaskListText.h"
 #include "TrayMenu.h"
+#include "UpcomingRunsDlg.h"
 
 namespace {
 
@@ -74,8 +77,12 @@ void CSchedulerDlg::RegisterOptionCommands() {
     OnCommand(ID_OPTIONS_SAVE_ACTIVITY_LOG, [this] { OnSaveActivityLog(); });
     OnCommand(ID_OPTIONS_SAVE_TASK_LIST, [this] { OnSaveTaskList(); });
     OnCommand(ID_OPTIONS_RUN_HIDDEN, [this] { OnRunInTray(); });
+    OnCommand(ID_OPTIONS_UPCOMING_RUNS, [this] { ShowUpcomingRuns(*this, this); });
     OnCommand(ID_CONFIGURE_COMPUTER, [this] { OnConfigureComputer(); });
     OnCommand(ID_CONFIGURE_INTERNET, [this] { OnConfigureInternet(); });
+    SetDayStepRule(ProgramSettings::KeepClockTime() ? DayStepRule::KeepClockTime
+                                                    : DayStepRule::ElapsedTime);
+    SetNetworkWaitSeconds(ProgramSettings::NetworkWaitSeconds());
 }
 
 void CSchedulerDlg::OnSaveActivityLog() {
@@ -179,6 +186,8 @@ void CSchedulerDlg::OnConfigureComputer() {
     m_dlgComputerConfig.m_strDelay = m_strWakeDelay;
     const int startsAtLogin = AutostartEnabled() ? 1 : 0;
     m_dlgComputerConfig.m_bStartAtLogin = startsAtLogin;
+    const int keepsClockTime = GetDayStepRule() == DayStepRule::KeepClockTime ? 1 : 0;
+    m_dlgComputerConfig.m_bKeepClockTime = keepsClockTime;
     m_dlgComputerConfig.DoModal();
     if (!m_dlgComputerConfig.m_bApplied) return;
     // Kept in memory; the store gets it with the next save.
@@ -186,6 +195,15 @@ void CSchedulerDlg::OnConfigureComputer() {
     // The user's entry is touched only when the box was changed.
     if (m_dlgComputerConfig.m_bStartAtLogin != startsAtLogin)
         ApplyStartAtLogin(m_dlgComputerConfig.m_bStartAtLogin == 1);
+    if (m_dlgComputerConfig.m_bKeepClockTime != keepsClockTime) {
+        const bool keep = m_dlgComputerConfig.m_bKeepClockTime == 1;
+        // The next runs already computed stay; every step from now on follows the new rule.
+        SetDayStepRule(keep ? DayStepRule::KeepClockTime : DayStepRule::ElapsedTime);
+        if (!ProgramSettings::SetKeepClockTime(keep))
+            AfxMessageBox("Vantrell could not save this choice in " + ProgramSettings::Path() +
+                              "; it holds until Vantrell closes.",
+                          MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 void CSchedulerDlg::ApplyStartAtLogin(bool enabled) {

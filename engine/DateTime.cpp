@@ -138,8 +138,34 @@ DateTimeFields AddDays(const DateTimeFields& fields, std::int64_t days) {
     return CivilFields(static_cast<std::time_t>(*start + days * 86400)).value_or(fields);
 }
 
+namespace {
+
+// The same wall-clock time `days` calendar days later. The text keeps the clock even on a day
+// where it does not exist (02:30 when the clocks go from 02:00 to 03:00): its time value then
+// follows TimeFromWall, and the day after is at 02:30 again.
+std::optional<DateTimeFields> AddCalendarDays(const DateTimeFields& fields, std::int64_t days) {
+    const LocalCivil civil = CivilFromWall(WallFromFields(
+        fields.year, fields.month, fields.day + days, fields.hour, fields.minute, 0));
+    DateTimeFields moved;
+    moved.weekdayName = WeekdayName(civil.weekday);
+    moved.monthName = MonthName(civil.month);
+    moved.dayText = TwoDigits(civil.day);
+    moved.hourText = TwoDigits(civil.hour);
+    moved.minuteText = TwoDigits(civil.minute);
+    moved.yearText = std::to_string(civil.year);
+    moved.year = civil.year;
+    moved.month = civil.month;
+    moved.day = civil.day;
+    moved.hour = civil.hour;
+    moved.minute = civil.minute;
+    if (!TimeValueOf(moved)) return std::nullopt;  // beyond what the calendar can represent
+    return moved;
+}
+
+}  // namespace
+
 std::string AdvanceDateTime(const std::string& text, const std::string& every,
-                            const std::string& unit) {
+                            const std::string& unit, DayStepRule dayRule) {
     DateTimeFields fields = ParseDateTime(text);
     // Without a date there is nothing to move on (a date the calendar cannot represent is
     // caught where the new value is computed).
@@ -171,7 +197,9 @@ std::string AdvanceDateTime(const std::string& text, const std::string& every,
         // current one after midnight, and the task would never run again.)
         moved = Normalised(fields);
     } else if (unit == "Day" || unit == "Week") {
-        moved = AddDays(fields, unit == "Day" ? n : 7 * n);
+        const std::int64_t days = unit == "Day" ? n : 7 * n;
+        moved = dayRule == DayStepRule::KeepClockTime ? AddCalendarDays(fields, days)
+                                                      : AddDays(fields, days);
     } else if (unit == "Month" || unit == "Year") {
         // The day text, hour and minute stay as they are (31 January + 1 month is "Feb 31");
         // only the weekday name follows the date the new text denotes.

@@ -54,11 +54,20 @@ DateTimeFields AddDays(const DateTimeFields& fields, std::int64_t days);
 // The last year a date-time text can hold: its year has four characters.
 inline constexpr std::int64_t kLastWritableYear = 9999;
 
+// How Day and Week steps cross a change of the UTC offset (daylight saving):
+//  - ElapsedTime: a step is days x 24 hours of elapsed time, so a daily 09:00 runs at 10:00
+//    after the clocks go forward (the rule the store's tasks have always followed);
+//  - KeepClockTime: a step adds calendar days and keeps the wall-clock time of the text; a
+//    time that does not exist or exists twice on the new day is read by the one rule of
+//    TimeFromWall (LocalTime.h).
+enum class DayStepRule { ElapsedTime, KeepClockTime };
+
 // The text of a next run moved on by one interval of `every` (decimal text) `unit`s.
 // A text without a valid time value comes back unchanged: it cannot be moved on. So does a
 // text whose new year would pass kLastWritableYear.
 std::string AdvanceDateTime(const std::string& text, const std::string& every,
-                            const std::string& unit);
+                            const std::string& unit,
+                            DayStepRule dayRule = DayStepRule::ElapsedTime);
 
 // Length in seconds of one regular step of `unit` (Minute, Hour, Day, Week) times n; 0 for
 // the units whose steps are not a fixed length (Month, Year, anything else) or n < 1.

@@ -28,6 +28,19 @@ std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
     return era * 146097 + doe - 719468;
 }
 
+// The proleptic Gregorian date of a count of days since 1970-01-01.
+void CivilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = FloorDiv(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
 std::optional<long> OffsetAt(std::int64_t t) {
     std::time_t value = static_cast<std::time_t>(t);
     std::tm tm{};
@@ -43,6 +56,18 @@ std::int64_t WallFromFields(std::int64_t year, std::int64_t month, std::int64_t 
     month = month - 1 - FloorDiv(month - 1, 12) * 12 + 1;
     const std::int64_t days = DaysFromCivil(year, month, 1) + day - 1;
     return days * kDay + hour * 3600 + minute * 60 + second;
+}
+
+LocalCivil CivilFromWall(std::int64_t wall) {
+    const std::int64_t days = FloorDiv(wall, kDay);
+    const std::int64_t inDay = wall - days * kDay;
+    LocalCivil civil;
+    CivilFromDays(days, civil.year, civil.month, civil.day);
+    civil.hour = static_cast<int>(inDay / 3600);
+    civil.minute = static_cast<int>(inDay / 60 % 60);
+    civil.second = static_cast<int>(inDay % 60);
+    civil.weekday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    return civil;
 }
 
 std::optional<LocalCivil> LocalCivilAt(std::time_t t) {

@@ -25,6 +25,9 @@ struct LocalCivil {
 std::int64_t WallFromFields(std::int64_t year, std::int64_t month, std::int64_t day,
                             std::int64_t hour, std::int64_t minute, std::int64_t second);
 
+// The calendar fields of a wall value, by plain arithmetic (no time zone); utcOffset is 0.
+LocalCivil CivilFromWall(std::int64_t wall);
+
 // Local broken-down time of t; nothing when the platform cannot represent it.
 std::optional<LocalCivil> LocalCivilAt(std::time_t t);
 

@@ -89,7 +89,8 @@ void SchedulerEngine::SortTaskTable() {
 void SchedulerEngine::AdvanceNextRun() {
     TaskRow& task = m_taskTable[m_nCurrentRow];
     task[PreviousRun] = task[NextRun];
-    task[NextRun] = AdvanceDateTime(task[NextRun], task[RepeatEvery], task[RepeatUnit]);
+    task[NextRun] =
+        AdvanceDateTime(task[NextRun], task[RepeatEvery], task[RepeatUnit], m_dayStepRule);
     m_bRefreshPending = true;
 }
 
@@ -106,16 +107,18 @@ std::optional<SchedulerEngine::SkippedSteps> SchedulerEngine::SkipRegularSteps(s
     // gives there. That holds where the calendar reads every wall time of the stretch back
     // to the same instant: not in a stretch too short to tell its offset apart from its
     // neighbours', not in the hour repeated after the clocks went back (its wall times are
-    // read as their first occurrence), and, for minutes and hours, not from a text that
-    // names a time the clocks skipped. Near an offset change the ordinary steps take over.
+    // read as their first occurrence), and, for minutes and hours (and days and weeks that
+    // keep their clock time), not from a text that names a time the clocks skipped. Near an
+    // offset change the ordinary steps take over.
     const auto stretch = OffsetStretchAt(start, now);
     if (!stretch || stretch->end - stretch->start < 4 * kDaySeconds) return std::nullopt;
     const std::time_t regularFrom =
         stretch->start + std::max<long>(0, stretch->offsetBefore - stretch->offset);
     if (start < regularFrom) return std::nullopt;
-    if ((unit == "Minute" || unit == "Hour") &&
-        WallFromFields(fields.year, fields.month, fields.day, fields.hour, fields.minute, 0) !=
-            start + stretch->offset)
+    const bool wallSteps =
+        unit == "Minute" || unit == "Hour" || m_dayStepRule == DayStepRule::KeepClockTime;
+    if (wallSteps && WallFromFields(fields.year, fields.month, fields.day, fields.hour,
+                                    fields.minute, 0) != start + stretch->offset)
         return std::nullopt;
 
     // Every skipped step stays before the offset changes and before now, so the ordinary
@@ -351,6 +354,9 @@ void SchedulerEngine::CheckTasks() {
     }
     m_bRefreshPending = false;
 
+    // Runs held for the network go first: they came due before any run of this pass.
+    ReleaseHeldRuns(now);
+
     // Rows stay where they are during the loop; the sort that skipped and suspended runs ask
     // for is made once after it. So every task present now is examined exactly once, in this
     // order, and a runner's list refresh finds m_nCurrentRow unchanged.
@@ -379,7 +385,7 @@ void SchedulerEngine::CheckTasks() {
                     IsEarlier(TimeValueOfText(task[EndTime]), TimeValueOfText(task[NextRun])))
                     task[TaskStatus] = kStatusExpired;
                 m_strLogEvent = "Ran Task";
-                RunDueTask();
+                if (!HoldForNetwork(now)) RunDueTask();
             } else if (status == kStatusSkipNextRun) {
                 AdvanceNextRun();
                 ApplyExceptions();
@@ -506,6 +512,11 @@ void SchedulerEngine::AddLogLine() {
         line = stamp + " Vantrell Shut Down";
     } else if (m_strLogEvent == "Clear Log") {
         line = stamp + " Cleared Log";
+    } else if (m_strLogEvent == "Held Task") {
+        // Logged right before the late run's own line; m_strLastResult says how long.
+        const TaskRow& task = m_taskTable[m_nCurrentRow];
+        line = stamp + "Held " + task[TaskType] + " Task '" + task[TaskTitle] +
+               "' : " + m_strLastResult;
     } else {
         return;  // no such event: nothing to record
     }

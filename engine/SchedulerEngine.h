@@ -33,6 +33,8 @@ class SchedulerHost {
     virtual void WaitWakeDelay(int seconds);
     // A pass is over (work put off while it ran may be done now).
     virtual void PassEnded() {}
+    // Whether the computer has a network now; true when that cannot be known.
+    virtual bool NetworkReachable() { return true; }
 };
 
 // The wake delay in whole seconds is kept within this range, also when a store holds more.
@@ -184,6 +186,20 @@ class SchedulerEngine {
     std::string CurrentDateTimeText() const;
     std::time_t CurrentMinute() const;
 
+    // A run of an internet task (FTP, web download, e-mail) that comes due while the host has
+    // no network is held, for at most this many seconds (0: never held), and made by the first
+    // pass that finds the network back, or by the first one past the limit, where it fails as
+    // it would have (NetworkWait.cpp). A task comes due again while held: still one run.
+    void SetNetworkWaitSeconds(std::int64_t seconds) { m_networkWaitSeconds = seconds; }
+    static bool NeedsNetwork(const std::string& type);
+    // The titles of the tasks whose runs are held now.
+    std::vector<std::string> HeldTaskTitles() const;
+
+    // How Day and Week steps cross a daylight-saving change (DateTime.h); ElapsedTime unless
+    // the window or the tool sets the user's choice.
+    void SetDayStepRule(DayStepRule rule) { m_dayStepRule = rule; }
+    DayStepRule GetDayStepRule() const { return m_dayStepRule; }
+
     // Catch-up takes whole stretches of regular steps at once (default) or one step at a time;
     // both give the same result.
     void SetFastCatchUp(bool fast) { m_bFastCatchUp = fast; }
@@ -233,6 +249,23 @@ class SchedulerEngine {
 
     std::vector<PassedOverRuns> m_passedOver;
 
+    // A run held for the network: which task (its kind, title and parameters), when it came
+    // due and when it was held (clock seconds).
+    struct HeldRun {
+        std::string key;
+        std::string title;
+        std::time_t due = 0;
+        std::time_t heldAt = 0;
+    };
+    static std::string HeldRunKey(const TaskRow& row);
+    // Holds the due run of row m_nCurrentRow when it needs a network that is not there; true
+    // when it was held (or joined the run already held for it) instead of being run.
+    bool HoldForNetwork(std::time_t now);
+    // Runs the held runs whose network is back or whose limit has passed.
+    void ReleaseHeldRuns(std::time_t now);
+    std::vector<HeldRun> m_heldRuns;
+    std::int64_t m_networkWaitSeconds = 10 * 60;
+
     // The minutes after `after` up to `upTo` (time values) went by while a pass was running;
     // `tasks` are the tasks that were in the table then (TaskIdentity of each).
     struct BusyMinutes {
@@ -259,6 +292,7 @@ class SchedulerEngine {
     std::vector<Dispatch> m_runners;
     bool m_bPassInProgress = false;
     bool m_bFastCatchUp = true;
+    DayStepRule m_dayStepRule = DayStepRule::ElapsedTime;
     // When this pass woke the computer (awake-clock seconds), if it did.
     std::optional<std::int64_t> m_wokenAt;
 };

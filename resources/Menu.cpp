@@ -17,6 +17,9 @@ const MenuItem kOptions[] = {
     {nullptr, 0},
     {"Run hidden in system tray", ID_OPTIONS_RUN_HIDDEN},
     {nullptr, 0},
+    // After the items of old, so that their keyboard paths stay as they were.
+    {"Upcoming runs", ID_OPTIONS_UPCOMING_RUNS},
+    {nullptr, 0},
     {"Exit Vantrell", ID_OPTIONS_EXIT},
 };
 const MenuItem kConfigure[] = {

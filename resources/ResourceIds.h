@@ -32,6 +32,7 @@ inline constexpr int ID_OPTIONS_SAVE_ACTIVITY_LOG = 32798;
 inline constexpr int ID_OPTIONS_SAVE_TASK_LIST = 32799;
 inline constexpr int ID_OPTIONS_RUN_HIDDEN = 32808;
 inline constexpr int ID_OPTIONS_EXIT = 32800;
+inline constexpr int ID_OPTIONS_UPCOMING_RUNS = 32830;
 inline constexpr int ID_CONFIGURE_COMPUTER = 32802;
 inline constexpr int ID_CONFIGURE_INTERNET = 32801;
 inline constexpr int ID_UTILITIES_ALARMS = 32780;
@@ -81,6 +82,7 @@ inline constexpr int IDC_SCHED_EXCEPT = 1054;
 inline constexpr int IDC_SCHED_RUN_EVERY = 1055;
 inline constexpr int IDC_SCHED_SINGLE_RUN = 1056;
 inline constexpr int IDC_SCHED_CALENDAR = 1057;
+inline constexpr int IDC_SCHED_PREVIEW = 1271;  // the next runs of what is set
 
 // Archive task dialogs (146 basic, 147 advanced); both use the same ids for their shared controls
 inline constexpr int IDD_BASIC_ARCHIVE = 146;
@@ -122,6 +124,13 @@ inline constexpr int IDC_CONFIG_APPLY = 3;
 inline constexpr int IDC_CONFIG_DELAY = 1247;
 inline constexpr int IDC_CONFIG_HELP = 1196;
 inline constexpr int IDC_CONFIG_START_AT_LOGIN = 1248;
+inline constexpr int IDC_CONFIG_KEEP_CLOCK_TIME = 1270;  // its text is the label beside it
+
+// Upcoming runs (Options): every task's runs in the next seven days.
+inline constexpr int IDD_UPCOMING_RUNS = 170;
+inline constexpr int IDC_UPCOMING_NOTE = 1272;
+inline constexpr int IDC_UPCOMING_LIST = 1273;
+inline constexpr int IDC_UPCOMING_CLOSE = 1274;
 
 // E-mail task dialog (150)
 inline constexpr int IDD_EMAIL = 150;

@@ -16,7 +16,9 @@
 #include "Help.h"
 #include "HelpContexts.h"
 #include "LocalTime.h"
+#include "ProgramSettings.h"
 #include "ResourceIds.h"
+#include "ScheduleRules.h"
 #include "SingleLineValidator.h"
 
 namespace {
@@ -26,20 +28,6 @@ const char* const kMonthItems[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 const char* const kUnitItems[] = {"Minute", "Hour", "Day", "Week", "Month", "Year"};
 constexpr int kUnitDay = 2;
 
-// An exception item: its text in the list, its one-character code and its word in the text.
-struct ExceptionItem {
-    const char* item;
-    const char* code;
-    const char* word;
-};
-const ExceptionItem kExceptionItems[] = {
-    {"Weekdays", "0", "Weekdays"},       {"Weekends", "1", "Weekends"},
-    {"WorkHours:8-5", "2", "Workhours"}, {"AM Hours", "3", "AM hours"},
-    {"PM Hours", "4", "PM hours"},       {"Monday", "5", "Mondays"},
-    {"Tuesday", "6", "Tuesdays"},        {"Wednesday", "7", "Wednesdays"},
-    {"Thursday", "8", "Thursdays"},      {"Friday", "9", "Fridays"},
-    {"Saturday", "A", "Saturdays"},      {"Sunday", "B", "Sundays"},
-};
 constexpr int kExceptWeekends = 1;
 
 constexpr int kTitleMaxChars = kScheduleTitleMaxChars;
@@ -52,20 +40,6 @@ std::tm LocalTimeOf(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
     return local;
-}
-
-// 12-hour field and AM/PM choice to the hour of the day.
-int To24Hour(int hour, int pm) {
-    if (pm == 1) return hour == 12 ? 12 : hour + 12;
-    return hour == 12 ? 0 : hour;
-}
-
-// The date-time text of the local time made of the fields, normalised as mktime does (day 31 of
-// a 30-day month is the 1st of the next), through the same local-time rule as the scheduler's.
-std::string LocalDateTimeText(int year, int month, int day, int hour, int minute) {
-    const std::optional<std::time_t> t =
-        TimeFromWall(WallFromFields(year, month, day, hour, minute, 0));
-    return t ? DateTimeTextAt(*t) : std::string();
 }
 
 int SelectedRow(const QComboBox* list) { return list ? list->currentIndex() : -1; }
@@ -167,6 +141,9 @@ bool CScheduleDlg::OnInitDialog() {
     if (m_lstExcept)
         connect(m_lstExcept, &QListWidget::itemSelectionChanged, this,
                 [this] { BuildExceptions(); });
+    m_dayStepRule =
+        ProgramSettings::KeepClockTime() ? DayStepRule::KeepClockTime : DayStepRule::ElapsedTime;
+    ConnectPreview();
 
     // The field refuses typing beyond the limit; a longer title given by the caller is shown
     // whole and refused by the check.
@@ -360,6 +337,7 @@ void CScheduleDlg::ShowClock() {
     if (auto* clock = GetDlgItemAs<QLabel>(IDC_SCHED_CLOCK))
         clock->setText(
             QDateTime::fromSecsSinceEpoch(m_now()).time().toString(QStringLiteral("hh:mm:ss AP")));
+    RefreshPreview();  // a start that the clock passes moves on to its next run
 }
 
 void CScheduleDlg::hideEvent(QHideEvent* event) {

@@ -1,7 +1,8 @@
 // The schedule dialog: the start and end date-times, single run or repeat every N units, and the
 // exceptions of a task. An opening starts from the current local time, or, after LoadFromTask,
 // from the schedule of the task being edited; "Apply" turns the fields into the schedule texts
-// below and sets m_strResult to "ApplySchedule".
+// below and sets m_strResult to "ApplySchedule". Under the fields the dialog shows the next runs
+// of what is set, as the fields change.
 #pragma once
 
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "DateTime.h"
 #include "Dialog.h"
 #include "TaskTable.h"
 
@@ -90,6 +92,18 @@ class CScheduleDlg : public CDialog {
     // Codes and text of the exceptions selected in the list, in list order.
     void BuildExceptions();
 
+    // How daily and weekly runs cross a daylight-saving change in the preview; each opening
+    // takes the user's choice from the program's settings.
+    DayStepRule m_dayStepRule = DayStepRule::ElapsedTime;
+    // The preview of the next runs (ScheduleDlgPreview.cpp): the schedule the fields describe
+    // now, as Apply would hand it back (TaskStatus, NextRun, StartTime, EndTime, RepeatEvery,
+    // RunMode, ExceptOn, EndOn, RepeatUnit, ExceptCodes); nothing while a field does not hold a
+    // value Apply would accept. Reads the controls only: no message, no member changes.
+    std::optional<TaskRow> ScheduleOnScreen() const;
+    // Shows the next runs of ScheduleOnScreen in the preview list (once they differ).
+    void RefreshPreview();
+    static constexpr std::size_t kPreviewRuns = 5;
+
   protected:
     void hideEvent(QHideEvent* event) override;
 
@@ -104,6 +118,8 @@ class CScheduleDlg : public CDialog {
     void EnableRepeat();
     void EnableExceptions();
     void EnableEnd();
+    // Refreshes the preview whenever a field that makes the schedule changes.
+    void ConnectPreview();
 
     QTimer* m_clockTimer = nullptr;
     std::optional<TaskRow> m_taskToLoad;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "HelperOutcomes.h"
+#include "ProgramSettings.h"
 #include "RunsLog.h"
 #include "ScheduleExport.h"
 #include "SchedulerDlg.h"
@@ -141,6 +142,9 @@ int RunDueCommand(const ToolArgs& args) {
     HeadlessHost host;
     engine.SetHost(&host);
     engine.m_strWorkDir = workDir;
+    // Next runs move on by the rule the user chose for the program.
+    engine.SetDayStepRule(ProgramSettings::KeepClockTime() ? DayStepRule::KeepClockTime
+                                                           : DayStepRule::ElapsedTime);
     HelperOutcomes outcomes(engine, host, nullptr);
     bool allWell = true;
     for (const TaskKind& kind : TaskKinds())

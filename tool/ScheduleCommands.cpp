@@ -94,8 +94,13 @@ class SimulationHost : public SchedulerHost {
 int SimulateCommand(const ToolArgs& args) {
     if (args.empty()) return ToolUsage();
     std::string from, to, out;
-    bool haveFrom = false, haveTo = false, haveOut = false;
+    bool haveFrom = false, haveTo = false, haveOut = false, keepClockTime = false;
     for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (args[i] == "--keep-clock-time" && !keepClockTime) {
+            keepClockTime = true;
+            --i;  // a flag without a value
+            continue;
+        }
         if (i + 1 >= args.size()) return ToolUsage();
         const std::string& option = args[i];
         const std::string& value = args[i + 1];
@@ -127,6 +132,7 @@ int SimulateCommand(const ToolArgs& args) {
     if (haveOut && !LockOutputStore(lock, out)) return 1;
     SimulationHost host(engine);
     engine.SetHost(&host);
+    engine.SetDayStepRule(keepClockTime ? DayStepRule::KeepClockTime : DayStepRule::ElapsedTime);
     std::time_t now = *start;
     engine.SetClock([&now] { return now; });
     // Every due task is recorded in the log instead of being run.

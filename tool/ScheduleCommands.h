@@ -11,7 +11,7 @@
 // "Www Mmm DD HH:MM:SS YYYY" (seconds count); says what is wrong and gives nothing otherwise.
 std::optional<std::time_t> ParseTimeArgument(const std::string& option, const std::string& text);
 
-// simulate FILE --from TIME --to TIME [--out OUT]
+// simulate FILE --from TIME --to TIME [--out OUT] [--keep-clock-time]
 int SimulateCommand(const ToolArgs& args);
 // list FILE
 int ListCommand(const ToolArgs& args);

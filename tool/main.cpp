@@ -175,7 +175,8 @@ const ToolCommand kCommands[] = {
     {"copy", "IN OUT", Copy},
     {"salvage", "IN OUT", Salvage},
     {"simulate",
-     "FILE --from \"Www Mmm DD HH:MM:SS YYYY\" --to \"Www Mmm DD HH:MM:SS YYYY\" [--out OUT]",
+     "FILE --from \"Www Mmm DD HH:MM:SS YYYY\" --to \"Www Mmm DD HH:MM:SS YYYY\" [--out OUT] "
+     "[--keep-clock-time]",
      SimulateCommand},
     {"list", "FILE", ListCommand},
     {"export",

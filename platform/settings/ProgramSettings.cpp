@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 #include <algorithm>
 #include <cstdlib>
 
@@ -39,5 +40,21 @@ long Seconds(const char* key, long fallback, long minimum, long maximum) {
 long TransferLimitSeconds() { return Seconds(kTransferLimitKey, kDefaultTransferLimit); }
 
 long CommandLimitSeconds() { return Seconds(kCommandLimitKey, kDefaultCommandLimit); }
+
+bool KeepClockTime() {
+    const QSettings settings(QString::fromStdString(Path()), QSettings::IniFormat);
+    const QVariant value = settings.value(kKeepClockTimeKey);
+    // Only a plain yes turns it on; anything unreadable keeps the default.
+    return value.isValid() && value.toString().trimmed().toLower() == QLatin1String("true");
+}
+
+bool SetKeepClockTime(bool keep) {
+    QSettings settings(QString::fromStdString(Path()), QSettings::IniFormat);
+    settings.setValue(kKeepClockTimeKey, keep);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+long NetworkWaitSeconds() { return Seconds(kNetworkWaitKey, kDefaultNetworkWait, 0, 24 * 3600); }
 
 }  // namespace ProgramSettings

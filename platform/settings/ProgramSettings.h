@@ -32,4 +32,18 @@ inline constexpr const char* kWarnAfterFailedRunsKey = "alerts/failedRunsInARow"
 inline constexpr const char* kWarnAfterPeriodsKey = "alerts/periodsWithoutSuccess";
 inline constexpr int kDefaultWarnAfter = 3;
 
+// Whether daily and weekly tasks keep their clock time when daylight saving changes (calendar
+// days at the same wall-clock time) instead of stepping 24 hours of elapsed time. Off unless
+// the user turned it on (Configure > Computer).
+inline constexpr const char* kKeepClockTimeKey = "schedule/keepClockTime";
+bool KeepClockTime();
+// Writes the choice; false when the file could not be written.
+bool SetKeepClockTime(bool keep);
+
+// How long a run of an internet task (FTP, web download, e-mail) that comes due while the
+// computer has no network is held for the network to come back; 0 holds nothing.
+inline constexpr const char* kNetworkWaitKey = "network/waitForNetworkSeconds";
+inline constexpr long kDefaultNetworkWait = 10 * 60;
+long NetworkWaitSeconds();
+
 }  // namespace ProgramSettings

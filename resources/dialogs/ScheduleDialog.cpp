@@ -1,4 +1,5 @@
-// The schedule dialog: start, end, repeat and exceptions of a task's schedule.
+// The schedule dialog: start, end, repeat and exceptions of a task's schedule, and the next runs
+// they give.
 #include "DialogTemplate.h"
 #include "ResourceIds.h"
 
@@ -48,9 +49,12 @@ const ControlTemplate kControls[] = {
     {IDC_SCHED_UNIT, K::ComboBox, "", 92, 201, 46, 56},
     {IDC_SCHED_EXCEPT, K::CheckBox, "Except:", 146, 203, 40, 10},
     {IDC_SCHED_EXCEPT_LIST, K::ListBox, "", 190, 199, 105, 38, MultipleSel | VScroll},
+    // Below the fields: the next runs of what they set, as the fields change.
+    {-1, K::Static, "Next runs:", 7, 250, 100, 8},
+    {IDC_SCHED_PREVIEW, K::ListBox, "", 4, 260, 303, 50, NoTabStop},
 };
 }  // namespace
 
 extern const DialogTemplate kScheduleDialog = {
-    IDD_SCHEDULE, "Schedule", 311, 250, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
+    IDD_SCHEDULE, "Schedule", 311, 314, "MS Sans Serif", 8, 0, DialogStyleNone, kControls,
 };

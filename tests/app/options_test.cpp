@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "CaseTrace.h"
 #include "DialogDriver.h"
 #include "Help.h"
+#include "NetworkReachability.h"
 #include "NullSinkServer.h"
 #include "ProcessStart.h"
 #include "ResourceIds.h"
@@ -457,8 +459,9 @@ class OptionsTest : public QObject {
         SetHelpFilePath(VANTRELL_HELP_SOURCE);
         CComputerConfigDlg dlg;
         auto ran = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
-            for (int id : {IDC_CONFIG_CANCEL, IDC_CONFIG_DELAY, IDC_CONFIG_HELP, IDC_CONFIG_APPLY,
-                           IDC_CONFIG_START_AT_LOGIN, IDC_CONFIG_CANCEL}) {
+            for (int id :
+                 {IDC_CONFIG_CANCEL, IDC_CONFIG_DELAY, IDC_CONFIG_HELP, IDC_CONFIG_APPLY,
+                  IDC_CONFIG_START_AT_LOGIN, IDC_CONFIG_KEEP_CLOCK_TIME, IDC_CONFIG_CANCEL}) {
                 QCOMPARE(d.focusWidget(), d.GetDlgItem(id));
                 QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
             }
@@ -503,6 +506,135 @@ class OptionsTest : public QObject {
         saved.LoadStoreFile(StorePath());
         QCOMPARE(saved.m_strWakeDelay, std::string("4"));
         SetHelpFilePath({});
+    }
+
+    // ---- the day-step rule and the upcoming runs ----
+
+    void keepClockTimeIsAChoiceOfTheProgramsSettings() {
+        WriteStore({});
+        const std::string conf = m_base + "/config/vantrell/vantrell.conf";
+        {
+            CSchedulerDlg window;
+            QCOMPARE(int(window.GetDayStepRule()), int(DayStepRule::ElapsedTime));
+            RunWindow(window, [&](CSchedulerDlg& w) {
+                // Cancel keeps the rule; Apply with the box checked changes it and writes it.
+                auto cancelled = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
+                    QVERIFY(!IsChecked(d, IDC_CONFIG_KEEP_CLOCK_TIME));
+                    Click(d, IDC_CONFIG_KEEP_CLOCK_TIME);
+                    Click(d, IDC_CONFIG_CANCEL);
+                });
+                w.SendCommand(ID_CONFIGURE_COMPUTER);
+                QVERIFY(*cancelled);
+                QCOMPARE(int(w.GetDayStepRule()), int(DayStepRule::ElapsedTime));
+                QCOMPARE(ReadFile(conf), std::string("<missing>"));
+                auto applied = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
+                    Click(d, IDC_CONFIG_KEEP_CLOCK_TIME);
+                    Click(d, IDC_CONFIG_APPLY);
+                });
+                w.SendCommand(ID_CONFIGURE_COMPUTER);
+                QVERIFY(*applied);
+                QCOMPARE(int(w.GetDayStepRule()), int(DayStepRule::KeepClockTime));
+            });
+        }
+        QVERIFY2(ReadFile(conf).find("keepClockTime=true") != std::string::npos,
+                 ReadFile(conf).c_str());
+        // The next start takes it up, and the box shows it.
+        CSchedulerDlg again;
+        QCOMPARE(int(again.GetDayStepRule()), int(DayStepRule::KeepClockTime));
+        RunWindow(again, [&](CSchedulerDlg& w) {
+            auto shown = WhenModal(IDD_COMPUTER_CONFIG, [&](CDialog& d) {
+                QVERIFY(IsChecked(d, IDC_CONFIG_KEEP_CLOCK_TIME));
+                Click(d, IDC_CONFIG_CANCEL);
+            });
+            w.SendCommand(ID_CONFIGURE_COMPUTER);
+            QVERIFY(*shown);
+        });
+    }
+
+    void upcomingRunsListEveryTasksRunsOfTheWeekInTimeOrder() {
+        TaskRow reports =
+            Task("Reports", kTypeBasicArchive, kStatusOnSchedule, "Mon Mar 22 16:00:00 1999",
+                 kNotSet, "12", "Hour", "Except Weekends, ");
+        reports[ExceptOn] = "1";
+        reports[ExceptCodes] = "1";
+        WriteStore({kTwoTasks[0], kTwoTasks[1], reports});
+        CSchedulerDlg window;
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            auto shown = WhenModal(IDD_UPCOMING_RUNS, [&](CDialog& d) {
+                auto* list = d.GetDlgItemAs<QTreeWidget>(IDC_UPCOMING_LIST);
+                QVERIFY(list);
+                // Mails daily at 15:00 from today: 7; Reports twice a day: 14, four of them on
+                // the weekend and skipped. The suspended backup makes none.
+                QCOMPARE(list->topLevelItemCount(), 21);
+                auto line = [&](int i) {
+                    const QTreeWidgetItem* item = list->topLevelItem(i);
+                    return item->text(0) + " | " + item->text(1) + " | " + item->text(2) + " | " +
+                           item->text(3);
+                };
+                QCOMPARE(line(0), "Mon, 03/22/99, 03:00 PM | Mails | Basic Archive | ");
+                QCOMPARE(line(1), "Mon, 03/22/99, 04:00 PM | Reports | Basic Archive | ");
+                QCOMPARE(line(2), "Tue, 03/23/99, 04:00 AM | Reports | Basic Archive | ");
+                QStringList skipped;
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    QVERIFY(list->topLevelItem(i)->text(1) != "Backup of the photo album");
+                    if (!list->topLevelItem(i)->text(3).isEmpty())
+                        skipped << list->topLevelItem(i)->text(0);
+                }
+                QCOMPARE(skipped,
+                         QStringList({"Sat, 03/27/99, 04:00 AM", "Sat, 03/27/99, 04:00 PM",
+                                      "Sun, 03/28/99, 04:00 AM", "Sun, 03/28/99, 04:00 PM"}));
+                QCOMPARE(line(20), "Mon, 03/29/99, 04:00 AM | Reports | Basic Archive | ");
+                Click(d, IDC_UPCOMING_CLOSE);
+            });
+            w.SendCommand(ID_OPTIONS_UPCOMING_RUNS);
+            QVERIFY(*shown);
+            // Nothing it shows changed the table.
+            QCOMPARE(w.m_taskTable[1][NextRun], std::string("Mon Mar 22 15:00:00 1999"));
+            // With scheduling stopped it says so.
+            w.m_strSuspendAll = "Yes";
+            auto stopped = WhenModal(IDD_UPCOMING_RUNS, [&](CDialog& d) {
+                QVERIFY(ItemText(d, IDC_UPCOMING_NOTE).find("Stop All") != std::string::npos);
+                QTest::keyClick(d.GetDlgItem(IDC_UPCOMING_LIST), Qt::Key_Escape);
+            });
+            w.SendCommand(ID_OPTIONS_UPCOMING_RUNS);
+            QVERIFY(*stopped);
+            w.m_strSuspendAll = "No";
+        });
+    }
+
+    // A download due while the computer has no network waits for it, then runs once.
+    void aDownloadDueWithoutANetworkRunsWhenItComesBack() {
+        WriteStore({Task("Page", kTypeWww, kStatusOnSchedule, "Mon Mar 22 14:06:00 1999", kNotSet,
+                         "1", "Day", "No Exceptions")});
+        bool online = false;
+        NetworkReachability::SetOverride([&online] { return online; });
+        std::time_t now = kNow;
+        CSchedulerDlg window;
+        int runs = 0;
+        window.ReplaceRunner(kTypeWww, [&runs](const TaskRow&, const std::string&) {
+            ++runs;
+            return std::string("No Error");
+        });
+        RunWindow(window, [&](CSchedulerDlg& w) {
+            w.SetClock([&now] { return now; });
+            now = kNow + 60;  // 14:06: due, no network
+            w.CheckTasks();
+            QCOMPARE(runs, 0);
+            QCOMPARE(w.HeldTaskTitles(), std::vector<std::string>{"Page"});
+            now += 120;  // 14:08: back
+            online = true;
+            w.CheckTasks();
+            QCOMPARE(runs, 1);
+            const std::size_t n = w.m_logLines.size();
+            QVERIFY2(w.m_logLines[n - 2].find(
+                         "Held WWW Task 'Page' : held 2 min for the network") != std::string::npos,
+                     w.m_logLines[n - 2].c_str());
+            QVERIFY(w.m_logLines[n - 1].find("Ran WWW Task 'Page'") != std::string::npos);
+            now += 30;
+            w.CheckTasks();
+            QCOMPARE(runs, 1);
+        });
+        NetworkReachability::SetOverride({});
     }
 
     // ---- system tray ----

@@ -20,9 +20,11 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
                << " | " << o.passedOver << " passed over}";
 }
 
-Outcome CatchUp(const Schedule& s, std::time_t now, bool fast) {
+Outcome CatchUp(const Schedule& s, std::time_t now, bool fast,
+                DayStepRule rule = DayStepRule::ElapsedTime) {
     SchedulerEngine engine;
     engine.SetFastCatchUp(fast);
+    engine.SetDayStepRule(rule);
     engine.SetClock([now] { return now; });
     engine.AppendTaskRow(RowOf(s));
     engine.CheckTasks();
@@ -79,7 +81,8 @@ std::string Text(int year, int month, int day, int hour, int minute) {
 
 constexpr const char* kUnits[] = {"Minute", "Hour", "Day", "Week", "Month", "Year"};
 
-void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count) {
+void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count,
+                            DayStepRule rule = DayStepRule::ElapsedTime) {
     ScopedTimeZone zone(zoneName);
     std::mt19937_64 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -117,8 +120,8 @@ void CompareRandomSchedules(const char* zoneName, std::uint64_t seed, int count)
             if (pick(0, 3) == 0) s.endTime = pick(0, 1) ? "NoData" : "Mon Jan 01 00:00:00 abcd";
         }
 
-        const Outcome stepwise = CatchUp(s, now, false);
-        const Outcome fast = CatchUp(s, now, true);
+        const Outcome stepwise = CatchUp(s, now, false, rule);
+        const Outcome fast = CatchUp(s, now, true, rule);
         ASSERT_EQ(fast, stepwise) << zoneName << " case " << i << ": " << s.nextRun << " every "
                                   << s.every << " " << s.unit << " codes '" << s.codes << "' once "
                                   << s.runMode << " end " << s.endOn << " " << s.endTime << " now "
@@ -138,6 +141,13 @@ TEST(FastCatchUp, SameResultAsStepByStepInNewYork) {
 
 TEST(FastCatchUp, SameResultAsStepByStepInBerlin) {
     CompareRandomSchedules("Europe/Berlin", 2026, 400);
+}
+
+// Days and weeks that keep their clock time are regular steps only between two changes.
+TEST(FastCatchUp, SameResultAsStepByStepKeepingClockTime) {
+    CompareRandomSchedules("Europe/Berlin", 8, 300, DayStepRule::KeepClockTime);
+    CompareRandomSchedules("America/New_York", 9, 300, DayStepRule::KeepClockTime);
+    CompareRandomSchedules("Australia/Sydney", 10, 300, DayStepRule::KeepClockTime);
 }
 
 TEST(FastCatchUp, CountsTheRunsARunningProgramWouldHaveMade) {
@@ -242,10 +252,12 @@ TEST(FastCatchUp, LongStretchesAcrossManyClockChanges) {
         s.unit = c.unit;
         s.exceptOn = "1";
         s.codes = "3";
-        const Outcome stepwise = CatchUp(s, At(c.now), false);
-        EXPECT_EQ(CatchUp(s, At(c.now), true), stepwise) << c.zone << " " << c.next;
-        EXPECT_FALSE(IsEarlier(TimeValueOfText(stepwise.next), At(c.now)));
-        EXPECT_TRUE(IsEarlier(TimeValueOfText(stepwise.previous), At(c.now)));
+        for (DayStepRule rule : {DayStepRule::ElapsedTime, DayStepRule::KeepClockTime}) {
+            const Outcome stepwise = CatchUp(s, At(c.now), false, rule);
+            EXPECT_EQ(CatchUp(s, At(c.now), true, rule), stepwise) << c.zone << " " << c.next;
+            EXPECT_FALSE(IsEarlier(TimeValueOfText(stepwise.next), At(c.now)));
+            EXPECT_TRUE(IsEarlier(TimeValueOfText(stepwise.previous), At(c.now)));
+        }
     }
 }
 

@@ -115,6 +115,35 @@ TEST_F(ScheduleToolTest, SimulateReadsTheSuspendFlagAsTheProgramDoes) {
     }
 }
 
+// A daily 09:00 task across the night the clocks go forward (8 March 2026 in New York): 10:00
+// after it by default, 09:00 with --keep-clock-time, which may stand anywhere among the options.
+TEST_F(ScheduleToolTest, SimulateKeepsTheClockTimeWhenAsked) {
+    SchedulerEngine engine;
+    Schedule daily;
+    daily.nextRun = "Sat Mar 07 09:00:00 2026";
+    daily.unit = "Day";
+    engine.AppendTaskRow(RowOf(daily));
+    ASSERT_TRUE(engine.SaveStoreFile(Path("Archive.txt")).ok);
+    const std::string range = " --from 'Sat Mar 07 08:59:00 2026' --to 'Mon Mar 09 11:00:00 2026'";
+    const std::string line = " : Ran FTP Task 'Nightly upload' : Error Message: None\n";
+    const ToolResult elapsed = Tool("simulate " + Path("Archive.txt") + range);
+    ASSERT_EQ(elapsed.exitCode, 0) << elapsed.err;
+    EXPECT_EQ(elapsed.out, "Sat, 03/07/2026, 09:00 AM" + line + "Sun, 03/08/2026, 10:00 AM" + line +
+                               "Mon, 03/09/2026, 10:00 AM" + line);
+    for (const std::string& args :
+         std::vector<std::string>{" --keep-clock-time" + range, range + " --keep-clock-time",
+                                  " --from 'Sat Mar 07 08:59:00 2026' --keep-clock-time --to 'Mon "
+                                  "Mar 09 11:00:00 2026'"}) {
+        const ToolResult keep = Tool("simulate " + Path("Archive.txt") + args);
+        ASSERT_EQ(keep.exitCode, 0) << args << keep.err;
+        EXPECT_EQ(keep.out, "Sat, 03/07/2026, 09:00 AM" + line + "Sun, 03/08/2026, 09:00 AM" +
+                                line + "Mon, 03/09/2026, 09:00 AM" + line)
+            << args;
+    }
+    EXPECT_EQ(Tool("simulate " + Path("Archive.txt") + range + " --keep-clock-time yes").exitCode,
+              2);
+}
+
 TEST_F(ScheduleToolTest, SimulateRefusesBadTimesAndDamagedStores) {
     WriteStore(Path("Archive.txt"));
     struct Case {

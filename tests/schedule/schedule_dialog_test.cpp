@@ -597,6 +597,91 @@ class ScheduleDialogTest : public QObject {
         QTest::newRow("Enter key") << true;
     }
 
+    // ---- the preview of the next runs ----
+
+    static QStringList Preview(CDialog& d) {
+        QStringList lines;
+        auto* list = d.GetDlgItemAs<QListWidget>(IDC_SCHED_PREVIEW);
+        for (int i = 0; list && i < list->count(); ++i) lines << list->item(i)->text();
+        return lines;
+    }
+
+    void previewShowsTheNextFiveRunsWithTheMonthEnds() {
+        CScheduleDlg dlg;
+        Run(dlg, June3(10, 0), [](CDialog& d) {
+            // The default opening: daily from now on.
+            QCOMPARE(Preview(d).size(), 5);
+            QCOMPARE(Preview(d).front(), "Mon, 06/03/24, 10:00 AM");
+            // Every month on the 31st: the months without one run on the first days after.
+            SetItemText(d, IDC_SCHED_START_DAY, "31");
+            ClickItem(d, IDC_SCHED_START_MONTH, 0);
+            SetItemText(d, IDC_SCHED_START_YEAR, "2025");
+            SetItemText(d, IDC_SCHED_START_HOUR, "9");
+            Click(d, IDC_SCHED_START_AM);
+            ClickItem(d, IDC_SCHED_UNIT, 4);
+            QCOMPARE(Preview(d), QStringList({"Fri, 01/31/25, 09:00 AM", "Mon, 03/03/25, 09:00 AM",
+                                              "Mon, 03/31/25, 09:00 AM", "Thu, 05/01/25, 09:00 AM",
+                                              "Sat, 05/31/25, 09:00 AM"}));
+            // A single run runs once; an end stops the runs after it.
+            Click(d, IDC_SCHED_SINGLE_RUN);
+            QCOMPARE(Preview(d), QStringList({"Fri, 01/31/25, 09:00 AM"}));
+            Click(d, IDC_SCHED_RUN_EVERY);
+            Click(d, IDC_SCHED_END);
+            ClickItem(d, IDC_SCHED_END_MONTH, 3);  // the end: 3 April 2025, 10:00 AM
+            SetItemText(d, IDC_SCHED_END_YEAR, "2025");
+            QCOMPARE(Preview(d), QStringList({"Fri, 01/31/25, 09:00 AM", "Mon, 03/03/25, 09:00 AM",
+                                              "Mon, 03/31/25, 09:00 AM"}));
+            Click(d, IDC_SCHED_CANCEL);
+        });
+        QCOMPARE(dlg.m_strResult, "");
+    }
+
+    void previewMarksTheRunsTheExceptionsSkip() {
+        CScheduleDlg dlg;
+        // Friday 7 June 2024, 08:00; daily at 09:00 with the weekends excepted.
+        Run(dlg, LocalTime(2024, 6, 7, 8, 0), [](CDialog& d) {
+            SetItemText(d, IDC_SCHED_START_HOUR, "9");
+            SetItemText(d, IDC_SCHED_START_MINUTE, "0");
+            Click(d, IDC_SCHED_EXCEPT);
+            const QStringList lines = Preview(d);
+            QCOMPARE(lines.size(), 5);
+            QCOMPARE(lines[0], "Fri, 06/07/24, 09:00 AM");
+            QVERIFY2(lines[1].startsWith("Sat, 06/08/24, 09:00 AM") && lines[1].contains("skipped"),
+                     qPrintable(lines[1]));
+            QVERIFY(lines[2].startsWith("Sun, 06/09/24") && lines[2].contains("skipped"));
+            QVERIFY(!lines[3].contains("skipped") && !lines[4].contains("skipped"));
+            // Friday selected as well: the first run is skipped too; nothing in the list is
+            // skipped once "Except:" is off.
+            ClickItem(d, IDC_SCHED_EXCEPT_LIST, 9);
+            QVERIFY(Preview(d)[0].contains("skipped"));
+            Click(d, IDC_SCHED_EXCEPT);
+            QVERIFY(!Preview(d).join('\n').contains("skipped"));
+            // A field that Apply would refuse leaves no runs to show, and no message box.
+            SetItemText(d, IDC_SCHED_EVERY, "60");
+            QCOMPARE(Preview(d).size(), 1);
+            QVERIFY(Preview(d)[0].contains("valid number"));
+            SetItemText(d, IDC_SCHED_EVERY, "2");
+            QCOMPARE(Preview(d)[1], "Sun, 06/09/24, 09:00 AM");
+            Click(d, IDC_SCHED_CANCEL);
+        });
+    }
+
+    // A start the clock has passed is caught up as the scheduler's pass would catch it up.
+    void previewFollowsTheClock() {
+        CScheduleDlg dlg;
+        std::time_t now = June3(10, 0);
+        dlg.m_now = [&now] { return now; };
+        auto ran = WhenModal(IDD_SCHEDULE, [&](CDialog& d) {
+            ClickItem(d, IDC_SCHED_UNIT, 1);  // hourly from 10:00
+            QCOMPARE(Preview(d).front(), "Mon, 06/03/24, 10:00 AM");
+            now = June3(10, 1);
+            QTRY_COMPARE(Preview(d).front(), "Mon, 06/03/24, 11:00 AM");
+            Click(d, IDC_SCHED_CANCEL);
+        });
+        dlg.DoModal();
+        QVERIFY(*ran);
+    }
+
     void cancelAndEnterGoThroughTheChecks() {
         QFETCH(bool, enter);
         CScheduleDlg dlg;

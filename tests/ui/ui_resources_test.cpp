@@ -165,6 +165,8 @@ class ResourcesTest : public QObject {
             {"&Options", nullptr, 0},
             {"&Options", "Run hidden in system tray", 32808},
             {"&Options", nullptr, 0},
+            {"&Options", "Upcoming runs", 32830},
+            {"&Options", nullptr, 0},
             {"&Options", "Exit Vantrell", 32800},
             {"&Configure", "Computer", 32802},
             {"&Configure", "Internet", 32801},
