@@ -165,11 +165,10 @@ int CSchedulerDlg::OnTrayIcon(int iconId, int mouseMessage) {
         case kLeftButtonDoubleClick:
             RestoreFromTray();
             break;
-        case kRightButtonDown:
-        case kRightButtonDoubleClick:
-            break;  // the desktop opens the icon's menu, which has "Show Vantrell"
         default:
-            break;  // moves, releases, the middle button
+            // The right button: the desktop opens the icon's menu, which has "Show Vantrell";
+            // moves, releases and the middle button do nothing.
+            break;
     }
     return 0;
 }

@@ -95,7 +95,7 @@ std::string RegisterPlayingAlarm(const std::string& programsDir, std::string* wh
     std::string reason;
     const std::string directory = PlayingAlarmsDirectory(&reason);
     if (!directory.empty()) {
-        const std::string path = FileOf(directory, static_cast<int>(getpid()));
+        std::string path = FileOf(directory, static_cast<int>(getpid()));
         const std::string part = path + ".part";
         // Written whole under another name first: a reader never sees half of it.
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
