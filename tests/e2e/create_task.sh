@@ -11,12 +11,12 @@ while [ "$(date +%S)" -ge 45 ]; do sleep 1; done
 
 start_program "$program"
 xdotool windowfocus --sync "$window" key alt+r Return          # Archive > Basic
-xdotool search --sync --onlyvisible --name '^Basic Archive$' >/dev/null
+await_window '^Basic Archive$' 600
 xdotool type --delay 5 "Copy photos"
 xdotool key Tab; xdotool type --delay 5 "$work/photo.txt"      # source
 xdotool key Tab Tab; xdotool type --delay 5 "$work/copy.txt"   # target
 xdotool key Tab Tab Tab Tab Return                              # Schedule
-xdotool search --sync --onlyvisible --name '^Schedule$' >/dev/null
+await_window '^Schedule$' 600
 sleep 0.3
 xdotool key Tab Return                                          # Apply
 for _ in $(seq 50); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done

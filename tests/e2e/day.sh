@@ -78,7 +78,7 @@ stamp_row=$(row "Stamp the time")
 select_row "$stamp_row"
 press '^Vantrell$' IDD_VANTRELL_DIALOG IDC_DELETE
 sleep 0.5
-[ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" -ge 2 ] || fail "Delete did not ask"
+[ "$(find_windows '^Vantrell$' | wc -l)" -ge 2 ] || fail "Delete did not ask"
 step delete-question
 xdotool key alt+y
 sleep 0.5
@@ -97,7 +97,7 @@ open_schedule xdotool key Tab Tab Tab Tab Return                # Schedule
 schedule_from_now edit
 sleep 0.5
 # A start that has passed may be told in a message box: acknowledge it.
-if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
+if find_windows '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
 step edited
 for _ in $(seq 900); do [ -f "$work/out/notes-daily.txt" ] && break; sleep 0.1; done
 [ "$(cat "$work/out/notes-daily.txt" 2>/dev/null)" = "the notes" ] || fail "the edited copy did not run into its new target"

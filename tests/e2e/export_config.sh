@@ -16,7 +16,7 @@ python3 "$here/hand_store.py" "$store" 1 \
 # the confirmation.
 save_list() {
   xdotool windowfocus --sync "$window" key $1
-  xdotool search --sync --onlyvisible --name '^Save Dialog$' >/dev/null
+  await_window '^Save Dialog$' 600
   sleep 0.3
   xdotool key Tab Return
   for _ in $(seq 100); do [ -f "$2" ] && break; sleep 0.1; done
@@ -39,7 +39,7 @@ tail -n 1 "$HOME/ActList.txt" | grep -qE $'^[A-Z][a-z]{2}, [0-9]{2}/[0-9]{2}/[0-
 
 # Configure > Computer: the focus starts on Cancel; Tab to the delay, 4, Tab Tab to Apply.
 xdotool windowfocus --sync "$window" key alt+c Return
-xdotool search --sync --onlyvisible --name '^Computer Configuration$' >/dev/null
+await_window '^Computer Configuration$' 600
 sleep 0.3
 xdotool key Tab ctrl+a; xdotool type --delay 5 "4"
 xdotool key Tab Tab Return
@@ -50,7 +50,7 @@ delay() { "$tool" dump "$store" | sed -n 's/^  "wakeDelay": "\(.*\)"$/\1/p'; }
 
 start_program "$program"
 xdotool windowfocus --sync "$window" key alt+c Return
-xdotool search --sync --onlyvisible --name '^Computer Configuration$' >/dev/null
+await_window '^Computer Configuration$' 600
 sleep 0.3
 import -window root "$screens/computer-configuration.png"
 xdotool key Escape

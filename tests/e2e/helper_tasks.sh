@@ -38,7 +38,7 @@ due_now
   --task "$(task "Drip alarm" Alarms "2|0")"
 
 start_program "$program"
-reminder=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantrell Reminder$' | head -n 1) ||
+reminder=$(window_id '^Vantrell Reminder$' 600) ||
   fail "no reminder window"
 for _ in $(seq 300); do
   [ -f "$work/helper-args.txt" ] && [ -f "$work/direct-args.txt" ] && [ -f "$work/alarm.wav" ] && break

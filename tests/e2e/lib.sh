@@ -79,7 +79,7 @@ start_display() {
 start_program() {
   (cd "$programs" && exec "$1" >>"$work/app.log" 2>&1) &
   app=$!
-  window=$(xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
+  window=$(window_id '^Vantrell$' 1800) || exit 1
   sleep 0.5
 }
 
@@ -106,13 +106,58 @@ start_tray_host() {
   xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || fail "the tray host did not come up"
 }
 
-# await_window NAME: waits up to 20 s for a visible window of that name.
-await_window() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return
+# search_windows NAME: sets found to the ids of the visible windows whose name matches NAME, one
+# a line; false when there is none. xdotool's search ends on an X error (BadWindow) when any
+# window of the display is destroyed while it looks at it - a message box, a menu, a file dialog
+# closing - so a search that ends on an X error is made again, up to 50 times, 0.1 s apart;
+# after that the script fails, as it cannot tell whether the window is there.
+found=
+search_windows() {
+  local status
+  for _ in $(seq 50); do
+    status=0
+    found=$(xdotool search --onlyvisible --name "$1" 2>"$work/xdotool.stderr") || status=$?
+    [ "$status" = 0 ] && [ -n "$found" ] && return 0
+    grep -q 'X Error' "$work/xdotool.stderr" || { found=; return 1; }
+    sleep 0.1
+  done
+  fail "every search for the window $1 ended on an X error: $(x_errors)"
+}
+# find_windows NAME: the ids search_windows finds, on standard output.
+find_windows() { search_windows "$1" && printf '%s\n' "$found"; }
+# x_errors: the last error a search or query met, on one line, for a failure's reason.
+x_errors() { tr '\n' ' ' <"$work/xdotool.stderr" 2>/dev/null | sed 's/  */ /g'; }
+
+# window_id NAME [TENTHS]: the id of the first visible window of that name, waiting for one up
+# to TENTHS tenths of a second (20 s unless told); fails when none comes.
+window_id() {
+  for _ in $(seq "${2:-200}"); do
+    search_windows "$1" && { head -n 1 <<<"$found"; return; }
     sleep 0.1
   done
   fail "no window $1"
+}
+# await_window NAME [TENTHS]: waits for a visible window of that name (20 s unless told).
+await_window() { window_id "$@" >/dev/null || exit 1; }
+
+# query_window NAME ARGS...: the output of `xdotool ARGS` with {id} in its words replaced by the
+# id of the first visible window named NAME. A window found by a search may be gone by the
+# query (a box of the same name that closes, a dialog that is replaced): when the query ends on
+# BadWindow, the window is searched for again and asked again, for about 5 s. Fails when no
+# such window is there, when it vanishes at every query, or on any other error of the query.
+query_window() {
+  local name=$1 id out
+  shift
+  for _ in $(seq 50); do
+    id=$(window_id "$name") || exit 1
+    if out=$(xdotool "${@//\{id\}/$id}" 2>"$work/xdotool.stderr"); then
+      [ -n "$out" ] && printf '%s\n' "$out"
+      return 0
+    fi
+    grep -q BadWindow "$work/xdotool.stderr" || fail "xdotool $1 on the window $name failed: $(x_errors)"
+    sleep 0.1
+  done
+  fail "the window $name vanished at every query (xdotool $1): $(x_errors)"
 }
 
 # Resource ids by name (IDD_... dialogs, IDC_... controls), read once from the program's headers
@@ -147,12 +192,12 @@ resource_id() {
 # far into the control from its top left corner instead of its middle.
 declare -A pressed_at=()
 press() {
-  await_window "$1"
-  local dialog control id geometry key WINDOW X Y WIDTH HEIGHT SCREEN
+  local dialog control shell geometry key WINDOW X Y WIDTH HEIGHT SCREEN
   dialog=$(resource_id "$2") || exit 1
   control=$(resource_id "$3") || exit 1
-  id=$(xdotool search --onlyvisible --name "$1" | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  shell=$(query_window "$1" getwindowgeometry --shell '{id}') || exit 1
+  eval "$shell"
+  [ -n "${WIDTH:-}" ] && [ -n "${HEIGHT:-}" ] || fail "no geometry for the window $1: $shell"
   geometry="$X $Y $WIDTH $HEIGHT"
   key="$dialog $control $geometry ${*:4}"
   if [ -z "${pressed_at[$key]:-}" ]; then

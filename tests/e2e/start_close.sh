@@ -17,7 +17,7 @@ grep -q ' Vantrell Shut Down"' <<<"$dump" || fail "no shut-down line: $dump"
 
 start_program "$program"
 xdotool windowfocus --sync "$window" key alt+l
-xdotool search --sync --onlyvisible --name '^Clear Log\?$' >/dev/null
+await_window '^Clear Log\?$' 600
 kill -TERM "$app"
 for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 status=0

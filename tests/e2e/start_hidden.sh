@@ -24,22 +24,22 @@ app=$!
 for _ in $(seq 200); do [ -f "$work/copy.txt" ] && break; sleep 0.1; done
 [ "$(cat "$work/copy.txt" 2>/dev/null)" = "hidden run" ] || fail "the hidden start ran nothing"
 sleep 1
-! xdotool search --onlyvisible --name '^Vantrell$' >/dev/null || fail "--hidden showed the window"
+! find_windows '^Vantrell$' >/dev/null || fail "--hidden showed the window"
 import -window root "$screens/started-hidden.png"
 
 # A second start: it asks the first for its window and ends with 0, showing nothing itself.
 rm "$work/copy.txt"
 timeout 30 "$launcher" >>"$work/second.log" 2>&1 || fail "the second start failed: $?"
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
+window=$(window_id '^Vantrell$' 300) || fail "the window did not come back"
 [ -n "$window" ] || fail "the window did not come back"
-[ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" = 1 ] || fail "more than one window"
+[ "$(find_windows '^Vantrell$' | wc -l)" = 1 ] || fail "more than one window"
 kill -0 "$app" || fail "the first program ended"
 sleep 0.5
 import -window root "$screens/second-start.png"
 
 # Configure > Computer: Tab from Cancel past the delay, Help and Apply to the box; back to Apply.
 xdotool windowfocus --sync "$window" key alt+c Return
-xdotool search --sync --onlyvisible --name '^Computer Configuration$' >/dev/null
+await_window '^Computer Configuration$' 600
 sleep 0.3
 xdotool key Tab Tab Tab Tab space shift+Tab Return
 entry="$XDG_CONFIG_HOME/autostart/vantrell.desktop"
@@ -57,7 +57,7 @@ exec {held}>"$store.lock"
 flock -n "$held" || fail "the store's lock could not be taken for the test"
 "$launcher" {held}>&- >>"$work/refused.log" 2>&1 &
 refused=$!
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantrell$' | head -n 1)
+box=$(window_id '^Vantrell$' 600) || fail "no box for a store held by a program that does not answer"
 [ -n "$box" ] || fail "no box for a store held by a program that does not answer"
 sleep 0.3
 import -window root "$screens/does-not-answer.png"

@@ -16,10 +16,10 @@ python3 "$here/hand_store.py" "$store" 0 \
   --task "Tray copy|Basic Archive|On Schedule|$due|NotSet|1|Minute|No Exceptions|0|$work/source.txt|$work/copy.txt|0"
 
 # Every wait below is for a state, with a generous limit: the machine may be loaded.
-shown() { xdotool search --onlyvisible --name '^Vantrell$' >/dev/null 2>&1; }
+shown() { find_windows '^Vantrell$' >/dev/null; }
 # other_window NAME: a visible window of that name other than the main window, if any.
 other_window() {
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" | head -n 1 || true
+  find_windows "$1" | grep -vx "$window" | head -n 1 || true
 }
 
 start_program "$program"
@@ -44,7 +44,7 @@ for _ in $(seq 30); do
   shown && break
 done
 shown || fail "a click on the tray icon did not bring the window back"
-window=$(xdotool search --onlyvisible --name '^Vantrell$' | head -n 1)
+window=$(find_windows '^Vantrell$' | head -n 1)
 sleep 0.5
 import -window root "$screens/back-from-tray.png"
 

@@ -51,7 +51,8 @@ xdotool windowfocus --sync "$window" key alt+o
 sleep 0.5
 import -window root "$screens/menu-during-a-long-run.png"
 xdotool key Return
-timeout 10 xdotool search --sync --onlyvisible --name '^Save Dialog$' >/dev/null || fail "the export did not open during the run"
+for _ in $(seq 100); do search_windows '^Save Dialog$' && break; sleep 0.1; done
+search_windows '^Save Dialog$' || fail "the export did not open during the run"
 sleep 0.3
 xdotool key Tab Return
 for _ in $(seq 100); do [ -f "$HOME/ActList.txt" ] && break; sleep 0.1; done
@@ -65,13 +66,13 @@ sleep 0.5
 # Configure > Computer cannot act now: a box says why (captioned "Vantrell", like the window).
 xdotool windowfocus --sync "$window" key alt+c Return
 for _ in $(seq 100); do
-  [ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" -ge 2 ] && break; sleep 0.1
+  [ "$(find_windows '^Vantrell$' | wc -l)" -ge 2 ] && break; sleep 0.1
 done
-[ "$(xdotool search --onlyvisible --name '^Vantrell$' | wc -l)" -ge 2 ] || fail "no box for a command that waits"
-! xdotool search --onlyvisible --name '^Computer Configuration$' >/dev/null || fail "the configuration opened"
+[ "$(find_windows '^Vantrell$' | wc -l)" -ge 2 ] || fail "no box for a command that waits"
+! find_windows '^Computer Configuration$' >/dev/null || fail "the configuration opened"
 [ ! -e "$work/out/big.bin" ] || fail "the get ended too soon to tell"
 import -window root "$screens/a-command-waits.png"
-box=$(xdotool search --onlyvisible --name '^Vantrell$' | grep -vx "$window" | head -n 1)
+box=$(find_windows '^Vantrell$' | grep -vx "$window" | head -n 1)
 xdotool windowfocus --sync "$box" key Return
 
 # The get ends well, once.

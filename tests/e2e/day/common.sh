@@ -70,7 +70,7 @@ made() { made_titles+=("$1"); made_kinds+=("$2"); }
 focus_dialog() {
   await_window "$1"
   sleep 0.3
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "$1" | head -n 1)"
+  query_window "$1" windowfocus --sync '{id}' >/dev/null || exit 1
 }
 
 # title_rows TITLE: the numbers of the lines of a task list (an export, or `vantrell-tool list`)

@@ -36,7 +36,7 @@ ftp_field() {
 ftp_task() {
   local name=$1; shift
   open_menu "alt+i Return" '^FTP Parameters$'                     # Internet > Ftp Files
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^FTP Parameters$' | head -n 1)"
+  query_window '^FTP Parameters$' windowfocus --sync '{id}' >/dev/null || exit 1
   ftp_field IDC_FTP_TITLE "$1"
   ftp_field IDC_FTP_SERVER "127.0.0.1"
   ftp_field IDC_FTP_PORT "$ftp_port"
@@ -78,7 +78,7 @@ ftp_again() {
   open_schedule press '^FTP Parameters$' IDD_FTP IDC_FTP_SCHEDULE
   schedule_from_now ftp-edit
   # A start that has passed may be told in a message box: acknowledge it.
-  if xdotool search --onlyvisible --name '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
+  if find_windows '^Vantrell$' | grep -qv "^$window\$"; then xdotool key Return; sleep 0.3; fi
   for _ in $(seq 900); do [ -f "$HOME/photo-again.bin" ] && break; sleep 0.1; done
   step ftp-again
   close_program

@@ -31,8 +31,7 @@ helpers_make() {
   # It shows at the next check and would take the keyboard from the next dialog: read it and
   # close it here. The text is selected with the mouse and read back from the X selection.
   local reminder
-  reminder=$(timeout 90 xdotool search --sync --onlyvisible --name '^Vantrell Reminder$' | head -n 1) ||
-    fail "no reminder window"
+  reminder=$(window_id '^Vantrell Reminder$' 900) || exit 1
   sleep 1
   xdotool windowraise "$reminder"
   step reminder-shown

@@ -72,10 +72,15 @@ office_make() {
   sleep 1
   for _ in $(seq 10); do
     xdotool key Return
-    for _ in $(seq 30); do xdotool search --onlyvisible --name '^File Name$' >/dev/null 2>&1 || break 2; sleep 0.1; done
+    for _ in $(seq 30); do find_windows '^File Name$' >/dev/null || break 2; sleep 0.1; done
   done
-  local dialog caption; dialog=$(xdotool search --onlyvisible --name '^powerpoint$' | head -n 1)
-  for _ in $(seq 50); do caption=$(xdotool getwindowname "$dialog"); [ "$caption" = powerpoint ] && break; sleep 0.1; done
+  # The search ignores case: it finds the dialog under its first name too, until it is renamed.
+  local caption
+  for _ in $(seq 50); do
+    caption=$(query_window '^powerpoint$' getwindowname '{id}') || exit 1
+    [ "$caption" = powerpoint ] && break
+    sleep 0.1
+  done
   [ "$caption" = powerpoint ] || fail "the dialog after Browse is called $caption"
   press '^powerpoint$' IDD_POWERPOINT IDC_OFFICE_DOCUMENT
   xdotool type --delay 5 "$docs/show.ppt"
