@@ -1,3 +1,5 @@
+// The computer configuration dialog's opening, checks and Apply: the wake delay in range and the
+// start-at-login box.
 #include "ComputerConfigDlg.h"
 
 #include "DataExchange.h"

@@ -1,3 +1,5 @@
+// The main window's watches on its helper runs' reports, and what it does with each outcome when it
+// arrives.
 #include "HelperOutcomes.h"
 
 #include "DesktopNotification.h"

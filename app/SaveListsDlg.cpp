@@ -1,3 +1,4 @@
+// The list export dialog: its default paths, which field is enabled for the chosen list, and Save.
 #include "SaveListsDlg.h"
 
 #include "DataExchange.h"

@@ -1,3 +1,5 @@
+// The application object's start: the main window run modally and shut down, and its exit
+// status kept for the program.
 #include "SchedulerApp.h"
 
 #include "SchedulerDlg.h"

@@ -1,3 +1,5 @@
+// The task list model: its cells built from the table's rows, its refill, and a task's identity
+// across sorts.
 #include "TaskListModel.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// Remembering the main window's size and place in the program's settings, and giving them back at
+// the next start.
 #include "WindowPlacement.h"
 
 #include <QEvent>

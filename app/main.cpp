@@ -1,3 +1,4 @@
+// The program's entry: the Qt application named after the executable, then the main window.
 #include <QApplication>
 #include <QFileInfo>
 

@@ -1,3 +1,4 @@
+// Reading and writing the task table's date-time texts, and the calendar arithmetic of next runs.
 #include "DateTime.h"
 
 #include <array>

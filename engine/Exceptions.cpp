@@ -1,3 +1,4 @@
+// Which of a task's next runs its run-day exceptions skip, and moving the next run past them.
 #include "Exceptions.h"
 
 #include "SchedulerEngine.h"

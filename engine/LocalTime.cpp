@@ -1,3 +1,4 @@
+// Conversions between time values and local wall-clock fields, beyond the 32-bit range too.
 #include "LocalTime.h"
 
 #include <algorithm>

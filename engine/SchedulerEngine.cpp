@@ -1,3 +1,5 @@
+// The scheduler engine's state kept in step: task rows added and removed, the store loaded and
+// saved, log lines.
 #include "SchedulerEngine.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The task list's cell texts, the activity log's lines, and the padded columns of the list export.
 #include "TaskListText.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The task table's rows: the empty row, renumbering, and the stable sort by next run.
 #include "TaskTable.h"
 
 #include <cctype>

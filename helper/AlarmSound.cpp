@@ -1,3 +1,4 @@
+// Synthesizing the alarm's four sounds and writing them as WAV bytes.
 #include "AlarmSound.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The sounding alarm's window: playing through the first player that works, and "Stop alarm".
 #include "AlarmWindow.h"
 
 #include <QDialogButtonBox>

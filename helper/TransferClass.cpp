@@ -1,3 +1,5 @@
+// The run of a network helper class: its parameter file read, the transfer done, the outcome
+// recorded and reported.
 #include "TransferClass.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Raising desktop notifications over the session bus: the markup the service reads, logins kept
+// out of the text, and a failed run's notice.
 #include "DesktopNotification.h"
 
 #include <QDBusConnection>

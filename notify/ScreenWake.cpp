@@ -1,3 +1,4 @@
+// Asking the desktop's screen saver service to wake the screen before a run.
 #include "ScreenWake.h"
 
 #include <QDBusConnection>

@@ -1,3 +1,4 @@
+// Finding out whether the user's session bus can be reached.
 #include "SessionBus.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Splitting a command line into arguments by the Microsoft C runtime's quoting and backslash rules.
 #include "CommandLine.h"
 
 namespace platform {

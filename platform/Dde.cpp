@@ -1,3 +1,5 @@
+// The DDE stand-in on Unix-domain sockets: serving a service and topic, and sending it an execute
+// string.
 #include "Dde.h"
 
 #include <fcntl.h>

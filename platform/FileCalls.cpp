@@ -1,3 +1,5 @@
+// The archive tasks' file calls on POSIX: copies that never leave a partial target, moves, deletes
+// and creations.
 #include "FileCalls.h"
 
 #include <fcntl.h>

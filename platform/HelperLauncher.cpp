@@ -1,3 +1,5 @@
+// Starting the helper runtime for a run: its command line, its parameter file, and the pipes it
+// reports on.
 #include "HelperLauncher.h"
 
 #include <fcntl.h>

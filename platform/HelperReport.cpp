@@ -1,3 +1,4 @@
+// Writing a helper run's report line, and reading and parsing it on the program's side.
 #include "HelperReport.h"
 
 #include <unistd.h>

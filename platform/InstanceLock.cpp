@@ -1,3 +1,5 @@
+// Taking the store's lock file with an advisory lock, and telling a lock held elsewhere from one
+// that cannot be taken.
 #include "InstanceLock.h"
 
 #include <fcntl.h>

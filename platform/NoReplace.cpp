@@ -1,3 +1,5 @@
+// Naming a complete file without replacing one of that name: the no-replace rename, a hard link, or
+// an exclusive copy.
 #include "NoReplace.h"
 
 #include <fcntl.h>

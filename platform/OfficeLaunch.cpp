@@ -1,3 +1,4 @@
+// Starting an office program on a document with its arguments, without a shell.
 #include "OfficeLaunch.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Sealing and opening stored passwords with the per-user key, and making that key safely once.
 #include "PasswordProtection.h"
 
 #include <fcntl.h>

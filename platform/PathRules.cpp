@@ -1,3 +1,5 @@
+// The rules applied to a task's path fields: the home directory for a leading "~/", and the checks
+// on each path.
 #include "PathRules.h"
 
 #include <pwd.h>

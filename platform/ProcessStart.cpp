@@ -1,3 +1,5 @@
+// Starting programs with exact arguments and working directory, no inherited descriptors and no
+// zombies left.
 #include "ProcessStart.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The process-wide request to give up the run under way, and the texts of time limits.
 #include "RunLimits.h"
 
 #include <atomic>

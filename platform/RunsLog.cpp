@@ -1,3 +1,4 @@
+// Appending the helpers' lines to runs.log, whole and private, and keeping it to its newest lines.
 #include "RunsLog.h"
 
 #include <fcntl.h>

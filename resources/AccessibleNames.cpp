@@ -1,3 +1,4 @@
+// The table of accessible names for the controls whose own labels do not name them well.
 #include "AccessibleNames.h"
 
 #include "ResourceIds.h"

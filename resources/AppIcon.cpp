@@ -1,3 +1,4 @@
+// The application icon in its five sizes, from the resources compiled into the program.
 #include "AppIcon.h"
 
 QIcon LoadAppIcon() {

@@ -1,3 +1,4 @@
+// The menu templates as data, and building a menu bar from one that sends the owner's commands.
 #include "Menu.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The string table's entries, found by their ids.
 #include "Strings.h"
 
 #include "ResourceIds.h"

@@ -1,3 +1,5 @@
+// The schedule dialog's opening defaults, its fields and lists, the 24-hour conversion of Apply and
+// the checks.
 #include "ScheduleDlg.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// The checks the task dialogs make before Schedule: blank fields, titles, numbers and attachments.
 #include "FormChecks.h"
 
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// Watching a helper run's report pipe from the window's thread, with its time limit.
 #include "HelperReportWatch.h"
 
 #include <algorithm>

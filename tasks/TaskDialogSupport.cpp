@@ -1,3 +1,5 @@
+// The shared pieces of the task dialogs: browsing for a file and limiting what the title field
+// takes.
 #include "TaskDialogSupport.h"
 
 #include <QLineEdit>

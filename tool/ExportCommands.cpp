@@ -1,3 +1,5 @@
+// vantrell-tool export's files: systemd units, a crontab and Kubernetes manifests for a store's
+// tasks, each written whole.
 #include "ExportCommands.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Running stored tasks without a window: one task by title, or every task due, with the results
+// saved to the store.
 #include "HeadlessRun.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// vantrell-tool simulate and list: passes of the real scheduler over a copy of a store, and the
+// task list export.
 #include "ScheduleCommands.h"
 
 #include <algorithm>

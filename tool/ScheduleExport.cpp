@@ -1,3 +1,5 @@
+// A task's schedule as systemd OnCalendar expressions and crontab lines, and what they cannot
+// express.
 #include "ScheduleExport.h"
 
 #include <algorithm>

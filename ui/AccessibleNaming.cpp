@@ -1,3 +1,4 @@
+// Giving each control made from a template its accessible name and description.
 #include "AccessibleNaming.h"
 
 #include <QAbstractItemView>

@@ -1,3 +1,5 @@
+// The DDX_ and DDV_ functions: members to controls and back, and the checks that stop a save with a
+// message.
 #include "DataExchange.h"
 
 #include <QAbstractButton>

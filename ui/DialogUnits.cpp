@@ -1,3 +1,4 @@
+// The dialog font and the base units, and mapping template rectangles to pixels.
 #include "DialogUnits.h"
 
 #include <QApplication>

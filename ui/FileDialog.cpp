@@ -1,3 +1,4 @@
+// The file-open and save dialog, its filters, and the test hook that chooses the file.
 #include "FileDialog.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The help viewer window: loading the help file, going to a topic's anchor, and the commands this
+// build lacks.
 #include "Help.h"
 
 #include <QCoreApplication>

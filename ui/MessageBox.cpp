@@ -1,3 +1,4 @@
+// Message boxes with the classic button sets and answers, and the hook that lets tests answer them.
 #include "MessageBox.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Moving the checked button of a radio group with the arrow keys, as a Windows dialog does.
 #include "RadioGroupKeys.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// The validator that keeps a single-line edit to one line and, where asked, to digits.
 #include "SingleLineValidator.h"
 
 SingleLineValidator::SingleLineValidator(const QString& pattern, QLineEdit* edit)

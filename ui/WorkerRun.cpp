@@ -1,3 +1,5 @@
+// Running work on a worker thread while the window keeps painting, and posting calls back to the
+// window's thread.
 #include "WorkerRun.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Reading the "www" and "MMail" parameter files line by line into their fields.
 #include "HelperParams.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The outcome of an internet helper's job, and the one line the user reads about it.
 #include "Transfer.h"
 
 #include <curl/curl.h>

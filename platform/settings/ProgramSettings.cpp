@@ -1,3 +1,4 @@
+// The program's settings file: where it is, and its typed values with their defaults.
 #include "ProgramSettings.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// Waking the X11 screen: resetting the screen saver and switching the display on through DPMS.
 #include "WakeInput.h"
 
 #include <X11/Xlib.h>

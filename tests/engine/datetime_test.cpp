@@ -1,3 +1,5 @@
+// The date-time texts of the task table: reading fields by position, the range of time values, and
+// the calendar arithmetic of next runs.
 #include "DateTime.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The run-day exceptions: each code applied to a task's next run.
 #include <gtest/gtest.h>
 
 #include "ScheduleTestSupport.h"

@@ -1,3 +1,5 @@
+// vantrell-tool simulate and list on hand-made stores: the runs each pass makes, the suspend flag,
+// bad input.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 

@@ -1,3 +1,5 @@
+// The scheduler's pass on a table in memory with a clock of the test's own: due, missed, single,
+// ended and suspended runs, catch-up and sorting.
 #include <gtest/gtest.h>
 
 #include "ScheduleTestSupport.h"

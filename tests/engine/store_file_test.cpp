@@ -1,3 +1,5 @@
+// The store file: its length-prefixed texts, a hand-written store read value by value, new, damaged
+// and failed saves, and the protected password.
 #include <gtest/gtest.h>
 
 #include "PasswordProtection.h"

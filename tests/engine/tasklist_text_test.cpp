@@ -1,3 +1,5 @@
+// The texts built from the task table: the list's cells, the log's lines, the export's padding, and
+// the sort by next run.
 #include <gtest/gtest.h>
 
 #include "ScheduleTestSupport.h"

@@ -1,3 +1,5 @@
+// vantrell-tool copy and dump on hand-written stores, and how it refuses damaged, missing and held
+// stores and bad arguments.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

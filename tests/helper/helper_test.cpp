@@ -1,3 +1,5 @@
+// The helper runtime as a real program: the Program class starting scripts and opening documents,
+// the Alarm class's sounds and window, its parameters and report.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

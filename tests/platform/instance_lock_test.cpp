@@ -1,3 +1,5 @@
+// The store's lock file between real processes: held elsewhere, not writable, in a read-only
+// directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,3 +1,5 @@
+// Starting the real helper runtime: its arguments, parameter file and title, its report pipe, and
+// the runs that must not start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// Starting real programs (arguments, working directory, descriptors, zombies, failures) and writing
+// runs.log from many writers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

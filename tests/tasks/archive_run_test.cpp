@@ -1,3 +1,5 @@
+// The archive tasks' runs on real temporary directories: each operation, dated names, and the
+// reasons of failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
