@@ -1,3 +1,5 @@
+// The kind table's rows for the program's own kinds, the kinds a test adds, the startup check that
+// the table is whole, and the lookups by type and by menu command.
 #include "TaskKinds.h"
 
 #include <algorithm>

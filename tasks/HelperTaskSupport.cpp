@@ -1,3 +1,5 @@
+// The helper task dialogs' shared pieces: the paths of a helper run beside the program's working
+// directory, and the multi-line field with a limit.
 #include "HelperTaskSupport.h"
 
 #include <QLabel>

@@ -1,3 +1,5 @@
+// Preparing a run of the e-mail or web download helper class (its paths, its parameter file) and
+// starting it.
 #include "InternetTaskSupport.h"
 
 #include "CommandLine.h"

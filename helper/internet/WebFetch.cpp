@@ -1,3 +1,5 @@
+// The "www" helper's fetch through libcurl: the proxy chosen, the limits kept, and the page written
+// into place or the reason it was not.
 #include "WebFetch.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,5 @@
+// The "Alarms" dialog: its sound and duration choices, their stored columns, and the Alarm helper's
+// command line.
 #include "AlarmDlg.h"
 
 #include <QLineEdit>

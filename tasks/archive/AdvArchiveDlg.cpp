@@ -1,3 +1,5 @@
+// The "Adv Archive" dialog: its operation and dated-name choices, their checks, their stored
+// columns, and the run.
 #include "AdvArchiveDlg.h"
 
 #include <QLineEdit>

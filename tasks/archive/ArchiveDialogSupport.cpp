@@ -1,3 +1,5 @@
+// The archive dialogs' shared buttons and fields, the browse for any file, and a chosen file turned
+// into its directory.
 #include "ArchiveDialogSupport.h"
 
 #include "ArchiveRun.h"

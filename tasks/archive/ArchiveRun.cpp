@@ -1,3 +1,5 @@
+// The archive operations on real files: each basic operation, the dated names of the advanced kind,
+// and the reason given for a failure.
 #include "ArchiveRun.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The "Basic Archive" dialog: its one file operation on a source and a target, their checks, stored
+// columns and run.
 #include "BasicArchiveDlg.h"
 
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// The "Email" dialog: server, sender, recipients and attachments, their checks, their stored
+// columns, and email.txt for the MMail helper.
 #include "EmailDlg.h"
 
 #include <QComboBox>

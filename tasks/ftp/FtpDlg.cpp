@@ -1,3 +1,5 @@
+// The "FTP" dialog: server, operation, files and login, their checks, their stored columns, Test,
+// and the run through FtpRun.
 #include "FtpDlg.h"
 
 #include <QAbstractButton>

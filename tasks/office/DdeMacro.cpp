@@ -1,3 +1,5 @@
+// Sending an office macro over the DDE stand-in, and the Lotus kinds' 30-second waits on a timer a
+// test may replace.
 #include "DdeMacro.h"
 
 #include <QCoreApplication>

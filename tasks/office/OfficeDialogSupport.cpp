@@ -1,3 +1,5 @@
+// The office dialogs' shared pattern: the program and document fields, the option group and macro,
+// the argument string, and the run.
 #include "OfficeDialogSupport.h"
 
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// The six office kinds' own parts: each one's argument string, file filters and help topic, and
+// when its macro is sent.
 #include "OfficeDialogs.h"
 
 #include "HelpContexts.h"

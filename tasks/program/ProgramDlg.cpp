@@ -1,3 +1,5 @@
+// The "Executable" dialog: the program or file, its command line, their stored columns, and the
+// Program helper's parameter file.
 #include "ProgramDlg.h"
 
 #include <QLineEdit>

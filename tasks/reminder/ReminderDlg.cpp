@@ -1,3 +1,5 @@
+// The "Message" dialog: the reminder's title and text, their stored columns, and the Message
+// helper's command line.
 #include "ReminderDlg.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,5 @@
+// The "WWW" dialog: the URL, the local file and the proxy choice, their checks, their stored
+// columns, and www.txt for the www helper.
 #include "WebDownloadDlg.h"
 
 #include "DataExchange.h"
