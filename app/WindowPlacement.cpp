@@ -8,9 +8,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeView>
 #include <algorithm>
+#include <iterator>
 
 #include "Dialog.h"
 #include "DialogTemplate.h"
@@ -32,6 +34,18 @@ int ShareOf(const CDialog& window, int id, bool across) {
     for (const ControlTemplate& c : window.Template().controls)
         if (c.id == id) return across ? c.layout.sizeX : c.layout.sizeY;
     return 0;
+}
+
+// How wide a column's cells usually are, so that a window first opened on an empty list still
+// shows every column once tasks fill it (the columns widen to their texts).
+int TypicalCellWidth(const QTreeView& list, int column) {
+    static const char* const kTypical[] = {
+        "Back up my documents",    "Adv Archive",      "On Schedule",   "Wed, 12/30/26, 12:00 PM",
+        "Wed, 12/30/26, 12:00 PM", "Every 12 Minutes", "No Exceptions", "ok"};
+    if (column < 0 || column >= static_cast<int>(std::size(kTypical))) return 0;
+    const int padding = 4 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list);
+    return list.fontMetrics().horizontalAdvance(QString::fromLatin1(kTypical[column])) + padding +
+           (column == 7 ? list.style()->pixelMetric(QStyle::PM_SmallIconSize) : 0) + 8;
 }
 
 // Marks the window once it has been shown: a window that never was (a hidden start) has no
@@ -57,7 +71,7 @@ void PlaceMainWindow(CDialog& window, QTreeView* taskList, QTableView* log) {
     if (!taskList || !log) return;
     int columns = 0;
     for (int i = 0; i < taskList->header()->count(); ++i)
-        columns += taskList->header()->sectionSize(i);
+        columns += std::max(taskList->header()->sectionSize(i), TypicalCellWidth(*taskList, i));
     const int listShare = ShareOf(window, IDC_TASK_LIST, true);
     const int logShare = ShareOf(window, IDC_ACTIVITY_LOG, false);
     const int wantedListWidth =

@@ -25,7 +25,8 @@ class ViewsTest : public MainWindowFixture {
                 auto* log = w.findChild<QTableView*>("activityLog");
                 QVERIFY(list && log);
                 int columns = 0;
-                for (int i = 0; i < 7; ++i) columns += list->header()->sectionSize(i);
+                for (int i = 0; i < list->header()->count(); ++i)
+                    columns += list->header()->sectionSize(i);
                 // Unless the screen is too small for it (the offscreen one is 800 x 600).
                 const QSize room =
                     QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
