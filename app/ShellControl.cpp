@@ -105,7 +105,8 @@ void ShellControl::RunPending() {
 }
 
 void ShellControl::RunByTitle(const std::string& title,
-                              std::function<void(const std::string&)> waiting, RunDone done) {
+                              const std::function<void(const std::string&)>& waiting,
+                              const RunDone& done) {
     WhenFree(
         title, [this, title, done] { RunNow(title, done); }, waiting);
 }

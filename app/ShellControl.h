@@ -48,8 +48,8 @@ class ShellControl : public QObject {
     using RunDone = std::function<void(const RunOutcome&)>;
     // Runs the task of that title now, or once the table is free (`waiting` hears why it waits);
     // `done` hears the outcome, for a helper kind once the helper has reported.
-    void RunByTitle(const std::string& title, std::function<void(const std::string&)> waiting,
-                    RunDone done);
+    void RunByTitle(const std::string& title,
+                    const std::function<void(const std::string&)>& waiting, const RunDone& done);
 
     // The answer to a status request.
     QJsonObject Status() const;

@@ -195,7 +195,7 @@ int StatusCommand(const ToolArgs& args) {
     const std::string running = answer.value("running").toString().toStdString();
     if (parsed->json) {
         QJsonArray shown;
-        for (const QJsonValue& task : tasks) {
+        for (const QJsonValue task : tasks) {
             const QJsonObject t = task.toObject();
             shown.append(QJsonObject{
                 {"title", t.value("title")},
@@ -226,7 +226,7 @@ int StatusCommand(const ToolArgs& args) {
         std::string title, next, state, last;
     };
     std::vector<Row> rows{{"TITLE", "NEXT RUN", "STATE", "LAST RESULT"}};
-    for (const QJsonValue& task : tasks) {
+    for (const QJsonValue task : tasks) {
         const QJsonObject t = task.toObject();
         rows.push_back({t.value("title").toString().toStdString(),
                         t.value("nextRunText").toString().toStdString(),
@@ -253,7 +253,7 @@ int RunCommand(const ToolArgs& args) {
         Ask(parsed->store, {{"command", "run"}, {"title", QString::fromStdString(parsed->title)}});
     if (!exchange.answer) return exchange.exit;
     const bool ran = exchange.answer->value("ran").toBool();
-    for (const QJsonValue& line : exchange.answer->value("lines").toArray())
+    for (const QJsonValue line : exchange.answer->value("lines").toArray())
         (ran ? std::cout : std::cerr) << line.toString().toStdString() << "\n";
     return exchange.answer->value("ok").toBool() ? 0 : 1;
 }
