@@ -216,7 +216,11 @@ TEST_F(FtpRunTest, AStoredPasswordItsKeyDoesNotOpenIsNeverSent) {
     std::string before = s_server->Sessions();
     EXPECT_NE(RunFtpTask(UserTask("0", "private.txt", target, "vtpw1:typed")),
               kFtpPasswordNotOpened);
-    EXPECT_EQ(s_server->Sessions(), before + "connect\nlogin failed kim\n");
+    // The server notes a refused login after its reply, so the note may come a moment later.
+    const std::string refused = before + "connect\nlogin failed kim\n";
+    for (int i = 0; i < 50 && s_server->Sessions() != refused; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(s_server->Sessions(), refused);
     // As the store's load finds it: another key, no key, and the key refused for its mode. No
     // connection, no file.
     RememberUnopenedPassword(*stored);
