@@ -1,15 +1,11 @@
 // Writing the list exports: the checks of the path the user typed, then the durable replacement.
 #include "ListExport.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "DurableFile.h"
+#include "PathFacts.h"
 #include "PathRules.h"
 
 namespace {
@@ -36,19 +32,19 @@ ExportWriteResult WriteExportFile(const std::string& path, const std::string& by
     // "~/..." is in the home directory, as in the tasks' paths. A link is written through: the
     // file it names is replaced, the link stays.
     std::string target = platform::ExpandHomePath(path);
-    char resolved[PATH_MAX];
-    if (realpath(target.c_str(), resolved)) target = resolved;
+    const std::string resolved = platform::RealPath(target);
+    if (!resolved.empty()) target = resolved;
 
-    struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists) {
-        if (S_ISDIR(existing.st_mode)) return Failed(path, EISDIR);
+    const platform::PathKind existing = platform::KindOf(target);
+    if (existing != platform::PathKind::Missing) {
+        if (existing == platform::PathKind::Directory) return Failed(path, EISDIR);
         // Replacing a device or a pipe by a plain file would be worse than not writing.
-        if (!S_ISREG(existing.st_mode)) return {false, path + ": not a regular file"};
+        if (existing != platform::PathKind::RegularFile)
+            return {false, path + ": not a regular file"};
         // A file nobody may write is read-only, also for a user whom the system would let
         // write it anyway.
-        if (access(target.c_str(), W_OK) != 0) return Failed(path, errno);
-        if ((existing.st_mode & 0222) == 0) return Failed(path, EACCES);
+        if (!platform::MayAccess(target, platform::Access::Write)) return Failed(path, errno);
+        if (!platform::HasWriteBit(target)) return Failed(path, EACCES);
     }
     // A directory that takes no new file cannot take the temporary file either; the file the
     // user may write is then written where it is.

@@ -38,6 +38,11 @@ bool MayAccess(const std::string& path, Access access) {
     return ::access(path.c_str(), mode) == 0;
 }
 
+bool HasWriteBit(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) != 0;
+}
+
 bool IsExecutableFile(const std::string& path) {
     return KindOf(path) == PathKind::RegularFile && MayAccess(path, Access::Execute);
 }

@@ -1,5 +1,6 @@
 // What a path names, asked of the file system without opening anything: its kind (through
-// links or of the entry itself), whether this user may read, write or run it, whether two paths
+// links or of the entry itself), whether this user may read, write or run it, whether it has
+// any write bit, whether two paths
 // are one file, where links lead, and a directory made with a given mode.
 #pragma once
 
@@ -23,6 +24,10 @@ PathKind KindOfEntry(const std::string& path);
 enum class Access { Read, Write, Execute };
 // Whether this user may, by the real user's rights; false with errno set when not.
 bool MayAccess(const std::string& path, Access access);
+// Whether any write permission bit (owner, group or others) is set on what the path leads to;
+// false also when it cannot be looked at.
+bool HasWriteBit(const std::string& path);
+
 // A regular file (links followed) this user may run.
 bool IsExecutableFile(const std::string& path);
 // Both paths lead to one file (device and inode); false when either cannot be looked at.

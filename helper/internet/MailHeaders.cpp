@@ -2,8 +2,6 @@
 // Message-ID, and the attachments' names and content types.
 #include "MailHeaders.h"
 
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QMimeDatabase>
@@ -11,6 +9,8 @@
 #include <QString>
 #include <cstdio>
 #include <random>
+
+#include "HostFacts.h"
 
 namespace helper {
 
@@ -111,8 +111,8 @@ bool IsDomainText(const std::string& text) {
 }
 
 std::string LocalHostName() {
-    char name[256] = "";
-    if (::gethostname(name, sizeof name - 1) != 0 || !IsDomainText(name)) return "localhost";
+    std::string name = platform::HostName();
+    if (!IsDomainText(name)) return "localhost";
     return name;
 }
 
@@ -232,7 +232,7 @@ std::string MessageId(const std::string& from, std::time_t now) {
     std::random_device random;
     char unique[64];
     std::snprintf(unique, sizeof unique, "%lld.%d.%08x%08x", static_cast<long long>(now),
-                  int(::getpid()), unsigned(random()), unsigned(random()));
+                  int(platform::ProcessId()), unsigned(random()), unsigned(random()));
     return "<" + std::string(unique) + "@" + domain + ">";
 }
 

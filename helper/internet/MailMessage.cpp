@@ -1,16 +1,13 @@
 // The outgoing e-mail as MIME, produced in large blocks.
 #include "MailMessage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <random>
 
 #include "MailHeaders.h"
+#include "ReadingFile.h"
 
 namespace helper {
 
@@ -144,7 +141,7 @@ MailMessage::MailMessage(const EmailParams& params, std::vector<std::string> att
 MailMessage::~MailMessage() { CloseFile(); }
 
 void MailMessage::CloseFile() {
-    if (m_fd >= 0) ::close(m_fd);
+    platform::CloseReading(m_fd);
     m_fd = -1;
 }
 
@@ -157,9 +154,9 @@ void MailMessage::Rewind() {
 }
 
 bool MailMessage::OpenFile(const std::string& path) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool regular = false;
+    m_fd = platform::OpenForReading(path, &regular);
+    if (m_fd < 0 || !regular) {
         m_problem = "attachment " + path +
                     " cannot be read: " + (m_fd < 0 ? std::strerror(errno) : "not a file");
         CloseFile();
@@ -174,8 +171,7 @@ bool MailMessage::OpenFile(const std::string& path) {
 long MailMessage::ReadBlock(const std::string& path) {
     std::size_t got = 0;
     while (!m_fileEnded && got < kBlockBytes) {
-        const ssize_t n = ::read(m_fd, m_block.data() + got, kBlockBytes - got);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = platform::ReadSome(m_fd, m_block.data() + got, kBlockBytes - got);
         if (n < 0) {
             m_problem = "attachment " + path + " cannot be read: " + std::strerror(errno);
             CloseFile();

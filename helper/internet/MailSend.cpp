@@ -4,9 +4,6 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,9 +11,11 @@
 #include <ctime>
 #include <memory>
 
+#include "HostFacts.h"
 #include "MailHeaders.h"
 #include "MailMessage.h"
 #include "PathRules.h"
+#include "ReadingFile.h"
 
 namespace helper {
 
@@ -124,11 +123,10 @@ size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
 }
 
 std::string CheckAttachment(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool regular = false;
+    const int fd = platform::OpenForReading(path, &regular);
     if (fd < 0) return "attachment " + path + " cannot be read: " + std::strerror(errno);
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
+    platform::CloseReading(fd);
     return regular ? std::string() : "attachment " + path + " is not a file";
 }
 
@@ -265,8 +263,8 @@ MailServer ParseMailServer(const std::string& server, const std::string& port,
 TransferOutcome SendMail(const EmailParams& params, const MailLimits& limits) {
     InitInternet();
     if (Trim(params.server).empty()) return {false, "no mail server given"};
-    char name[256] = "";
-    if (::gethostname(name, sizeof name - 1) != 0 || !*name) std::strcpy(name, "localhost");
+    std::string name = platform::HostName();
+    if (name.empty()) name = "localhost";
     const MailServer server = ParseMailServer(params.server, params.port, name);
     // The server field may carry a login (smtp://user:password@host): reports name the user only.
     const std::string where = ServerForMessages(server.url.substr(0, server.url.rfind('/')));
