@@ -258,6 +258,17 @@ ReplaceResult DurableFile::Begin() {
     return {};
 }
 
+bool WriteArriving(int fd, std::string_view bytes, ArrivingBytes& counts) {
+    constexpr std::int64_t kWriteBackBytes = 8 << 20;
+    if (!WriteAll(fd, bytes)) return false;
+    counts.written += static_cast<std::int64_t>(bytes.size());
+    if (counts.written - counts.flushed >= kWriteBackBytes) {
+        sync_file_range(fd, counts.flushed, counts.written - counts.flushed, SYNC_FILE_RANGE_WRITE);
+        counts.flushed = counts.written;
+    }
+    return true;
+}
+
 bool DurableFile::Write(std::string_view bytes) {
     if (m_fd >= 0) return WriteAll(m_fd, bytes);
     errno = EBADF;

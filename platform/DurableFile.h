@@ -7,6 +7,7 @@
 // every failure the old file stays as it was.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,16 @@ struct ReplaceResult {
     bool ok = true;
     std::string message;  // when !ok: the file, the step that failed and the system's reason
 };
+
+// Bytes that arrive over time (a download) appended to a file about to be synced: the disk's
+// write-back of every few MiB is started as they come, so that the final fsync has little left
+// to do. The counts carry from call to call.
+struct ArrivingBytes {
+    std::int64_t written = 0;  // bytes written so far
+    std::int64_t flushed = 0;  // bytes of them whose write-back has been started
+};
+// Appends bytes to fd; false with errno set when the write failed.
+bool WriteArriving(int fd, std::string_view bytes, ArrivingBytes& counts);
 
 // A replacement under way, for bytes that arrive over time (a download): Begin makes the
 // temporary file, the caller writes to it (Write, or its own calls on Descriptor()), Commit

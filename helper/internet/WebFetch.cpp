@@ -3,8 +3,6 @@
 #include "WebFetch.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -28,16 +26,12 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 // Blocks as large as the FTP run takes: a quarter of the read calls of libcurl's 16 KiB.
 constexpr long kBufferBytes = 256 * 1024;
-// The download ends with an fsync before the rename; starting the write-back of every few MiB
-// as they arrive lets the disk work while the transfer goes on.
-constexpr off_t kWriteBackBytes = 8 << 20;
 
 // What the callbacks share with the run.
 struct Exchange {
     int fd = -1;
     int fileError = 0;  // errno of a failed write
-    off_t written = 0;
-    off_t flushed = 0;
+    platform::ArrivingBytes arrived;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     std::string abortReason;  // why the progress callback ended the run
     long overallSeconds = 0;
@@ -46,21 +40,9 @@ struct Exchange {
 size_t WriteToFd(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t total = size * count;
-    size_t done = 0;
-    while (done < total) {
-        const ssize_t n = ::write(exchange->fd, data + done, total - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            exchange->fileError = errno;
-            return 0;  // libcurl reports CURLE_WRITE_ERROR
-        }
-        done += size_t(n);
-    }
-    exchange->written += static_cast<off_t>(total);
-    if (exchange->written - exchange->flushed >= kWriteBackBytes) {
-        ::sync_file_range(exchange->fd, exchange->flushed, exchange->written - exchange->flushed,
-                          SYNC_FILE_RANGE_WRITE);
-        exchange->flushed = exchange->written;
+    if (!platform::WriteArriving(exchange->fd, std::string_view(data, total), exchange->arrived)) {
+        exchange->fileError = errno;
+        return 0;  // libcurl reports CURLE_WRITE_ERROR
     }
     return total;
 }

@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "DurableFile.h"
 #include "RunLimits.h"
 
 namespace {
@@ -51,19 +51,14 @@ struct CurlFree {
 // What the callbacks share with the run.
 struct Exchange {
     CURL* curl = nullptr;
-    std::string lastReply;  // the server's last reply line, without its line end
-    int fd = -1;            // the local file being written or read
-    int fileError = 0;      // errno of a failed local read or write
-    off_t written = 0;      // bytes written to fd so far
-    off_t flushed = 0;      // bytes of them whose write-back to the disk has been started
+    std::string lastReply;            // the server's last reply line, without its line end
+    int fd = -1;                      // the local file being written or read
+    int fileError = 0;                // errno of a failed local read or write
+    platform::ArrivingBytes arrived;  // what a get has written to fd so far
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     std::string pastDeadline;  // the result when the deadline passes
     std::string abortReason;   // why a callback ended the run, when one did
 };
-
-// A get ends with an fsync before the rename. Starting the write-back of every few MiB as they
-// arrive lets the disk work while the transfer goes on, so that fsync has little left to do.
-constexpr off_t kWriteBackBytes = 8 << 20;
 
 size_t OnReplyLine(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
@@ -76,21 +71,9 @@ size_t OnReplyLine(char* data, size_t size, size_t count, void* user) {
 size_t OnData(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t total = size * count;
-    size_t done = 0;
-    while (done < total) {
-        const ssize_t written = ::write(exchange->fd, data + done, total - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            exchange->fileError = errno;
-            return 0;  // ends the transfer with a write error
-        }
-        done += static_cast<size_t>(written);
-    }
-    exchange->written += static_cast<off_t>(total);
-    if (exchange->written - exchange->flushed >= kWriteBackBytes) {
-        ::sync_file_range(exchange->fd, exchange->flushed, exchange->written - exchange->flushed,
-                          SYNC_FILE_RANGE_WRITE);
-        exchange->flushed = exchange->written;
+    if (!platform::WriteArriving(exchange->fd, std::string_view(data, total), exchange->arrived)) {
+        exchange->fileError = errno;
+        return 0;  // libcurl reports CURLE_WRITE_ERROR
     }
     return total;
 }
@@ -309,7 +292,7 @@ struct FtpSession::State {
         exchange.lastReply.clear();
         exchange.abortReason.clear();
         exchange.fileError = 0;
-        exchange.written = exchange.flushed = 0;
+        exchange.arrived = {};
         if (platform::RunCancelRequested()) {
             attempt.result = platform::kCancelledAtShutdown;
             return attempt;
